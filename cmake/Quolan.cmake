@@ -1,0 +1,71 @@
+# Project-wide compile settings and the few helpers every folder uses.
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_POSITION_INDEPENDENT_CODE OFF)
+
+add_compile_definitions(UNICODE _UNICODE NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
+add_compile_options(-Wall -Wextra -Werror -Wno-unknown-pragmas -Wno-missing-field-initializers
+                    -Wno-cast-function-type $<$<COMPILE_LANGUAGE:CXX>:-Wno-non-virtual-dtor>)
+if(QUOLAN_CHECKED)
+    add_compile_options(-fsanitize=undefined -fsanitize-undefined-trap-on-error)
+    add_compile_definitions(_GLIBCXX_ASSERTIONS)
+endif()
+# The DLLs live in someone else's process: no runtime DLL of ours may travel with them.
+add_link_options(-static -static-libgcc -static-libstdc++)
+
+find_program(QUOLAN_WIDL ${QUOLAN_WIDL_TARGET}-widl REQUIRED)
+set(QUOLAN_WINE_IDL_DIR /usr/include/wine/wine/windows)
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(QUOLAN_WINE_TLB_DIR /usr/lib/x86_64-linux-gnu/wine/x86_64-windows)
+else()
+    set(QUOLAN_WINE_TLB_DIR /usr/lib/i386-linux-gnu/wine/i386-windows)
+    if(NOT EXISTS ${QUOLAN_WINE_TLB_DIR}/stdole2.tlb)
+        set(QUOLAN_WINE_TLB_DIR /usr/lib/x86_64-linux-gnu/wine/i386-windows)
+    endif()
+endif()
+
+# quolan_idl(<target> <file.idl>...): header, interface ids and type library of each file into
+# the target's binary folder. The Wine IDL folder stays off the C++ include path on purpose.
+function(quolan_idl target)
+    set(outputs)
+    foreach(idl IN LISTS ARGN)
+        get_filename_component(stem ${idl} NAME_WE)
+        get_filename_component(abs ${idl} ABSOLUTE)
+        set(dir ${CMAKE_CURRENT_BINARY_DIR})
+        add_custom_command(
+            OUTPUT ${dir}/${stem}.h ${dir}/${stem}_i.c ${dir}/${stem}.tlb
+            COMMAND ${QUOLAN_WIDL} -I${QUOLAN_WINE_IDL_DIR} -I${CMAKE_CURRENT_SOURCE_DIR}
+                    -L${QUOLAN_WINE_TLB_DIR} -h -H ${dir}/${stem}.h -u -U ${dir}/${stem}_i.c -t -T ${dir}/${stem}.tlb ${abs}
+            DEPENDS ${abs}
+            COMMENT "widl ${stem}.idl")
+        list(APPEND outputs ${dir}/${stem}.h ${dir}/${stem}_i.c ${dir}/${stem}.tlb)
+    endforeach()
+    add_custom_target(${target}_generated DEPENDS ${outputs})
+    set(${target}_OUTPUTS ${outputs} PARENT_SCOPE)
+endfunction()
+
+# quolan_dll(<target> DEF <file.def> SOURCES ... LIBS ...): an in-process COM server with
+# undecorated exports (the .def file) and no import beyond Windows' own DLLs.
+function(quolan_dll target)
+    cmake_parse_arguments(A "" "DEF;OUTPUT_NAME" "SOURCES;LIBS" ${ARGN})
+    add_library(${target} SHARED ${A_SOURCES} ${A_DEF})
+    set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${A_OUTPUT_NAME}
+                          RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+    target_link_options(${target} PRIVATE -Wl,--enable-stdcall-fixup -Wl,--kill-at)
+    target_link_libraries(${target} PRIVATE ${A_LIBS})
+endfunction()
+
+# quolan_test(<target> SOURCES ... LIBS ...): one GoogleTest executable, run whole under Wine
+# (a process costs about 0.8 s there, so CTest sees executables, not single cases).
+function(quolan_test target)
+    cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    if(NOT A_TIMEOUT)
+        set(A_TIMEOUT 120)
+    endif()
+    add_executable(${target} ${A_SOURCES})
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    target_link_libraries(${target} PRIVATE quolan_test_main ${A_LIBS})
+    add_test(NAME ${target} COMMAND ${target})
+    set_tests_properties(${target} PROPERTIES TIMEOUT ${A_TIMEOUT})
+endfunction()
