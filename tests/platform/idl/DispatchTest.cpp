@@ -20,12 +20,12 @@ using Microsoft::WRL::ComPtr;
 
 namespace
 {
-ComPtr<ITypeInfo> VtableInfo(const wchar_t* file, REFIID iid)
+// resource: the index of the type library among the executable's TYPELIB resources.
+ComPtr<ITypeInfo> VtableInfo(int resource, REFIID iid)
 {
     std::wstring path(MAX_PATH, L'\0');
     path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
-    path.erase(path.find_last_of(L"\\/") + 1);
-    path += file;
+    path += L"\\" + std::to_wstring(resource);
     ComPtr<ITypeLib> typeLib;
     ComPtr<ITypeInfo> dispatchHalf, vtable;
     HREFTYPE ref = 0;
@@ -142,7 +142,7 @@ protected:
 
 TEST_F(Dispatch, UpdateUIByNameReachesTheMethodWithCodeAndText)
 {
-    const auto info = VtableInfo(L"HalvoxSatellite.tlb", IID_IUpdateUI);
+    const auto info = VtableInfo(2, IID_IUpdateUI);
     ASSERT_TRUE(info);
     UpdateUISink sink;
     ComPtr<IUnknown> unknown;
@@ -159,7 +159,7 @@ TEST_F(Dispatch, UpdateUIByNameReachesTheMethodWithCodeAndText)
 
 TEST_F(Dispatch, ControlIsInitialisedThenReleasedByName)
 {
-    const auto info = VtableInfo(L"Fdt.tlb", IID_IDtmActiveXControl);
+    const auto info = VtableInfo(1, IID_IDtmActiveXControl);
     ASSERT_TRUE(info);
     ControlSink control;
     ComPtr<IUnknown> unknown;

@@ -27,29 +27,16 @@ using Microsoft::WRL::ComPtr;
 
 namespace
 {
+// The values are the libraries' TYPELIB resource ids in the test executable (TypeLibraries.rc).
 enum class Library
 {
-    Fdt,
-    HalvoxSatellite,
-    MireloSatellite,
-    MireloObserveSatellite,
-    QuolanDtm,
-    QuolanOnlineUI,
+    Fdt = 1,
+    HalvoxSatellite = 2,
+    MireloSatellite = 3,
+    MireloObserveSatellite = 4,
+    QuolanDtm = 5,
+    QuolanOnlineUI = 6,
 };
-
-const wchar_t* FileOf(Library library)
-{
-    switch (library)
-    {
-    case Library::Fdt: return L"Fdt.tlb";
-    case Library::HalvoxSatellite: return L"HalvoxSatellite.tlb";
-    case Library::MireloSatellite: return L"MireloSatellite.tlb";
-    case Library::MireloObserveSatellite: return L"MireloObserveSatellite.tlb";
-    case Library::QuolanDtm: return L"QuolanDtm.tlb";
-    case Library::QuolanOnlineUI: return L"QuolanOnlineUI.tlb";
-    }
-    return L"";
-}
 
 GUID ParseGuid(const wchar_t* text)
 {
@@ -58,13 +45,11 @@ GUID ParseGuid(const wchar_t* text)
     return guid;
 }
 
-// The type libraries are copied beside the test executable by the build.
 ComPtr<ITypeLib> Load(Library library)
 {
     std::wstring path(MAX_PATH, L'\0');
     path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
-    path.erase(path.find_last_of(L"\\/") + 1);
-    path += FileOf(library);
+    path += L"\\" + std::to_wstring(static_cast<int>(library));
     ComPtr<ITypeLib> typeLib;
     const HRESULT hr = LoadTypeLibEx(path.c_str(), REGKIND_NONE, &typeLib);
     EXPECT_HRESULT_SUCCEEDED(hr) << "cannot load the type library " << static_cast<int>(library);
