@@ -27,19 +27,26 @@ endif()
 
 # quolan_idl(<target> <file.idl>...): header, interface ids and type library of each file into
 # the target's binary folder. The Wine IDL folder stays off the C++ include path on purpose.
+# A file may import, and importlib the type library of, any file listed before it; a file
+# without a library block gives no type library.
 function(quolan_idl target)
     set(outputs)
     foreach(idl IN LISTS ARGN)
         get_filename_component(stem ${idl} NAME_WE)
         get_filename_component(abs ${idl} ABSOLUTE)
         set(dir ${CMAKE_CURRENT_BINARY_DIR})
+        set(produced ${dir}/${stem}.h ${dir}/${stem}_i.c)
+        file(STRINGS ${abs} has_library REGEX "^[ \t]*library[ \t]")
+        if(has_library)
+            list(APPEND produced ${dir}/${stem}.tlb)
+        endif()
         add_custom_command(
-            OUTPUT ${dir}/${stem}.h ${dir}/${stem}_i.c ${dir}/${stem}.tlb
+            OUTPUT ${produced}
             COMMAND ${QUOLAN_WIDL} -I${QUOLAN_WINE_IDL_DIR} -I${CMAKE_CURRENT_SOURCE_DIR}
-                    -L${QUOLAN_WINE_TLB_DIR} -h -H ${dir}/${stem}.h -u -U ${dir}/${stem}_i.c -t -T ${dir}/${stem}.tlb ${abs}
-            DEPENDS ${abs}
+                    -L${QUOLAN_WINE_TLB_DIR} -L${dir} -h -H ${dir}/${stem}.h -u -U ${dir}/${stem}_i.c -t -T ${dir}/${stem}.tlb ${abs}
+            DEPENDS ${abs} ${outputs}
             COMMENT "widl ${stem}.idl")
-        list(APPEND outputs ${dir}/${stem}.h ${dir}/${stem}_i.c ${dir}/${stem}.tlb)
+        list(APPEND outputs ${produced})
     endforeach()
     add_custom_target(${target}_generated DEPENDS ${outputs})
     set(${target}_OUTPUTS ${outputs} PARENT_SCOPE)
