@@ -5,11 +5,11 @@
 
 namespace
 {
-constexpr double standardGravity = 9.80665;   // m/s^2
-constexpr double inch = 0.0254;               // m
-constexpr double pound = 0.45359237;          // kg
-constexpr double waterAt68F = 998.2071;       // kg/m^3, the reference of the HART water-column units
-constexpr double mercuryAt0C = 13595.1;       // kg/m^3
+constexpr double standardGravity = 9.80665; // m/s^2
+constexpr double inch = 0.0254;             // m
+constexpr double pound = 0.45359237;        // kg
+constexpr double waterAt68F = 998.2071;     // kg/m^3, the reference of the HART water-column units
+constexpr double mercuryAt0C = 13595.1;     // kg/m^3
 constexpr double millimetreOfWater = 0.001 * waterAt68F * standardGravity;
 constexpr double millimetreOfMercury = 0.001 * mercuryAt0C * standardGravity;
 
@@ -20,18 +20,18 @@ struct PressureUnit
 };
 
 constexpr PressureUnit pressureUnits[] = {
-    {1, inch * waterAt68F * standardGravity},   // inH2O at 68 degF, about 248.64 Pa
-    {2, inch * mercuryAt0C * standardGravity},  // inHg at 0 degC, about 3386.39 Pa
-    {4, millimetreOfWater},                     // mmH2O at 68 degF, about 9.789 Pa
-    {5, millimetreOfMercury},                   // mmHg at 0 degC, about 133.32 Pa
-    {6, pound * standardGravity / (inch * inch)}, // psi, about 6894.757 Pa
-    {7, 1.0e5},                                 // bar
-    {8, 1.0e2},                                 // mbar
-    {9, 1.0e-3 * standardGravity / 1.0e-4},     // g/cm^2
-    {10, standardGravity / 1.0e-4},             // kg/cm^2
-    {11, 1.0},                                  // Pa
-    {12, 1.0e3},                                // kPa
-    {237, 1.0e6},                               // MPa
+    {1, inch* waterAt68F* standardGravity},      // inH2O at 68 degF, about 248.64 Pa
+    {2, inch* mercuryAt0C* standardGravity},     // inHg at 0 degC, about 3386.39 Pa
+    {4, millimetreOfWater},                      // mmH2O at 68 degF, about 9.789 Pa
+    {5, millimetreOfMercury},                    // mmHg at 0 degC, about 133.32 Pa
+    {6, pound* standardGravity / (inch * inch)}, // psi, about 6894.757 Pa
+    {7, 1.0e5},                                  // bar
+    {8, 1.0e2},                                  // mbar
+    {9, 1.0e-3 * standardGravity / 1.0e-4},      // g/cm^2
+    {10, standardGravity / 1.0e-4},              // kg/cm^2
+    {11, 1.0},                                   // Pa
+    {12, 1.0e3},                                 // kPa
+    {237, 1.0e6},                                // MPa
 };
 
 struct TemperatureUnit

@@ -44,12 +44,12 @@ struct LoggedRequest
 // device status, length and command number on whatever answer results.
 struct FaultInjection
 {
-    bool silent = false;                        // no answer at all (the channel's time-out)
-    unsigned busyAnswers = 0;                   // answer 32 without acting, this many times
-    std::optional<std::uint8_t> responseCode;   // answer this without acting, with no data
-    std::optional<std::uint8_t> deviceStatus;   // in place of the device's own status byte
-    std::optional<std::size_t> replyLength;     // cut the data, or pad it with zero bytes
-    std::optional<std::uint8_t> answerAs;       // the command number the answer claims to be for
+    bool silent = false;                      // no answer at all (the channel's time-out)
+    unsigned busyAnswers = 0;                 // answer 32 without acting, this many times
+    std::optional<std::uint8_t> responseCode; // answer this without acting, with no data
+    std::optional<std::uint8_t> deviceStatus; // in place of the device's own status byte
+    std::optional<std::size_t> replyLength;   // cut the data, or pad it with zero bytes
+    std::optional<std::uint8_t> answerAs;     // the command number the answer claims to be for
 };
 
 class CSimulatedTransmitter

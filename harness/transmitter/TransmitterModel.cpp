@@ -69,7 +69,7 @@ constexpr std::uint8_t secondaryVariable = 1; // transmitter variable code of th
 // the output trims around their point, the applied process of a zero, the input corrections.
 constexpr double lowestFixedCurrent = 3.5;
 constexpr double highestFixedCurrent = 23.0;
-constexpr double outputTrimWindow = 1.0;           // mA
+constexpr double outputTrimWindow = 1.0; // mA
 constexpr double zeroWindow = 0.1 * upperSensorLimit;
 constexpr double correctionOffsetWindow = 0.1 * upperSensorLimit;
 constexpr double lowestCorrectionGain = 0.9;
@@ -435,8 +435,7 @@ TransmitterAnswer CTransmitterModel::WriteTagDescriptorDate(CWireReader& in)
     m_settings.tag = in.Bytes<6>();
     m_settings.descriptor = in.Bytes<12>();
     m_settings.date = in.Bytes<3>();
-    return Changed(
-        CWireWriter().Bytes(m_settings.tag).Bytes(m_settings.descriptor).Bytes(m_settings.date).Take());
+    return Changed(CWireWriter().Bytes(m_settings.tag).Bytes(m_settings.descriptor).Bytes(m_settings.date).Take());
 }
 
 TransmitterAnswer CTransmitterModel::WriteFinalAssemblyNumber(CWireReader& in)
@@ -488,12 +487,9 @@ TransmitterAnswer CTransmitterModel::WriteRangeValues(CWireReader& in)
     m_settings.upperRange = Convert(upper, unit, m_settings.primaryUnit);
     m_settings.lowerRange = Convert(lower, unit, m_settings.primaryUnit);
     const auto code = std::abs(upperPa - lowerPa) < minimumSpan ? spanTooSmall : success;
-    return Changed(CWireWriter()
-                       .Byte(m_settings.primaryUnit)
-                       .Float(m_settings.upperRange)
-                       .Float(m_settings.lowerRange)
-                       .Take(),
-                   code);
+    return Changed(
+        CWireWriter().Byte(m_settings.primaryUnit).Float(m_settings.upperRange).Float(m_settings.lowerRange).Take(),
+        code);
 }
 
 TransmitterAnswer CTransmitterModel::SetUpperRangeValue(CWireReader&)
@@ -759,8 +755,7 @@ TransmitterAnswer CTransmitterModel::WriteDisplay(CWireReader& in)
     const auto type = in.Byte();
     const float lower = in.Float();
     const float upper = in.Float();
-    if (!OneOf(type, {27, 29, 253, 255}) || !Within(lower, -19999.0F, 19999.0F) ||
-        !Within(upper, -19999.0F, 19999.0F))
+    if (!OneOf(type, {27, 29, 253, 255}) || !Within(lower, -19999.0F, 19999.0F) || !Within(upper, -19999.0F, 19999.0F))
         return Refuse(deviceSpecificCommandError);
     m_settings.displayType = type;
     m_settings.displayLower = lower;

@@ -162,7 +162,7 @@ private:
 
     Settings m_settings = factory;
     Settings m_eeprom = factory;
-    double m_pressure = 0.0;      // Pa
+    double m_pressure = 0.0;       // Pa
     double m_temperature = 298.15; // K
     std::optional<float> m_fixedCurrent;
     bool m_configurationChanged = false;

@@ -113,10 +113,7 @@ protected:
         EXPECT_EQ(reply.status, 0) << "command " << int(command);
         return reply.data;
     }
-    void SetRange(float lower, float upper)
-    {
-        ASSERT_EQ(Send(35, "0C" + FloatHex(upper) + FloatHex(lower)).status, 0);
-    }
+    void SetRange(float lower, float upper) { ASSERT_EQ(Send(35, "0C" + FloatHex(upper) + FloatHex(lower)).status, 0); }
     // Loop current and percent of range from command 2.
     std::pair<float, float> Output()
     {
@@ -231,8 +228,8 @@ TEST_F(SimulatedTransmitter, ReadsTheFactorySettingsInTheirLayouts)
     EXPECT_EQ(Conversation(2), Normal("0000 40800000 00000000"));
     EXPECT_EQ(Conversation(3), Normal("0000 40800000 0C 00000000 20 41C80000"));
     EXPECT_EQ(Conversation(12), Normal(std::string("0000") + std::string(emptyMessage)));
-    EXPECT_EQ(Conversation(13), "0000" + std::string(factoryTag) + std::string(factoryDescriptor) +
-                                    std::string(factoryDate));
+    EXPECT_EQ(Conversation(13),
+              "0000" + std::string(factoryTag) + std::string(factoryDescriptor) + std::string(factoryDate));
     EXPECT_EQ(Conversation(14), Normal("0000 01E240 0C 43480000 C2C80000 40000000"));
     EXPECT_EQ(Conversation(15), Normal(std::string("0000") + std::string(factoryOutputInformation)));
     EXPECT_EQ(Conversation(16), Normal("0000 000000"));
@@ -256,8 +253,7 @@ struct PersistCase
 };
 
 const PersistCase persistCases[] = {
-    {17, "0102030405060708090A0B0C0D0E0F101112131415161718", 12, 0,
-     "0102030405060708090A0B0C0D0E0F101112131415161718"},
+    {17, "0102030405060708090A0B0C0D0E0F101112131415161718", 12, 0, "0102030405060708090A0B0C0D0E0F101112131415161718"},
     {18, "0C3D4F0C3D4F 101112131415161718191A1B 1F0C7C", 13, 0, "0C3D4F0C3D4F101112131415161718191A1B1F0C7C"},
     {19, "ABCDEF", 16, 0, "ABCDEF"},
     {34, "40000000", 15, 11, "40000000"},
@@ -376,28 +372,20 @@ struct OutputCase
 };
 
 const OutputCase outputCases[] = {
-    {0, 0, 100, 0, 0, 4.0},
-    {0, 0, 100, 25, 25, 8.0},
-    {0, 0, 100, 50, 50, 12.0},
-    {0, 0, 100, 100, 100, 20.0},
-    {0, 0, 100, -10, -10, 2.4},  // no saturation: the current follows below 4 mA
-    {0, 0, 100, 120, 120, 23.2}, // and above 20 mA
-    {0, 20, 70, 45, 50, 12.0},
-    {0, 100, 0, 25, 75, 16.0}, // a reversed range
-    {0, -50, 50, 0, 50, 12.0},
-    {1, 0, 100, 25, 50, 12.0},
-    {1, 0, 100, 64, 80, 16.8},
-    {1, 0, 100, 100, 100, 20.0},
-    {1, 0, 100, 0, 0, 4.0},
-    {1, 0, 100, -10, 0, 4.0}, // no root of a negative flow
+    {0, 0, 100, 0, 0, 4.0},      {0, 0, 100, 25, 25, 8.0},   {0, 0, 100, 50, 50, 12.0},
+    {0, 0, 100, 100, 100, 20.0}, {0, 0, 100, -10, -10, 2.4}, // no saturation: the current follows below 4 mA
+    {0, 0, 100, 120, 120, 23.2},                             // and above 20 mA
+    {0, 20, 70, 45, 50, 12.0},   {0, 100, 0, 25, 75, 16.0},  // a reversed range
+    {0, -50, 50, 0, 50, 12.0},   {1, 0, 100, 25, 50, 12.0},  {1, 0, 100, 64, 80, 16.8},
+    {1, 0, 100, 100, 100, 20.0}, {1, 0, 100, 0, 0, 4.0},     {1, 0, 100, -10, 0, 4.0}, // no root of a negative flow
 };
 
 TEST_F(SimulatedTransmitter, FollowsPressureRangeAndTransferFunction)
 {
     for (const auto& row : outputCases)
     {
-        SCOPED_TRACE(testing::Message() << "function " << int(row.transferFunction) << ", range " << row.lower
-                                        << " to " << row.upper << ", pressure " << row.pressure);
+        SCOPED_TRACE(testing::Message() << "function " << int(row.transferFunction) << ", range " << row.lower << " to "
+                                        << row.upper << ", pressure " << row.pressure);
         device.Reset();
         ASSERT_EQ(Data(47, ToHex({row.transferFunction})), Bytes{row.transferFunction});
         SetRange(row.lower, row.upper);
@@ -462,15 +450,11 @@ struct RangingCase
 };
 
 const RangingCase rangingCases[] = {
-    {36, 0, 100, 80, 0, 0, 80},
-    {36, 0, 100, 1, 14, 0, 1}, // span below 2 kPa: applied with a warning
-    {36, 0, 100, 250, 9, 0, 100},
-    {36, 0, 100, -150, 10, 0, 100},
-    {36, 0, 100, 0, 14, 0, 100}, // no span at all: refused
-    {37, 0, 100, 10, 0, 10, 110},
-    {37, 0, 150, 100, 14, 100, 200}, // the upper range value stops at the sensor limit
-    {37, 0, 100, 250, 9, 0, 100},
-    {37, 0, 100, -150, 10, 0, 100},
+    {36, 0, 100, 80, 0, 0, 80},   {36, 0, 100, 1, 14, 0, 1}, // span below 2 kPa: applied with a warning
+    {36, 0, 100, 250, 9, 0, 100}, {36, 0, 100, -150, 10, 0, 100},
+    {36, 0, 100, 0, 14, 0, 100},                                   // no span at all: refused
+    {37, 0, 100, 10, 0, 10, 110}, {37, 0, 150, 100, 14, 100, 200}, // the upper range value stops at the sensor limit
+    {37, 0, 100, 250, 9, 0, 100}, {37, 0, 100, -150, 10, 0, 100},
     {37, 100, 0, 50, 0, 50, -50}, // a reversed range keeps its negative span
 };
 
@@ -574,9 +558,7 @@ const CorrectionCase correctionCases[] = {
     {130, 90, "0C 42C80000", 3}, // 100 at 90: a gain of 1.11
     {130, 90, "0C 42960000", 4}, // 75 at 90: a gain of 0.83
     {131, 0, "0C 41F00000", 3},  // 30 kPa offset
-    {131, 0, "0C C1F00000", 4},
-    {131, 0, "0C 7FA00000", 3},
-    {131, 0, "0C 4080", 5},
+    {131, 0, "0C C1F00000", 4},  {131, 0, "0C 7FA00000", 3}, {131, 0, "0C 4080", 5},
 };
 
 TEST_F(SimulatedTransmitter, RefusesCorrectionsBeyondItsReach)
@@ -666,19 +648,19 @@ struct ChoiceCase
 };
 
 const ChoiceCase choiceCases[] = {
-    {6, "10", 2},                        // polling address 16
-    {34, "43010000", 3},                 // damping 129 s
-    {34, "BF800000", 4},                 // damping -1 s
-    {39, "02", 2},                       // no such EEPROM action
-    {44, "FA", 2},                       // "not used" is no unit
-    {47, "02", 2},                       // a transfer function the device lacks
-    {177, "04 40A00000", 6},             // cutoff mode 4
-    {177, "00 41A80000", 6},             // dropout point 21 %
-    {179, "41F80000", 6},                // height 31 m
-    {181, "1C 00000000 42C80000", 6},    // display type 28
-    {181, "1B 00000000 469C4000", 6},    // display upper value 20000
-    {183, "42480000 42C80000", 6},       // lower output limit 50 %
-    {183, "C0000000 42D40000", 6},       // upper output limit 106 %
+    {6, "10", 2},                     // polling address 16
+    {34, "43010000", 3},              // damping 129 s
+    {34, "BF800000", 4},              // damping -1 s
+    {39, "02", 2},                    // no such EEPROM action
+    {44, "FA", 2},                    // "not used" is no unit
+    {47, "02", 2},                    // a transfer function the device lacks
+    {177, "04 40A00000", 6},          // cutoff mode 4
+    {177, "00 41A80000", 6},          // dropout point 21 %
+    {179, "41F80000", 6},             // height 31 m
+    {181, "1C 00000000 42C80000", 6}, // display type 28
+    {181, "1B 00000000 469C4000", 6}, // display upper value 20000
+    {183, "42480000 42C80000", 6},    // lower output limit 50 %
+    {183, "C0000000 42D40000", 6},    // upper output limit 106 %
     {185, "02", 6},
     {187, "40", 0},
     {187, "41", 6},
@@ -703,8 +685,8 @@ TEST_F(SimulatedTransmitter, AcceptsTheOutputLimitsAtTheirEdges)
 }
 
 // The commands that list "in_write_protect_mode" refuse with 7 while the device is protected.
-const std::uint8_t protectedCommands[] = {6,   17,  18,  19,  34,  35,  36,  37,  38,  39,  40,  43,  44,  45,
-                                          46,  47,  53,  130, 131, 133, 177, 179, 181, 183, 185, 187, 191, 192};
+const std::uint8_t protectedCommands[] = {6,  17, 18, 19,  34,  35,  36,  37,  38,  39,  40,  43,  44,  45,
+                                          46, 47, 53, 130, 131, 133, 177, 179, 181, 183, 185, 187, 191, 192};
 const std::uint8_t readCommands[] = {0, 1, 2, 3, 12, 13, 14, 15, 16, 48, 134, 176, 178, 180, 182, 184, 186, 190, 194};
 
 TEST_F(SimulatedTransmitter, RefusesWritesWhileWriteProtected)
@@ -731,10 +713,9 @@ struct RequestLength
     std::size_t bytes;
 };
 
-const RequestLength requestLengths[] = {{6, 1},   {11, 6},  {17, 24}, {18, 21},  {19, 3},   {34, 4},   {35, 9},
-                                        {39, 1},  {40, 4},  {44, 1},  {45, 4},   {46, 4},   {47, 1},   {53, 2},
-                                        {130, 5}, {131, 5}, {177, 5}, {179, 4},  {181, 9},  {183, 8},  {185, 1},
-                                        {187, 1}};
+const RequestLength requestLengths[] = {{6, 1},   {11, 6},  {17, 24}, {18, 21}, {19, 3},  {34, 4}, {35, 9},  {39, 1},
+                                        {40, 4},  {44, 1},  {45, 4},  {46, 4},  {47, 1},  {53, 2}, {130, 5}, {131, 5},
+                                        {177, 5}, {179, 4}, {181, 9}, {183, 8}, {185, 1}, {187, 1}};
 
 TEST_F(SimulatedTransmitter, AnswersTooFewDataBytes)
 {
@@ -917,8 +898,7 @@ TEST_F(SimulatedTransmitter, LogsEveryRequestInOrder)
     device.Exchange(0, {});
     Send(35, "0C 42480000 41200000");
     Send(7, "AA");
-    const std::vector<LoggedRequest> expected = {
-        {1, {}}, {0, {}}, {35, FromHex("0C 42480000 41200000")}, {7, {0xAA}}};
+    const std::vector<LoggedRequest> expected = {{1, {}}, {0, {}}, {35, FromHex("0C 42480000 41200000")}, {7, {0xAA}}};
     EXPECT_EQ(device.Requests(), expected);
     device.ClearRequests();
     EXPECT_TRUE(device.Requests().empty());
@@ -943,7 +923,6 @@ TEST_F(SimulatedTransmitter, ServesTwoThreadsAtOnce)
     EXPECT_TRUE(second.get());
     const auto log = device.Requests();
     EXPECT_EQ(log.size(), 2u * exchanges);
-    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const LoggedRequest& r) { return r.command == 1; }),
-              exchanges);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const LoggedRequest& r) { return r.command == 1; }), exchanges);
 }
 } // namespace
