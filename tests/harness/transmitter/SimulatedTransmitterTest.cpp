@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <future>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -353,6 +354,13 @@ TEST_F(SimulatedTransmitter, TakesThePressureInThePrimaryUnit)
     EXPECT_EQ(Conversation(1), Normal("0040 07 3F400000"));
 }
 
+TEST_F(SimulatedTransmitter, RefusesProcessValuesInUnknownUnits)
+{
+    EXPECT_THROW(device.SetPressure(1.0, degC), std::invalid_argument);
+    EXPECT_THROW(device.SetTemperature(1.0, kPa), std::invalid_argument);
+    EXPECT_EQ(Conversation(1), Normal("0000 0C 00000000"));
+}
+
 TEST_F(SimulatedTransmitter, StoresRangeValuesSentInAnotherUnit)
 {
     // 1 bar and 0.5 bar while the primary variable is in kPa: the device keeps 100 and 50 kPa.
@@ -372,12 +380,20 @@ struct OutputCase
 };
 
 const OutputCase outputCases[] = {
-    {0, 0, 100, 0, 0, 4.0},      {0, 0, 100, 25, 25, 8.0},   {0, 0, 100, 50, 50, 12.0},
-    {0, 0, 100, 100, 100, 20.0}, {0, 0, 100, -10, -10, 2.4}, // no saturation: the current follows below 4 mA
-    {0, 0, 100, 120, 120, 23.2},                             // and above 20 mA
-    {0, 20, 70, 45, 50, 12.0},   {0, 100, 0, 25, 75, 16.0},  // a reversed range
-    {0, -50, 50, 0, 50, 12.0},   {1, 0, 100, 25, 50, 12.0},  {1, 0, 100, 64, 80, 16.8},
-    {1, 0, 100, 100, 100, 20.0}, {1, 0, 100, 0, 0, 4.0},     {1, 0, 100, -10, 0, 4.0}, // no root of a negative flow
+    {0, 0, 100, 0, 0, 4.0},      // linear: the lower range value
+    {0, 0, 100, 25, 25, 8.0},    // a quarter
+    {0, 0, 100, 50, 50, 12.0},   // half
+    {0, 0, 100, 100, 100, 20.0}, // the upper range value
+    {0, 0, 100, -10, -10, 2.4},  // no saturation: the current follows below 4 mA
+    {0, 0, 100, 120, 120, 23.2}, // and above 20 mA
+    {0, 20, 70, 45, 50, 12.0},   // another range
+    {0, 100, 0, 25, 75, 16.0},   // a reversed range
+    {0, -50, 50, 0, 50, 12.0},   // a range about zero
+    {1, 0, 100, 25, 50, 12.0},   // square root of a quarter
+    {1, 0, 100, 64, 80, 16.8},   // square root of 0.64
+    {1, 0, 100, 100, 100, 20.0}, // square root at the upper range value
+    {1, 0, 100, 0, 0, 4.0},      // square root at zero
+    {1, 0, 100, -10, 0, 4.0},    // no root of a negative flow
 };
 
 TEST_F(SimulatedTransmitter, FollowsPressureRangeAndTransferFunction)
@@ -450,12 +466,16 @@ struct RangingCase
 };
 
 const RangingCase rangingCases[] = {
-    {36, 0, 100, 80, 0, 0, 80},   {36, 0, 100, 1, 14, 0, 1}, // span below 2 kPa: applied with a warning
-    {36, 0, 100, 250, 9, 0, 100}, {36, 0, 100, -150, 10, 0, 100},
-    {36, 0, 100, 0, 14, 0, 100},                                   // no span at all: refused
-    {37, 0, 100, 10, 0, 10, 110}, {37, 0, 150, 100, 14, 100, 200}, // the upper range value stops at the sensor limit
-    {37, 0, 100, 250, 9, 0, 100}, {37, 0, 100, -150, 10, 0, 100},
-    {37, 100, 0, 50, 0, 50, -50}, // a reversed range keeps its negative span
+    {36, 0, 100, 80, 0, 0, 80},      // the upper range value becomes 80
+    {36, 0, 100, 1, 14, 0, 1},       // span below 2 kPa: applied with a warning
+    {36, 0, 100, 250, 9, 0, 100},    // above the upper sensor limit
+    {36, 0, 100, -150, 10, 0, 100},  // below the lower sensor limit
+    {36, 0, 100, 0, 14, 0, 100},     // no span at all: refused
+    {37, 0, 100, 10, 0, 10, 110},    // the range moves up by 10
+    {37, 0, 150, 100, 14, 100, 200}, // the upper range value stops at the sensor limit
+    {37, 0, 100, 250, 9, 0, 100},    // above the upper sensor limit
+    {37, 0, 100, -150, 10, 0, 100},  // below the lower sensor limit
+    {37, 100, 0, 50, 0, 50, -50},    // a reversed range keeps its negative span
 };
 
 TEST_F(SimulatedTransmitter, SetsRangeValuesFromTheAppliedPressure)
@@ -557,8 +577,10 @@ struct CorrectionCase
 const CorrectionCase correctionCases[] = {
     {130, 90, "0C 42C80000", 3}, // 100 at 90: a gain of 1.11
     {130, 90, "0C 42960000", 4}, // 75 at 90: a gain of 0.83
-    {131, 0, "0C 41F00000", 3},  // 30 kPa offset
-    {131, 0, "0C C1F00000", 4},  {131, 0, "0C 7FA00000", 3}, {131, 0, "0C 4080", 5},
+    {131, 0, "0C 41F00000", 3},  // an offset of 30 kPa
+    {131, 0, "0C C1F00000", 4},  // an offset of -30 kPa
+    {131, 0, "0C 7FA00000", 3},  // not a number
+    {131, 0, "0C 4080", 5},      // too short
 };
 
 TEST_F(SimulatedTransmitter, RefusesCorrectionsBeyondItsReach)
