@@ -22,7 +22,8 @@ std::wstring ModuleFileName(HMODULE module)
         const DWORD length = GetModuleFileNameW(module, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (length == 0)
         {
-            ThrowError(EFrameworkError::InvalidArgument, L"GetModuleFileNameW error " + std::to_wstring(GetLastError()));
+            ThrowError(EFrameworkError::InvalidArgument,
+                       L"GetModuleFileNameW error " + std::to_wstring(GetLastError()));
         }
         // A cut path fills the buffer exactly.
         if (length < buffer.size())

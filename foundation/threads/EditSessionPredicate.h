@@ -21,13 +21,12 @@ public:
     // With all false, only those whose key is the given one; with all true, every one.
     CManageEditSessionPredicate(int subKind, std::wstring key, bool all)
         : m_subKind(subKind), m_key(std::move(key)), m_matchKey(!all)
-    {
-    }
+    {}
 
     bool operator()(const Item& item) const override
     {
-        return static_cast<int>(item.Kind()) == ManageEditSessionKind && static_cast<int>(item.SubKind()) == m_subKind &&
-               (!m_matchKey || item.Key() == m_key);
+        return static_cast<int>(item.Kind()) == ManageEditSessionKind &&
+               static_cast<int>(item.SubKind()) == m_subKind && (!m_matchKey || item.Key() == m_key);
     }
 
 private:

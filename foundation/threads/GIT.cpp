@@ -23,8 +23,8 @@ IGlobalInterfaceTable& CGIT::Table()
         return *table;
     }
     IGlobalInterfaceTable* table = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_StdGlobalInterfaceTable, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_IGlobalInterfaceTable, reinterpret_cast<void**>(&table))) ||
+    if (FAILED(CoCreateInstance(CLSID_StdGlobalInterfaceTable, nullptr, CLSCTX_INPROC_SERVER, IID_IGlobalInterfaceTable,
+                                reinterpret_cast<void**>(&table))) ||
         !table)
     {
         // Failing now (COM not initialized on this thread, say) leaves the next use to try again.

@@ -65,7 +65,10 @@ private:
     std::set<DWORD> m_cookies;
 };
 
-inline CGIT& GetGIT() { return CGIT::GetInstance(); }
+inline CGIT& GetGIT()
+{
+    return CGIT::GetInstance();
+}
 
 // Owns one registration: revokes the cookie when it goes. Movable, not copyable.
 class CGITRegistration

@@ -22,8 +22,14 @@ struct HandleCloser
 // A kernel handle (event, thread) closed when its owner goes.
 using CUniqueHandle = std::unique_ptr<void, HandleCloser>;
 
-inline CUniqueHandle CreateManualResetEvent() { return CUniqueHandle(CreateEventW(nullptr, TRUE, FALSE, nullptr)); }
-inline CUniqueHandle CreateAutoResetEvent() { return CUniqueHandle(CreateEventW(nullptr, FALSE, FALSE, nullptr)); }
+inline CUniqueHandle CreateManualResetEvent()
+{
+    return CUniqueHandle(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+}
+inline CUniqueHandle CreateAutoResetEvent()
+{
+    return CUniqueHandle(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+}
 
 // A single-threaded apartment for the lifetime of the scope, when asked for one. Ends the
 // apartment only when this scope began it, so a thread never uninitializes COM it did not own.

@@ -49,7 +49,10 @@ bool CMessageDecoupler::Post(WPARAM wParam, LPARAM lParam) const
     return PostMessageW(m_window, WM_DECOUPLED_MESSAGE, wParam, lParam) != FALSE;
 }
 
-bool CMessageDecoupler::PostClose() const { return PostMessageW(m_window, WM_DECOUPLER_CLOSE, 0, 0) != FALSE; }
+bool CMessageDecoupler::PostClose() const
+{
+    return PostMessageW(m_window, WM_DECOUPLER_CLOSE, 0, 0) != FALSE;
+}
 
 void CMessageDecoupler::Destroy()
 {
@@ -108,8 +111,7 @@ LRESULT CMessageDecoupler::ProcessWindowMessage(UINT message, WPARAM wParam, LPA
             m_receiver->OnDecoupledMessage(message, wParam, lParam);
         }
         return 1;
-    default:
-        return DefWindowProcW(m_window, message, wParam, lParam);
+    default: return DefWindowProcW(m_window, message, wParam, lParam);
     }
 }
 

@@ -40,7 +40,10 @@ void PostAgain(const std::optional<WPARAM>& quit)
 }
 } // namespace
 
-void PumpMessages() { PostAgain(DrainQueue()); }
+void PumpMessages()
+{
+    PostAgain(DrainQueue());
+}
 
 DWORD WaitWithMessagePump(DWORD count, const HANDLE* handles, bool waitAll, DWORD timeout)
 {

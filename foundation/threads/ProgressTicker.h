@@ -48,7 +48,8 @@ public:
     // Stepped run: 0, then one step more every interval up to 100, then again from the first
     // step, until stopped. CBaseException 528 before Initialize, 551 for a step outside 0 to
     // 100. False while a run is active.
-    virtual bool RunProgress(std::chrono::milliseconds interval, std::int16_t percentStep, const std::wstring& text) = 0;
+    virtual bool RunProgress(std::chrono::milliseconds interval, std::int16_t percentStep,
+                             const std::wstring& text) = 0;
     // Timed run: 0, then elapsed / duration every interval; at the duration the finished
     // receiver is told. CBaseException 528 before Initialize. False while a run is active (the
     // running one stays as it is) and for a duration outside 0 to 0xFFFFFFFE ms.

@@ -5,9 +5,15 @@
 
 #include <algorithm>
 
-std::unique_ptr<CProgressTicker> CProgressTicker::Create() { return std::make_unique<CProgressTickerImpl>(); }
+std::unique_ptr<CProgressTicker> CProgressTicker::Create()
+{
+    return std::make_unique<CProgressTickerImpl>();
+}
 
-CProgressTickerImpl::~CProgressTickerImpl() { Terminate(); }
+CProgressTickerImpl::~CProgressTickerImpl()
+{
+    Terminate();
+}
 
 bool CProgressTickerImpl::Initialize(IProgressReceiver& progress, IProgressFinishedReceiver* finished, bool show)
 {

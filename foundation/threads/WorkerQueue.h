@@ -251,8 +251,7 @@ private:
                     RunItem(*item);
                 }
                 break;
-            default:
-                return;
+            default: return;
             }
         }
     }

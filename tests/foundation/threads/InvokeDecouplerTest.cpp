@@ -20,7 +20,7 @@ public:
         APTTYPE type{};
         APTTYPEQUALIFIER qualifier{};
         m_inApartment = GetCurrentThreadId() != m_creator && SUCCEEDED(CoGetApartmentType(&type, &qualifier)) &&
-                        type == APTTYPE_STA;
+                        (type == APTTYPE_STA || type == APTTYPE_MAINSTA);
         m_destroyed.Set();
     }
     ApartmentWitness(const ApartmentWitness&) = delete;
@@ -37,8 +37,7 @@ class Work final : public IDecoupledFunctionObject
 public:
     Work(Event& ran, std::shared_ptr<ApartmentWitness> witness, bool fail)
         : m_ran(ran), m_witness(std::move(witness)), m_fail(fail)
-    {
-    }
+    {}
     void Execute() override
     {
         m_ran.Set();

@@ -74,9 +74,9 @@ struct InputCase
     bool dispatched;
 };
 constexpr InputCase inputCases[] = {
-    {WM_KEYDOWN, false},     {WM_CHAR, false},        {0x108, false}, {WM_MOUSEMOVE, false},
-    {WM_LBUTTONDOWN, false}, {WM_MOUSEWHEEL, false},  {0x20D, false}, {0x0FF, true},
-    {0x109, true},           {WM_MOUSEHWHEEL, true},  {WM_TIMER, true}, {WM_APP + 5, true},
+    {WM_KEYDOWN, false},     {WM_CHAR, false},       {0x108, false},   {WM_MOUSEMOVE, false},
+    {WM_LBUTTONDOWN, false}, {WM_MOUSEWHEEL, false}, {0x20D, false},   {0x0FF, true},
+    {0x109, true},           {WM_MOUSEHWHEEL, true}, {WM_TIMER, true}, {WM_APP + 5, true},
 };
 
 TEST(WaitWithMessagePump, DropsKeyboardAndMouseInputAndDispatchesTheRest)

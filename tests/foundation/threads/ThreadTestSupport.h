@@ -22,7 +22,10 @@ constexpr DWORD Deadline = 5000;
 class Apartment
 {
 public:
-    explicit Apartment(DWORD model = COINIT_APARTMENTTHREADED) { EXPECT_HRESULT_SUCCEEDED(CoInitializeEx(nullptr, model)); }
+    explicit Apartment(DWORD model = COINIT_APARTMENTTHREADED)
+    {
+        EXPECT_HRESULT_SUCCEEDED(CoInitializeEx(nullptr, model));
+    }
     ~Apartment() { CoUninitialize(); }
     Apartment(const Apartment&) = delete;
     Apartment& operator=(const Apartment&) = delete;

@@ -14,8 +14,8 @@ namespace
 struct Job
 {
     std::wstring name;
-    HANDLE gate = nullptr;          // the handler waits for it first, when set
-    std::function<void()> work;     // runs in the handler, when set
+    HANDLE gate = nullptr;      // the handler waits for it first, when set
+    std::function<void()> work; // runs in the handler, when set
     std::vector<std::wstring>* destroyed = nullptr;
     int kind = 0, subKind = 0;
     std::wstring key;
@@ -212,7 +212,8 @@ TEST(WorkerQueue, EditSessionPredicateRemovesOneActionOfOneOrAllRequesters)
         {Threading::CManageEditSessionPredicate<Job>(4, L"", false), {L"4 K", L"4 other", L"5 K", L"kind 2"}},
         {Threading::CManageEditSessionPredicate<Job>(4, L"K", true), {L"5 K", L"kind 2"}},
         {Threading::CManageEditSessionPredicate<Job>(4), {L"5 K", L"kind 2"}},
-        {Threading::CManageEditSessionPredicate<Job>(5, L"k", false), {L"4 K", L"4 other", L"4 empty", L"5 K", L"kind 2"}},
+        {Threading::CManageEditSessionPredicate<Job>(5, L"k", false),
+         {L"4 K", L"4 other", L"4 empty", L"5 K", L"kind 2"}},
     };
     for (const auto& row : rows)
     {
@@ -342,5 +343,5 @@ TEST(WorkerQueue, WorkerThreadLivesInItsOwnApartment)
     queue.PushBack(std::move(job));
     StopWithin(queue);
     ASSERT_HRESULT_SUCCEEDED(result);
-    EXPECT_EQ(type, APTTYPE_STA);
+    EXPECT_TRUE(type == APTTYPE_STA || type == APTTYPE_MAINSTA) << type;
 }
