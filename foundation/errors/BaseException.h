@@ -10,6 +10,7 @@
 #include <source_location>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // Framework error codes; each has an English default text (GetErrorTexts).
 enum class EFrameworkError : std::uint16_t
@@ -117,8 +118,7 @@ public:
     CBaseException(std::wstring source, std::uint16_t code, std::wstring details);
     CBaseException(std::wstring source, EFrameworkError code, std::wstring details = {})
         : CBaseException(std::move(source), static_cast<std::uint16_t>(code), std::move(details))
-    {
-    }
+    {}
     CBaseException(std::wstring source, std::wstring message, std::wstring details); // code 512
     CBaseException(std::wstring source, const _com_error& error);                    // code 549
     CBaseException(std::wstring source, const std::exception& error);                // code 550
@@ -130,6 +130,7 @@ public:
     std::uint16_t GetErrorCode() const { return m_code; }
     std::wstring GetSource() const { return m_source; }
     std::wstring GetDetails() const { return m_details; }
+    void SetDetails(std::wstring details) { m_details = std::move(details); }
     std::wstring GetErrorTextKey() const;
     virtual std::wstring GetMessage() const;
     [[noreturn]] virtual void Rethrow(const std::wstring& source) const;
@@ -180,9 +181,9 @@ struct CaughtException
 CaughtException ClassifyCurrentException(const std::wstring& source);
 
 // The wrappers. Each must be called inside a catch block.
-[[noreturn]] void RethrowCurrent(const std::wstring& source);               // pattern 1
-CBaseException CollectCurrent(const std::wstring& source);                  // pattern 2
-void LogCurrent(const std::wstring& context, const std::wstring& source);   // pattern 3, level 1
+[[noreturn]] void RethrowCurrent(const std::wstring& source);             // pattern 1
+CBaseException CollectCurrent(const std::wstring& source);                // pattern 2
+void LogCurrent(const std::wstring& context, const std::wstring& source); // pattern 3, level 1
 
 // Runs body; whatever escapes it is logged at level 1 under `context` and turned into an
 // HRESULT (0x80040000 | code). For COM entry points and thread functions: nothing escapes.
