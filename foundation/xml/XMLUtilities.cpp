@@ -177,6 +177,11 @@ XmlNodePtr CXMLUtilities::CloneNode(IXMLDOMNode* node, std::wstring_view newName
         }
     }
     for (XmlNodePtr child = XmlDom::FirstChild(source); child; child = XmlDom::NextSibling(*child.Get()))
+    {
+        // MSXML refuses an element named "#text"; other engines would make one. Refuse alike.
+        if (XmlDom::NodeType(*child.Get()) != NODE_ELEMENT)
+            XmlDom::ThrowComError(E_INVALIDARG);
         XmlDom::AppendChild(*copy.Get(), *CloneNode(child.Get(), {}).Get());
+    }
     return copy;
 }
