@@ -4,14 +4,6 @@
 
 #include <vector>
 
-HMODULE CurrentModule()
-{
-    HMODULE module = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&CurrentModule), &module);
-    return module;
-}
-
 namespace
 {
 std::wstring ModuleFileName(HMODULE module)

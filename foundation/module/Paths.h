@@ -1,12 +1,10 @@
 #pragma once
-// The module's own folder and the joining of paths and URLs.
+// Module folders and the joining of paths and URLs. The module that runs this code is
+// CurrentModule() (foundation/threads/CurrentModule.h).
 #include <windows.h>
 
 #include <string>
 #include <string_view>
-
-// The module whose code calls this: the DLL that links this library, not the host process.
-HMODULE CurrentModule();
 
 // The folder of the module's file as a full path ending with a backslash. Paths of any length
 // (the buffer grows). Throws CBaseException 551 for a handle that names no module.

@@ -18,7 +18,7 @@ std::uint32_t CIdSequence::Next()
         {
             if (overflow)
             {
-                GetLogger().Log(LOG_LEVEL_WARNING, {}, FormatSourceLocation(), L"Id overflow -> 0", {});
+                GetLogger().Log(ELogLevel::LOG_LEVEL_WARNING, {}, FormatSourceLocation(), L"Id overflow -> 0", {});
             }
             return overflow ? 1 : last + 1;
         }

@@ -1,7 +1,7 @@
 #include "foundation/threads/MessageDecoupler.h"
 
 #include "foundation/errors/BaseException.h"
-#include "foundation/module/Paths.h"
+#include "foundation/threads/CurrentModule.h"
 
 #include <cstdint>
 #include <string>

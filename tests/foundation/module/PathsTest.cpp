@@ -1,4 +1,5 @@
 #include "foundation/module/Paths.h"
+#include "foundation/threads/CurrentModule.h"
 
 #include <gtest/gtest.h>
 
