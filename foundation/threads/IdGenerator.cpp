@@ -1,5 +1,6 @@
 #include "foundation/threads/IdGenerator.h"
 
+#include "foundation/errors/BaseException.h"
 #include "foundation/log/Logger.h"
 
 #include <windows.h>

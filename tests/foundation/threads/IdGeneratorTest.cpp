@@ -1,3 +1,4 @@
+#include "TestLog.h"
 #include "ThreadTestSupport.h"
 
 #include "foundation/threads/AutoLock.h"
@@ -6,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cwctype>
+
+using namespace ThreadTest;
 
 TEST(IdGenerator, FreshSequenceStartsWithTwo)
 {
@@ -21,12 +24,16 @@ TEST(IdGenerator, ProcessSequenceCountsUpByOne)
     EXPECT_EQ(CIdGenerator::GetId(), first + 1);
 }
 
-TEST(IdGenerator, OverflowStartsAgainAtOneAndNeverGivesZero)
+TEST(IdGenerator, OverflowStartsAgainAtOneNeverGivesZeroAndSaysSo)
 {
+    TestLogFile();
+    const int before = CountInLog("Id overflow -> 0");
     CIdSequence sequence(0xFFFFFFFE);
     EXPECT_EQ(sequence.Next(), 0xFFFFFFFFu);
+    EXPECT_EQ(CountInLog("Id overflow -> 0"), before);
     EXPECT_EQ(sequence.Next(), 1u);
     EXPECT_EQ(sequence.Next(), 2u);
+    EXPECT_EQ(CountInLog("Id overflow -> 0"), before + 1);
 }
 
 TEST(IdGenerator, GuidTextIsLowerCaseGroupsWithoutBraces)
@@ -52,7 +59,7 @@ namespace
 bool OtherThreadCanEnter(CCriticalSection& section)
 {
     bool entered = false;
-    ThreadTest::WithinDeadline([&] {
+    WithinDeadline([&] {
         entered = TryEnterCriticalSection(&section.Get()) != FALSE;
         if (entered)
         {

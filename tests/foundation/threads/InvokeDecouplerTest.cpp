@@ -1,3 +1,4 @@
+#include "TestLog.h"
 #include "ThreadTestSupport.h"
 
 #include "foundation/errors/BaseException.h"
@@ -104,4 +105,20 @@ TEST(InvokeDecoupler, ThreadKeepsItsModuleLoadedUntilItEnds)
 
     gate.Set();
     EXPECT_TRUE(unloaded.WaitFor());
+}
+
+TEST(InvokeDecoupler, FailingWorkLeavesOneErrorRecordAndTheProcessGoesOn)
+{
+    TestLogFile();
+    const int errorsBefore = CountInLog("Level: 1");
+    const int mentionsBefore = CountInLog("decoupled work fails");
+
+    Event ran, destroyed;
+    bool inApartment = false;
+    ASSERT_TRUE(CInvokeDecoupler::Invoke(
+        std::make_unique<Work>(ran, std::make_shared<ApartmentWitness>(destroyed, inApartment), true)));
+    ASSERT_TRUE(destroyed.WaitFor());
+
+    EXPECT_EQ(CountInLog("Level: 1") - errorsBefore, 1);
+    EXPECT_EQ(CountInLog("decoupled work fails") - mentionsBefore, 1);
 }
