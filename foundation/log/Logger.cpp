@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+using namespace PlainXml;
+
 namespace
 {
 struct LevelName
@@ -50,8 +52,7 @@ int ConfiguredLevel(const std::wstring& value)
             level = static_cast<int>(number);
     }
     catch (const std::exception&) // no number: the name's level stands
-    {
-    }
+    {}
     return level;
 }
 
@@ -114,9 +115,9 @@ bool CDefaultLogger::Configure(std::wstring_view configuration)
         {
             const bool truncate = SelectText(document.Get(), L"//@truncate") == L"1";
             // Append access: every record lands at the end, also when another process writes the file.
-            const HANDLE file = CreateFileW(outFile->c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                            nullptr, truncate ? CREATE_ALWAYS : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                            nullptr);
+            const HANDLE file =
+                CreateFileW(outFile->c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            truncate ? CREATE_ALWAYS : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
             if (file != INVALID_HANDLE_VALUE)
                 m_file.reset(file);
             configured = m_file != nullptr;
@@ -126,8 +127,7 @@ bool CDefaultLogger::Configure(std::wstring_view configuration)
         m_configured = configured;
     }
     catch (...) // a configuration that fails leaves the logger silent, whatever the reason
-    {
-    }
+    {}
     return m_configured;
 }
 

@@ -145,12 +145,11 @@ void CStreamWrapper::WriteVariant(const VARIANT& value)
         return;
     }
     _variant_t text;
-    if (type == VT_BSTR)
-        text = value;
-    else if (const HRESULT hr = VariantChangeType(&text, const_cast<VARIANT*>(&value), VARIANT_NOVALUEPROP, VT_BSTR);
-             FAILED(hr))
-        ThrowStreamError(hr);
-    const BSTR raw = text.bstrVal;
+    if (type != VT_BSTR)
+        if (const HRESULT hr = VariantChangeType(&text, const_cast<VARIANT*>(&value), VARIANT_NOVALUEPROP, VT_BSTR);
+            FAILED(hr))
+            ThrowStreamError(hr);
+    const BSTR raw = type == VT_BSTR ? value.bstrVal : text.bstrVal;
     const std::uint32_t count = raw ? (SysStringLen(raw) + 1) * sizeof(wchar_t) : 0;
     WriteDWORD(count);
     if (count)
@@ -229,11 +228,11 @@ void CStreamWrapper::FindInitialReadPosition()
     if (position == 0)
         return;
     const std::wstring source = FormatSourceLocation();
-    GetLogger().Log(LOG_LEVEL_WARNING, L"", source, L"Stream pointer is not 0!", L"");
+    GetLogger().Log(ELogLevel::LOG_LEVEL_WARNING, L"", source, L"Stream pointer is not 0!", L"");
     const std::uint64_t end = Seek(0, STREAM_SEEK_END);
     if (position == end)
     {
-        GetLogger().Log(LOG_LEVEL_WARNING, L"", source,
+        GetLogger().Log(ELogLevel::LOG_LEVEL_WARNING, L"", source,
                         L"Stream pointer was at the end of the stream. Set pointer to 0!", L"");
         Seek(0, STREAM_SEEK_SET);
     }

@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+using namespace PlainXml;
+
 namespace
 {
 using Texts = std::map<std::wstring, std::wstring, std::less<>>;
@@ -46,8 +48,8 @@ std::uint32_t ReadWord(const std::vector<std::uint8_t>& bytes, std::uint64_t at)
 
 std::vector<std::uint8_t> ReadWholeFile(const std::wstring& path)
 {
-    const UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                      nullptr));
+    const UniqueFile file(
+        CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.get() == INVALID_HANDLE_VALUE)
     {
         // The code is the system's error number, not a framework code.

@@ -29,8 +29,7 @@ public:
     // previous texts go first. Loading the file and language already loaded does nothing. Failures:
     // 526 for a file that does not parse, 520 with the id as details for a language it lacks; the
     // texts then stay as they were.
-    virtual void SetLanguageFromFile(const std::wstring& path, const std::wstring& languageId,
-                                     bool keepExisting) = 0;
+    virtual void SetLanguageFromFile(const std::wstring& path, const std::wstring& languageId, bool keepExisting) = 0;
     // The same for the binary form. A file that cannot be opened fails with the system's error number
     // as code, one of 4 GB or more with 515, a failed read with 522; each leaves the texts untouched.
     // Reading stops at the first record that is cut short, keeping the ones before it.
@@ -38,8 +37,7 @@ public:
     // The same for a text; no check for a language loaded before, no current file afterwards.
     virtual void SetLanguageFromString(std::wstring_view xml, const std::wstring& languageId, bool keepExisting) = 0;
     // The same for a document that is already loaded, from wherever it came.
-    virtual void SetLanguageFromDocument(IXMLDOMNode* document, const std::wstring& languageId,
-                                         bool keepExisting) = 0;
+    virtual void SetLanguageFromDocument(IXMLDOMNode* document, const std::wstring& languageId, bool keepExisting) = 0;
     virtual std::wstring GetErrorTextKey(std::uint16_t code) const = 0;
     // The current language id as decimal text; empty before a load and after Clear.
     virtual std::wstring GetLanguage() const = 0;

@@ -5,6 +5,8 @@
 
 #include <comdef.h>
 
+namespace PlainXml
+{
 namespace
 {
 // Declared by the platform headers but defined in no library.
@@ -121,3 +123,4 @@ std::wstring NodeName(IXMLDOMNode* node)
     Check(node->get_nodeName(&name));
     return Take(name);
 }
+} // namespace PlainXml

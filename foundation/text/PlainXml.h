@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+namespace PlainXml
+{
 using XmlDocumentPtr = Microsoft::WRL::ComPtr<IXMLDOMDocument2>;
 using XmlNodePtr = Microsoft::WRL::ComPtr<IXMLDOMNode>;
 
@@ -28,3 +30,4 @@ std::vector<XmlNodePtr> SelectNodes(IXMLDOMNode* context, const std::wstring& xp
 // An attribute's value, an element's text content.
 std::wstring NodeText(IXMLDOMNode* node);
 std::wstring NodeName(IXMLDOMNode* node);
+} // namespace PlainXml

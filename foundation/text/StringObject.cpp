@@ -5,6 +5,8 @@
 
 #include <optional>
 
+using namespace PlainXml;
+
 namespace
 {
 std::optional<std::wstring> StringObjectText(const std::wstring& xml)

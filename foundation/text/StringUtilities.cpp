@@ -102,8 +102,7 @@ void CStringUtilities::WriteToStream(IStream* stream, std::wstring_view text)
         throw std::invalid_argument("CStringUtilities::WriteToStream: Stream is null");
     const std::uint32_t count = static_cast<std::uint32_t>(text.size() * sizeof(wchar_t));
     const std::uint8_t countBytes[4] = {static_cast<std::uint8_t>(count), static_cast<std::uint8_t>(count >> 8),
-                                        static_cast<std::uint8_t>(count >> 16),
-                                        static_cast<std::uint8_t>(count >> 24)};
+                                        static_cast<std::uint8_t>(count >> 16), static_cast<std::uint8_t>(count >> 24)};
     WriteAll(stream, countBytes, sizeof countBytes);
     if (count != 0)
         WriteAll(stream, text.data(), count);
@@ -115,9 +114,9 @@ std::wstring CStringUtilities::ReadFromStream(IStream* stream)
         throw std::invalid_argument("CStringUtilities::ReadFromStream: Stream is null");
     std::uint8_t countBytes[4];
     ReadAll(stream, countBytes, sizeof countBytes);
-    const std::uint32_t count = static_cast<std::uint32_t>(countBytes[0]) | static_cast<std::uint32_t>(countBytes[1]) << 8 |
-                                static_cast<std::uint32_t>(countBytes[2]) << 16 |
-                                static_cast<std::uint32_t>(countBytes[3]) << 24;
+    const std::uint32_t count =
+        static_cast<std::uint32_t>(countBytes[0]) | static_cast<std::uint32_t>(countBytes[1]) << 8 |
+        static_cast<std::uint32_t>(countBytes[2]) << 16 | static_cast<std::uint32_t>(countBytes[3]) << 24;
     if (count % sizeof(wchar_t) != 0)
         StreamFailure("ReadFromStream", E_UNEXPECTED); // half a code unit: the stream is damaged
     // Read in bounded pieces: a damaged count fails at the stream's end instead of first asking

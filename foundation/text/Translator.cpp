@@ -12,6 +12,8 @@
 
 using Microsoft::WRL::ComPtr;
 
+using namespace PlainXml;
+
 namespace
 {
 void Check(HRESULT result)

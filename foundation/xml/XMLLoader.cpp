@@ -132,7 +132,7 @@ XmlDocumentPtr CXMLLoaderImpl::CreateDOMDocument(bool validate, const std::wstri
             XmlDom::Check(document->putref_schemas(_variant_t(m_schemaCache.Get())));
         else
         {
-            GetLogger().Log(LOG_LEVEL_WARNING, L"", source,
+            GetLogger().Log(ELogLevel::LOG_LEVEL_WARNING, L"", source,
                             L"XML validation not possible. Schema cache is not available yet!", L"");
             XmlDom::Check(document->put_validateOnParse(VARIANT_FALSE));
         }
@@ -193,7 +193,7 @@ bool CXMLLoaderImpl::IsValid(std::wstring_view label, std::wstring_view xml, boo
     const std::optional<CBaseException> failure = TryLoad(xml, validate);
     if (!failure)
         return true;
-    GetLogger().Log(LOG_LEVEL_WARNING, L"", FormatSourceLocation(), failure->GetMessage(),
+    GetLogger().Log(ELogLevel::LOG_LEVEL_WARNING, L"", FormatSourceLocation(), failure->GetMessage(),
                     L"XML validation at -->" + std::wstring(label) + L"<-- failed!\n" + failure->GetDetails());
     return false;
 }
@@ -259,7 +259,7 @@ bool CXMLLoaderImpl::AddSchema(const std::wstring& path)
     {
         failure = CollectCurrent(FormatSourceLocation());
     }
-    GetLogger().Log(LOG_LEVEL_ERROR, L"", failure.GetSource(), failure.GetMessage(), failure.GetDetails());
+    GetLogger().Log(ELogLevel::LOG_LEVEL_ERROR, L"", failure.GetSource(), failure.GetMessage(), failure.GetDetails());
     GetLogger().LogText(path);
     return false;
 }

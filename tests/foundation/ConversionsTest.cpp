@@ -126,9 +126,9 @@ TEST(Conversions, DoubleParserUsesTheDecimalPointWhateverTheLocale)
         const char* failure;
     };
     constexpr Case cases[] = {
-        {L"1.5e3", 1500, ""},   {L" -0.25", -0.25, ""}, {L"+2", 2, ""},          {L"1,5", 0, notValid},
-        {L"1.5x", 0, notValid}, {L"--1", 0, notValid},  {L"1e999", 0, outOfRange}, {L"", 0, empty},
-        {L"\u00b9", 0, notValid},
+        {L"1.5e3", 1500, ""},      {L" -0.25", -0.25, ""}, {L"+2", 2, ""},
+        {L"1,5", 0, notValid},     {L"1.5x", 0, notValid}, {L"--1", 0, notValid},
+        {L"1e999", 0, outOfRange}, {L"", 0, empty},        {L"\u00b9", 0, notValid},
     };
     for (const auto& c : cases)
     {
@@ -150,8 +150,8 @@ TEST(Conversions, BooleanTextsAreExact)
         const char* failure;
     };
     constexpr Case cases[] = {
-        {L"1", true, ""},        {L"true", true, ""},      {L"0", false, ""},       {L"false", false, ""},
-        {L"", false, ""},        {L"TRUE", false, notValid}, {L" 1", false, notValid}, {L"yes", false, notValid},
+        {L"1", true, ""}, {L"true", true, ""},        {L"0", false, ""},        {L"false", false, ""},
+        {L"", false, ""}, {L"TRUE", false, notValid}, {L" 1", false, notValid}, {L"yes", false, notValid},
     };
     for (const auto& c : cases)
     {

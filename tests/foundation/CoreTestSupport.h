@@ -33,8 +33,8 @@ public:
 
     void Write(const std::vector<unsigned char>& bytes) const
     {
-        std::ofstream(m_path.c_str(), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                              static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(m_path.c_str(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     void Write(const std::string& text) const { Write(std::vector<unsigned char>(text.begin(), text.end())); }
     std::string Read() const

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace PlainXml;
+
 namespace
 {
 constexpr const wchar_t* dictionary = LR"(<LanguageDictionary>
@@ -167,8 +169,8 @@ TEST(LanguageSupport, BinaryFileKeepsEveryCompleteRecord)
         {"text cut short", std::vector<unsigned char>(bytes.begin(), bytes.end() - 3), L"Erster", L"", L"##C"},
         {"NUL missing", std::vector<unsigned char>(bytes.begin(), bytes.end() - 1), L"Erster", L"", L"##C"},
         {"length field cut short",
-         std::vector<unsigned char>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(complete) + 2), L"Erster",
-         L"", L"##C"},
+         std::vector<unsigned char>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(complete) + 2),
+         L"Erster", L"", L"##C"},
         {"key length beyond the file", hugeKey, L"Erster", L"", L"##C"},
         {"text length beyond the file", hugeText, L"Erster", L"", L"##C"},
     };
@@ -234,10 +236,10 @@ TEST(Translator, ReplacesKeysInBracesInEveryAttributeOfTheDocument)
         const wchar_t* value;
     };
     constexpr Case cases[] = {
-        {L"/Root/@label", L"Hello"},    {L"//Inner/@a", L"##MISSING"}, {L"//Inner/@b", L"##"},
-        {L"//Inner/@c", L"{"},          {L"//Inner/@d", L"}"},         {L"//Inner/@e", L"{A"},
-        {L"//Inner/@f", L"A}"},         {L"//Inner/@g", L"one key"},   {L"//Inner/@h", L"plain"},
-        {L"//Text", L"{HELLO}"},        {L"//Last/@label", L"Hello"},
+        {L"/Root/@label", L"Hello"}, {L"//Inner/@a", L"##MISSING"}, {L"//Inner/@b", L"##"},
+        {L"//Inner/@c", L"{"},       {L"//Inner/@d", L"}"},         {L"//Inner/@e", L"{A"},
+        {L"//Inner/@f", L"A}"},      {L"//Inner/@g", L"one key"},   {L"//Inner/@h", L"plain"},
+        {L"//Text", L"{HELLO}"},     {L"//Last/@label", L"Hello"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SelectText(document.Get(), c.xpath), c.value) << c.xpath;

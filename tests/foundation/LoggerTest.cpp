@@ -54,8 +54,14 @@ TEST(Logger, LevelNamesAndNumbers)
         int level;
     };
     constexpr Case names[] = {
-        {L"LOG_LEVEL_LIBRARY_TRACE", 5}, {L"LOG_LEVEL_TRACE", 4}, {L"LOG_LEVEL_INFO", 3}, {L"LOG_LEVEL_WARNING", 2},
-        {L"LOG_LEVEL_ERROR", 1},         {L"log_level_trace", 1}, {L"", 1},               {L"3", 1},
+        {L"LOG_LEVEL_LIBRARY_TRACE", 5},
+        {L"LOG_LEVEL_TRACE", 4},
+        {L"LOG_LEVEL_INFO", 3},
+        {L"LOG_LEVEL_WARNING", 2},
+        {L"LOG_LEVEL_ERROR", 1},
+        {L"log_level_trace", 1},
+        {L"", 1},
+        {L"3", 1},
     };
     for (const auto& c : names)
         EXPECT_EQ(static_cast<int>(StringToLogLevel(c.name)), c.level) << c.name;

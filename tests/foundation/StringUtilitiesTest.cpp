@@ -100,8 +100,7 @@ TEST(StreamText, WritesCountAndUtf16AndReadsItBack)
     const ComPtr<IStream> stream = MemoryStream();
     U::WriteToStream(stream.Get(), L"AB");
     U::WriteToStream(stream.Get(), L"");
-    EXPECT_EQ(Contents(stream.Get()),
-              (std::vector<unsigned char>{0x04, 0, 0, 0, 0x41, 0, 0x42, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Contents(stream.Get()), (std::vector<unsigned char>{0x04, 0, 0, 0, 0x41, 0, 0x42, 0, 0, 0, 0, 0}));
     const LARGE_INTEGER start{};
     stream->Seek(start, STREAM_SEEK_SET, nullptr);
     EXPECT_EQ(U::ReadFromStream(stream.Get()), L"AB");
@@ -124,11 +123,11 @@ TEST(StreamText, ShortOrDamagedStreamsFailWithTheReadError)
     ComApartment com;
     const std::string failure = "CStringUtilities::ReadFromStream: Failed writing to stream. HRESULT=";
     const std::vector<unsigned char> streams[] = {
-        {},                                 // no count at all
-        {0x04, 0},                          // count cut short
-        {0x06, 0, 0, 0, 0x41, 0},           // text cut short
-        {0xFE, 0xFF, 0xFF, 0xFF, 0x41, 0},  // count far beyond the end
-        {0x03, 0, 0, 0, 0x41, 0, 0x42, 0},  // half a code unit
+        {},                                // no count at all
+        {0x04, 0},                         // count cut short
+        {0x06, 0, 0, 0, 0x41, 0},          // text cut short
+        {0xFE, 0xFF, 0xFF, 0xFF, 0x41, 0}, // count far beyond the end
+        {0x03, 0, 0, 0, 0x41, 0, 0x42, 0}, // half a code unit
     };
     for (const auto& bytes : streams)
     {
@@ -188,7 +187,8 @@ TEST(BinaryData, GrowsZeroFilledAndChecksItsIndex)
     data.Reserve(8);
     EXPECT_EQ(data.Size(), 3u);
     EXPECT_EQ(data.Capacity(), 8u);
-    EXPECT_EQ(std::vector<std::uint8_t>(data.Data(), data.Data() + 8), (std::vector<std::uint8_t>{1, 2, 3, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(std::vector<std::uint8_t>(data.Data(), data.Data() + 8),
+              (std::vector<std::uint8_t>{1, 2, 3, 0, 0, 0, 0, 0}));
     EXPECT_EQ(data[2], 3);
     EXPECT_THROW(data[3], std::invalid_argument);
     data.AssignHexString(L"0A FF", true);
