@@ -3,6 +3,7 @@
 #include "DeviceModel/parameters/DeviceModelLogger.h"
 #include "DeviceModel/parameters/NameLookup.h"
 #include "DeviceModel/parameters/ParameterTexts.h"
+#include "DeviceModel/parameters/PrimitiveParameter.h"
 
 namespace
 {

@@ -28,7 +28,7 @@ void CVirtualMemory::Log(int severity, const std::wstring& text, const std::wstr
 
 CParameterLock* CVirtualMemory::GetLock() const
 {
-    return m_owner ? &m_owner->GetLock() : nullptr;
+    return m_owner ? m_owner->GetLock() : nullptr;
 }
 
 void CVirtualMemory::RegisterParameter(std::unique_ptr<CParameterBase> parameter, int id)

@@ -1,0 +1,1 @@
+#include "DeviceModel/parameters/ParameterTestSupport.h"
