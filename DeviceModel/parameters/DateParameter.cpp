@@ -91,8 +91,8 @@ public:
     std::wstring GetText(std::uint16_t = WholeValue) const override
     {
         CParameterLockHold hold(Lock());
-        return FormatChecked(L"%04d-%02d-%02d", {std::int32_t{GetYear()}, std::int32_t{GetMonth()},
-                                                 std::int32_t{GetDay()}});
+        return FormatChecked(L"%04d-%02d-%02d",
+                             {std::int32_t{GetYear()}, std::int32_t{GetMonth()}, std::int32_t{GetDay()}});
     }
 
     // Checks all three fields before it writes any, so a refused text leaves the date as it was.

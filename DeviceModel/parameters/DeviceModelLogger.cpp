@@ -14,8 +14,7 @@ CDeviceModelLogger::~CDeviceModelLogger()
         LogInfo(L"Device Model Logger terminated.", L"");
     }
     catch (...) // destruction always completes
-    {
-    }
+    {}
 }
 
 void CDeviceModelLogger::Log(int severity, const std::wstring& text, const std::wstring& detail)

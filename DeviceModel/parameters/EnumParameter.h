@@ -137,24 +137,14 @@ public:
 
     Code GetValue() const { return static_cast<Code>(this->GetCode()); }
 
-    void AddPossibleValue(Code code, const std::wstring& description, const std::wstring& help)
-        requires IsEnumeration
+    void AddPossibleValue(Code code, const std::wstring& description, const std::wstring& help) requires IsEnumeration
     {
         this->AddEntry(code, description, help);
     }
-    std::wstring GetTextForValue(Code code) const
-        requires IsEnumeration
-    {
-        return this->DescriptionOf(code);
-    }
-    std::wstring GetHelpForValue(Code code) const
-        requires IsEnumeration
-    {
-        return this->HelpOf(code);
-    }
+    std::wstring GetTextForValue(Code code) const requires IsEnumeration { return this->DescriptionOf(code); }
+    std::wstring GetHelpForValue(Code code) const requires IsEnumeration { return this->HelpOf(code); }
     // False outside the list.
-    bool GetPossibleValueAt(std::size_t index, Code& code) const
-        requires IsEnumeration
+    bool GetPossibleValueAt(std::size_t index, Code& code) const requires IsEnumeration
     {
         const auto entry = this->EntryAt(index);
         if (entry)
@@ -179,9 +169,9 @@ using CEnum32Parameter = TEnumParameter<CEnumParameter, EValueType::Enum32, CUIn
                                         &ToUnsignedLong, &CValueWrapper::SetUInt32>;
 using CBitEnum8Parameter = TEnumParameter<CBitEnumParameter, EValueType::BitEnum8, CUInt8ValueWrapper, std::uint8_t,
                                           &ToUnsignedChar, &CValueWrapper::SetUInt8>;
-using CBitEnum16Parameter = TEnumParameter<CBitEnumParameter, EValueType::BitEnum16, CUInt16ValueWrapper,
-                                           std::uint16_t, &ToUnsignedShort, &CValueWrapper::SetUInt16>;
-using CBitEnum24Parameter = TEnumParameter<CBitEnumParameter, EValueType::BitEnum24, CUInt24ValueWrapper,
-                                           std::uint32_t, &ToUnsignedLong, &CValueWrapper::SetUInt32>;
-using CBitEnum32Parameter = TEnumParameter<CBitEnumParameter, EValueType::BitEnum32, CUInt32ValueWrapper,
-                                           std::uint32_t, &ToUnsignedLong, &CValueWrapper::SetUInt32>;
+using CBitEnum16Parameter = TEnumParameter<CBitEnumParameter, EValueType::BitEnum16, CUInt16ValueWrapper, std::uint16_t,
+                                           &ToUnsignedShort, &CValueWrapper::SetUInt16>;
+using CBitEnum24Parameter = TEnumParameter<CBitEnumParameter, EValueType::BitEnum24, CUInt24ValueWrapper, std::uint32_t,
+                                           &ToUnsignedLong, &CValueWrapper::SetUInt32>;
+using CBitEnum32Parameter = TEnumParameter<CBitEnumParameter, EValueType::BitEnum32, CUInt32ValueWrapper, std::uint32_t,
+                                           &ToUnsignedLong, &CValueWrapper::SetUInt32>;

@@ -56,8 +56,8 @@ CParameterBase* CReferenceParameter::Resolve(const CEntryReference& entry) const
         return parameter;
     int nested = entry.subIndex;
     if (entry.subIndexIsParameter && entry.subIndex != -1)
-        nested = static_cast<int>(
-            GetVirtualMemory().GetPrimitiveParameter(entry.subIndex).GetValueWrapper().GetDouble());
+        nested =
+            static_cast<int>(GetVirtualMemory().GetPrimitiveParameter(entry.subIndex).GetValueWrapper().GetDouble());
     if (nested == -1)
         return parameter;
     if (entry.kind == EEntryKind::ArrayElement)

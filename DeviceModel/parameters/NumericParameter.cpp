@@ -29,8 +29,7 @@ std::int64_t ToInt64(double value)
 
 CNumericParameter::CNumericParameter(IVirtualMemory& memory, int id, std::wstring name, EValueType type,
                                      std::unique_ptr<CValueWrapper> wrapper, const NumericTypeLimits& limits)
-    : CPrimitiveParameter(memory, id, std::move(name), type, EByteOrder::Reversed, std::move(wrapper)),
-      m_limits(limits)
+    : CPrimitiveParameter(memory, id, std::move(name), type, EByteOrder::Reversed, std::move(wrapper)), m_limits(limits)
 {}
 
 CNumericOptions& CNumericParameter::GetNumericOptions() const

@@ -5,8 +5,8 @@
 #include "DeviceModel/parameters/PrimitiveParameter.h"
 
 #include <limits>
-#include <type_traits>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 // One allowed range. A side at the lowest (highest) double is open.
@@ -155,7 +155,8 @@ public:
     TNumericParameter& AssignValue(const TNumericParameter& other)
     {
         if constexpr (std::is_floating_point_v<Value>)
-            static_cast<Wrapper&>(GetValueWrapper()).SetBytes(static_cast<Wrapper&>(other.GetValueWrapper()).GetBytes());
+            static_cast<Wrapper&>(GetValueWrapper())
+                .SetBytes(static_cast<Wrapper&>(other.GetValueWrapper()).GetBytes());
         else
             SetValue(other.GetValue());
         return *this;

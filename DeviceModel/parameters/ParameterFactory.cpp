@@ -70,9 +70,13 @@ CStringParameter* CParameterFactory::CreateStringParameter(int id, const std::ws
     std::unique_ptr<CStringParameter> parameter;
     switch (static_cast<EValueType>(typeCode))
     {
-    case EValueType::PackedAscii: parameter = std::make_unique<CStringPackedAsciiParameter>(m_memory, id, name, size); break;
+    case EValueType::PackedAscii:
+        parameter = std::make_unique<CStringPackedAsciiParameter>(m_memory, id, name, size);
+        break;
     case EValueType::Ascii: parameter = std::make_unique<CStringAsciiParameter>(m_memory, id, name, size); break;
-    case EValueType::BitString: parameter = std::make_unique<CStringBitStringParameter>(m_memory, id, name, size); break;
+    case EValueType::BitString:
+        parameter = std::make_unique<CStringBitStringParameter>(m_memory, id, name, size);
+        break;
     case EValueType::OctetString: parameter = std::make_unique<COctetStringParameter>(m_memory, id, name, size); break;
     default: return nullptr;
     }
@@ -102,6 +106,7 @@ CHARTIndexArray* CParameterFactory::CreateIndexArray(int id, const std::wstring&
 
 CStandardCollectionParameter* CParameterFactory::CreateCollectionParameter(int id, const std::wstring& name)
 {
-    return Register(std::make_unique<CStandardCollectionParameter>(EParameterKind::StandardCollection, name, id, m_memory),
-                    id, name);
+    return Register(
+        std::make_unique<CStandardCollectionParameter>(EParameterKind::StandardCollection, name, id, m_memory), id,
+        name);
 }

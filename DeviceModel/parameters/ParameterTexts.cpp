@@ -31,11 +31,10 @@ std::string ToExceptionMessage(std::wstring_view text)
 {
     if (text.empty())
         return {};
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string narrow(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), size, nullptr,
-                        nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), size, nullptr, nullptr);
     return narrow;
 }
 
@@ -91,8 +90,8 @@ std::wstring TrimRightText(const std::wstring& text)
     return CStringUtilities::TrimRight(text);
 }
 
-void WriteFrameworkLog(int level, const std::wstring& context, const std::wstring& source,
-                       const std::wstring& message, const std::wstring& details)
+void WriteFrameworkLog(int level, const std::wstring& context, const std::wstring& source, const std::wstring& message,
+                       const std::wstring& details)
 {
     GetLogger().Log(static_cast<ELogLevel>(level), context, source, message, details);
 }

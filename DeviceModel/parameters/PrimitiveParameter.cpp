@@ -70,16 +70,16 @@ void CPrimitiveParameter::NotifyObservers(bool edited)
     if (m_observers.empty())
         return;
     // Observers call into the DTM core, so they run once the lock is released.
-    RunAfterUnlock(Lock(), [observers = m_observers, id = GetId(), dataSet = GetVirtualMemory().GetDataSetId(),
-                            edited] {
-        for (IParameterObserver* observer : observers)
-        {
-            if (edited)
-                observer->OnParameterValueChanged(id, dataSet);
-            else
-                observer->OnParameterChanged(id, dataSet);
-        }
-    });
+    RunAfterUnlock(Lock(),
+                   [observers = m_observers, id = GetId(), dataSet = GetVirtualMemory().GetDataSetId(), edited] {
+                       for (IParameterObserver* observer : observers)
+                       {
+                           if (edited)
+                               observer->OnParameterValueChanged(id, dataSet);
+                           else
+                               observer->OnParameterChanged(id, dataSet);
+                       }
+                   });
 }
 
 bool CPrimitiveParameter::CheckSemantics(std::wstring& error) const

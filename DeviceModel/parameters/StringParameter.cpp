@@ -182,8 +182,8 @@ std::wstring Repeated(const wchar_t* unit, std::uint32_t count)
 
 CStringParameter::CStringParameter(IVirtualMemory& memory, int id, std::wstring name, EValueType type,
                                    std::uint32_t size, std::unique_ptr<CValueWrapper> wrapper, std::wstring defaultText)
-    : CPrimitiveParameter(memory, id, std::move(name), type, EByteOrder::AsStored, std::move(wrapper)),
-      m_size(size), m_default(std::move(defaultText))
+    : CPrimitiveParameter(memory, id, std::move(name), type, EByteOrder::AsStored, std::move(wrapper)), m_size(size),
+      m_default(std::move(defaultText))
 {}
 
 bool CStringParameter::SetFromEngineeringValue(const std::wstring& text, std::wstring& error)
@@ -218,9 +218,9 @@ std::wstring CStringParameter::LengthExceededText(std::uint32_t limit) const
 
 CStringPackedAsciiParameter::CStringPackedAsciiParameter(IVirtualMemory& memory, int id, std::wstring name,
                                                          std::uint32_t characters)
-    : CStringParameter(memory, id, std::move(name), EValueType::PackedAscii, characters,
-                       std::make_unique<CStringPackedAsciiValueWrapper>(id, memory, CheckedPackedCharacters(characters)),
-                       L"")
+    : CStringParameter(
+          memory, id, std::move(name), EValueType::PackedAscii, characters,
+          std::make_unique<CStringPackedAsciiValueWrapper>(id, memory, CheckedPackedCharacters(characters)), L"")
 {}
 
 std::wstring CStringPackedAsciiParameter::Normalize(const std::wstring& text) const

@@ -83,10 +83,11 @@ bool CValueWrapper::IsApplied() const
 bool CValueWrapper::EqualsBufferData(const CBinaryBuffer& buffer) const
 {
     CParameterLockHold hold(Lock());
-    const auto mine = SlotIn(m_memory.GetDataBuffer(false));
-    if (std::uint64_t{m_position} + m_size > buffer.GetLength())
+    const CBinaryBuffer& current = m_memory.GetDataBuffer(false);
+    const auto holds = [&](const CBinaryBuffer& b) { return std::uint64_t{m_position} + m_size <= b.GetLength(); };
+    if (!holds(current) || !holds(buffer))
         return false;
-    return std::ranges::equal(mine, buffer.Bytes().subspan(m_position, m_size));
+    return std::ranges::equal(current.Bytes().subspan(m_position, m_size), buffer.Bytes().subspan(m_position, m_size));
 }
 
 bool CValueWrapper::IsNumeric() const

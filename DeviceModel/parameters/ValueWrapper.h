@@ -216,10 +216,10 @@ private:
     }
 };
 
-inline constexpr IntegerWrapperTraits UInt8WrapperTraits{
-    EValueType::UInt8, 1, false,
-    OpGetInt32 | OpGetUInt16 | OpGetUInt32 | OpGetUInt8 | OpGetDouble | OpSetUInt8 | OpSetUInt32 | OpSetInt8,
-    EOverflow::RangeError};
+inline constexpr IntegerWrapperTraits UInt8WrapperTraits{EValueType::UInt8, 1, false,
+                                                         OpGetInt32 | OpGetUInt16 | OpGetUInt32 | OpGetUInt8 |
+                                                             OpGetDouble | OpSetUInt8 | OpSetUInt32 | OpSetInt8,
+                                                         EOverflow::RangeError};
 inline constexpr IntegerWrapperTraits UInt16WrapperTraits{
     EValueType::UInt16, 2, false, OpGetUInt16 | OpGetUInt32 | OpGetDouble | OpSetUInt16 | OpSetUInt8 | OpSetInt8,
     EOverflow::RangeError};
@@ -236,9 +236,9 @@ inline constexpr IntegerWrapperTraits Int16WrapperTraits{
     EValueType::Int16, 2, true, OpGetInt16 | OpGetInt32 | OpGetDouble | OpSetInt16 | OpSetInt8 | OpSetUInt8,
     EOverflow::RangeError};
 // SetInt8 sign-extends here like in every other signed wrapper.
-inline constexpr IntegerWrapperTraits Int24WrapperTraits{
-    EValueType::Int24, 3, true, OpGetInt32 | OpGetDouble | OpSetInt32 | OpSetInt16 | OpSetInt8,
-    EOverflow::Int24RangeError};
+inline constexpr IntegerWrapperTraits Int24WrapperTraits{EValueType::Int24, 3, true,
+                                                         OpGetInt32 | OpGetDouble | OpSetInt32 | OpSetInt16 | OpSetInt8,
+                                                         EOverflow::Int24RangeError};
 inline constexpr IntegerWrapperTraits Int32WrapperTraits{
     EValueType::Int32, 4, true,
     OpGetInt32 | OpGetDouble | OpSetInt32 | OpSetInt16 | OpSetInt8 | OpSetUInt16 | OpSetUInt8, EOverflow::RangeError};

@@ -175,14 +175,14 @@ std::vector<int> CVirtualMemory::GetDifferentParameters(const IVirtualMemory& ot
 {
     CParameterLockHold otherHold(other.GetLock());
     return SelectPrimitives([&](const CPrimitiveParameter& parameter) {
-        return !parameter.GetValueWrapper().Compare(
-            other.GetPrimitiveParameter(parameter.GetId()).GetValueWrapper());
+        return !parameter.GetValueWrapper().Compare(other.GetPrimitiveParameter(parameter.GetId()).GetValueWrapper());
     });
 }
 
 std::vector<int> CVirtualMemory::GetUnappliedParameters() const
 {
-    return SelectPrimitives([](const CPrimitiveParameter& parameter) { return !parameter.GetValueWrapper().IsApplied(); });
+    return SelectPrimitives(
+        [](const CPrimitiveParameter& parameter) { return !parameter.GetValueWrapper().IsApplied(); });
 }
 
 void CVirtualMemory::RunUpdaters(IMenuBuilder* builder)
