@@ -70,24 +70,20 @@ std::wstring FormatComError(const _com_error& error)
 
 CBaseException::CBaseException(std::wstring source, std::uint16_t code, std::wstring details)
     : m_source(std::move(source)), m_details(std::move(details)), m_code(code), m_set(true)
-{
-}
+{}
 
 CBaseException::CBaseException(std::wstring source, std::wstring message, std::wstring details)
     : m_source(std::move(source)), m_details(std::move(details)), m_message(std::move(message)), m_code(512),
       m_set(true)
-{
-}
+{}
 
 CBaseException::CBaseException(std::wstring source, const _com_error& error)
     : CBaseException(std::move(source), EFrameworkError::ComWrapperException, FormatComError(error))
-{
-}
+{}
 
 CBaseException::CBaseException(std::wstring source, const std::exception& error)
     : CBaseException(std::move(source), EFrameworkError::StandardException, Widen(error.what(), CP_ACP))
-{
-}
+{}
 
 CBaseException::CBaseException(std::wstring source, const CBaseException& inner) : CBaseException(inner)
 {

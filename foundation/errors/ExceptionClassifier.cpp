@@ -45,7 +45,8 @@ CaughtException ClassifyCurrentException(const std::wstring& source)
     }
     catch (const std::exception& error)
     {
-        return {ECaughtKind::Standard, CBaseException(source, error), source, L"C++ Exception", Widen(error.what(), CP_ACP)};
+        return {ECaughtKind::Standard, CBaseException(source, error), source, L"C++ Exception",
+                Widen(error.what(), CP_ACP)};
     }
     catch (const IBaseExceptionAdapter& adapter)
     {
@@ -55,8 +56,11 @@ CaughtException ClassifyCurrentException(const std::wstring& source)
     }
     catch (...)
     {
-        return {ECaughtKind::Unknown, CBaseException(source, EFrameworkError::UnknownError), source,
-                L"Unhandled Exception", {}};
+        return {ECaughtKind::Unknown,
+                CBaseException(source, EFrameworkError::UnknownError),
+                source,
+                L"Unhandled Exception",
+                {}};
     }
 }
 

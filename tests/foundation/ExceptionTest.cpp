@@ -188,10 +188,8 @@ TEST(BaseException, FormatReplacesEachPlaceholderOnceInOnePass)
         const wchar_t* expected;
     };
     constexpr Case cases[] = {
-        {L"msg", L"%s %m %d", L"trace msg details"},
-        {L"msg", L"%m and %m", L"msg and %m"},
-        {L"a %d b", L"%m|%d", L"a %d b|details"},
-        {L"msg", L"100%", L"100%"},
+        {L"msg", L"%s %m %d", L"trace msg details"}, {L"msg", L"%m and %m", L"msg and %m"},
+        {L"a %d b", L"%m|%d", L"a %d b|details"},    {L"msg", L"100%", L"100%"},
         {L"msg", L"%x %%d", L"%x %details"},
     };
     for (const auto& c : cases)
@@ -296,8 +294,8 @@ TEST(Classifier, ConvertsEachKindAsTheRethrowPatternDoes)
     const Case cases[] = {
         {"base", [] { throw CBaseException(L"thrower", EFrameworkError::InvalidKey, L"k"); }, ECaughtKind::Base, 523,
          L"Invalid Key", L"thrower", L"Invalid Key", L"k"},
-        {"text", [] { throw _bstr_t(L"plain text"); }, ECaughtKind::Text, 512, L"plain text", L"handler",
-         L"plain text", L""},
+        {"text", [] { throw _bstr_t(L"plain text"); }, ECaughtKind::Text, 512, L"plain text", L"handler", L"plain text",
+         L""},
         {"standard", [] { throw std::invalid_argument("Input is empty"); }, ECaughtKind::Standard, 550,
          L"Catched standard C++ exception", L"handler", L"C++ Exception", L"Input is empty"},
         {"adapter", [] { throw TestAdapter(); }, ECaughtKind::Adapter, 577,
