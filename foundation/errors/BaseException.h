@@ -117,8 +117,7 @@ public:
     CBaseException(std::wstring source, std::uint16_t code, std::wstring details);
     CBaseException(std::wstring source, EFrameworkError code, std::wstring details = {})
         : CBaseException(std::move(source), static_cast<std::uint16_t>(code), std::move(details))
-    {
-    }
+    {}
     CBaseException(std::wstring source, std::wstring message, std::wstring details); // code 512
     CBaseException(std::wstring source, const _com_error& error);                    // code 549
     CBaseException(std::wstring source, const std::exception& error);                // code 550
@@ -180,9 +179,9 @@ struct CaughtException
 CaughtException ClassifyCurrentException(const std::wstring& source);
 
 // The wrappers. Each must be called inside a catch block.
-[[noreturn]] void RethrowCurrent(const std::wstring& source);               // pattern 1
-CBaseException CollectCurrent(const std::wstring& source);                  // pattern 2
-void LogCurrent(const std::wstring& context, const std::wstring& source);   // pattern 3, level 1
+[[noreturn]] void RethrowCurrent(const std::wstring& source);             // pattern 1
+CBaseException CollectCurrent(const std::wstring& source);                // pattern 2
+void LogCurrent(const std::wstring& context, const std::wstring& source); // pattern 3, level 1
 
 // Runs body; whatever escapes it is logged at level 1 under `context` and turned into an
 // HRESULT (0x80040000 | code). For COM entry points and thread functions: nothing escapes.
