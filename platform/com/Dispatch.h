@@ -80,8 +80,8 @@ public:
         return FAILED(result) ? result : m_vtable->GetIDsOfNames(names, count, ids);
     }
 
-    STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
-                        EXCEPINFO* exception, UINT* argumentError) override
+    STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
+                        UINT* argumentError) override
     {
         const HRESULT loaded = Load();
         if (FAILED(loaded))

@@ -6,13 +6,11 @@ namespace com
 {
 VariantEnumerator::VariantEnumerator(std::vector<Variant> items)
     : m_items(std::make_shared<const std::vector<Variant>>(std::move(items)))
-{
-}
+{}
 
 VariantEnumerator::VariantEnumerator(std::shared_ptr<const std::vector<Variant>> items, std::size_t position)
     : m_items(std::move(items)), m_position(position)
-{
-}
+{}
 
 STDMETHODIMP VariantEnumerator::Next(ULONG count, VARIANT* items, ULONG* fetched)
 {

@@ -139,7 +139,8 @@ HRESULT NamedCaller::Call(std::wstring_view method, std::initializer_list<Varian
 {
     return Guard([&] {
         std::vector<VARIANT> values;
-        std::ranges::transform(arguments, std::back_inserter(values), [](const Variant& value) { return *value.Get(); });
+        std::ranges::transform(arguments, std::back_inserter(values),
+                               [](const Variant& value) { return *value.Get(); });
         return Call(method, values, result);
     });
 }

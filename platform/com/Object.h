@@ -79,7 +79,10 @@ struct InterfaceOf
     using Type = T;
 };
 template <class T>
-    requires requires { typename T::Interface; }
+requires requires
+{
+    typename T::Interface;
+}
 struct InterfaceOf<T>
 {
     using Type = typename T::Interface;
@@ -102,7 +105,10 @@ struct ExtraInterfacesOf
     using Type = std::tuple<>;
 };
 template <class Derived>
-    requires requires { typename Derived::ExtraInterfaces; }
+requires requires
+{
+    typename Derived::ExtraInterfaces;
+}
 struct ExtraInterfacesOf<Derived>
 {
     using Type = typename Derived::ExtraInterfaces;

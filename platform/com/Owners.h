@@ -8,9 +8,9 @@
 
 #include <cstddef>
 #include <new>
-#include <type_traits>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace com
@@ -28,15 +28,11 @@ public:
     Ptr(const Ptr& other) noexcept : Ptr(other.m_object) {}
     Ptr(Ptr&& other) noexcept : m_object(std::exchange(other.m_object, nullptr)) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ptr(const Ptr<U>& other) noexcept : Ptr(other.Get())
-    {
-    }
+    requires std::is_convertible_v<U*, T*> Ptr(const Ptr<U>& other)
+    noexcept : Ptr(other.Get()) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ptr(Ptr<U>&& other) noexcept : m_object(other.Detach())
-    {
-    }
+    requires std::is_convertible_v<U*, T*> Ptr(Ptr<U>&& other)
+    noexcept : m_object(other.Detach()) {}
     Ptr& operator=(Ptr other) noexcept
     {
         std::swap(m_object, other.m_object);
@@ -107,8 +103,7 @@ class Bstr
 {
 public:
     Bstr() = default;
-    explicit Bstr(std::wstring_view text)
-        : m_value(SysAllocStringLen(text.data(), static_cast<UINT>(text.size())))
+    explicit Bstr(std::wstring_view text) : m_value(SysAllocStringLen(text.data(), static_cast<UINT>(text.size())))
     {
         if (m_value == nullptr)
         {

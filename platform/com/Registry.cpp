@@ -68,8 +68,7 @@ bool KeyExists(HKEY root, const std::wstring& path)
 void WriteValue(HKEY root, const RegistryValue& value)
 {
     RegKey key;
-    CheckWin32(
-        RegCreateKeyExW(root, value.key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, key.Out(), nullptr));
+    CheckWin32(RegCreateKeyExW(root, value.key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, key.Out(), nullptr));
     CheckWin32(RegSetValueExW(key.Get(), NameOrDefault(value.name), 0, REG_SZ,
                               reinterpret_cast<const BYTE*>(value.data.c_str()),
                               static_cast<DWORD>((value.data.size() + 1) * sizeof(wchar_t))));
@@ -115,7 +114,8 @@ std::vector<std::wstring> KeysOf(const RegistrySet& set)
         }
     }
     std::vector<std::wstring> ordered(keys.begin(), keys.end());
-    std::ranges::stable_sort(ordered, std::greater{}, [](const std::wstring& key) { return std::ranges::count(key, L'\\'); });
+    std::ranges::stable_sort(ordered, std::greater{},
+                             [](const std::wstring& key) { return std::ranges::count(key, L'\\'); });
     return ordered;
 }
 
@@ -206,7 +206,8 @@ std::vector<RegistrySet> ClassSets(std::span<const ClassEntry> classes, std::wst
         {
             const std::wstring progId = entry.progId;
             set.values.push_back({key + L"\\ProgID", L"", progId});
-            sets.push_back({progId, {{progId, L"", entry.name}, {progId + L"\\CLSID", L"", clsid}},
+            sets.push_back({progId,
+                            {{progId, L"", entry.name}, {progId + L"\\CLSID", L"", clsid}},
                             {progId + L"\\CLSID", L"", clsid}});
         }
     }
@@ -255,9 +256,9 @@ std::vector<RegistrySet> TypeLibrarySets(std::wstring_view modulePath, UINT reso
         {
             continue;
         }
-        const std::wstring marshaller =
-            type->typekind == TKIND_DISPATCH && !(type->wTypeFlags & TYPEFLAG_FDUAL) ? dispatchMarshaller
-                                                                                     : interfaceMarshaller;
+        const std::wstring marshaller = type->typekind == TKIND_DISPATCH && !(type->wTypeFlags & TYPEFLAG_FDUAL)
+                                            ? dispatchMarshaller
+                                            : interfaceMarshaller;
         const std::wstring key = L"Interface\\" + GuidText(type->guid);
         sets.push_back({key,
                         {{key, L"", NameOf(*library.Get(), static_cast<INT>(index), false).Text()},
@@ -281,9 +282,8 @@ HRESULT RegisterServer(std::span<const ClassEntry> classes, std::span<const UINT
         }
         catch (...)
         {
-            std::for_each(sets.rbegin(), sets.rend(), [](const RegistrySet& set) {
-                Guard([&] { Remove(HKEY_CLASSES_ROOT, set); });
-            });
+            std::for_each(sets.rbegin(), sets.rend(),
+                          [](const RegistrySet& set) { Guard([&] { Remove(HKEY_CLASSES_ROOT, set); }); });
             throw;
         }
     });

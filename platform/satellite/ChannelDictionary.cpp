@@ -69,7 +69,7 @@ STDMETHODIMP CChannelDictionary::get__NewEnum(IUnknown** enumerator)
         {
             com::Ptr<IDispatch> dispatch;
             items.push_back(SUCCEEDED(entry.channel.As(&dispatch)) ? com::Variant(dispatch.Get())
-                                                                    : com::Variant(entry.channel.Get()));
+                                                                   : com::Variant(entry.channel.Get()));
         }
         *enumerator = com::Make<com::VariantEnumerator>(std::move(items)).Detach();
     });

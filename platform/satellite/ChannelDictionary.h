@@ -20,9 +20,8 @@ inline constexpr UINT mireloObserveLibrary = 3;
 using HalvoxTypeLib = com::ModuleTypeLib<halvoxLibrary>;
 
 // Apartment object: called on the thread of the apartment that created it.
-class CChannelDictionary final
-    : public com::Object<CChannelDictionary, com::Dual<IChannelDictionary, HalvoxTypeLib>,
-                         com::Dual<IChannelRegistry, HalvoxTypeLib>>
+class CChannelDictionary final : public com::Object<CChannelDictionary, com::Dual<IChannelDictionary, HalvoxTypeLib>,
+                                                    com::Dual<IChannelRegistry, HalvoxTypeLib>>
 {
 public:
     // IChannelDictionary

@@ -13,8 +13,7 @@ constexpr com::ClassEntry classes[] = {{&CLSID_ChannelDictionary, &com::CreateIn
 
 // The private libraries are ours to register; each dual interface in them is marshalled
 // through its library, unless someone else registered that interface first.
-constexpr UINT typeLibraries[] = {satellite::halvoxLibrary, satellite::mireloLibrary,
-                                  satellite::mireloObserveLibrary};
+constexpr UINT typeLibraries[] = {satellite::halvoxLibrary, satellite::mireloLibrary, satellite::mireloObserveLibrary};
 } // namespace
 
 STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** object)

@@ -48,7 +48,8 @@ TEST_F(NamedCallerTest, CallsLandOnTheFrameMethodsOfTheirNames)
     EXPECT_HRESULT_SUCCEEDED(caller.Call(L"OnProgress", {com::Variant(42L)}));
     com::Variant handled;
     EXPECT_HRESULT_SUCCEEDED(caller.Call(L"OnFinished", {com::Variant(true)}, handled.Out()));
-    EXPECT_EQ(sink->record.Calls(), (std::vector<std::wstring>{L"OnStarted PT-101", L"OnProgress 42", L"OnFinished 1"}));
+    EXPECT_EQ(sink->record.Calls(),
+              (std::vector<std::wstring>{L"OnStarted PT-101", L"OnProgress 42", L"OnFinished 1"}));
     ASSERT_EQ(handled.Type(), VT_BOOL);
     EXPECT_EQ(V_BOOL(handled.Get()), VARIANT_TRUE);
 }
@@ -83,8 +84,8 @@ TEST_F(NamedCallerTest, SecondApartmentCallsRunOnTheOwnersThread)
 {
     auto sink = com::Make<CFrameSink>();
     com::Ptr<IGlobalInterfaceTable> table;
-    ASSERT_HRESULT_SUCCEEDED(CoCreateInstance(CLSID_StdGlobalInterfaceTable, nullptr, CLSCTX_INPROC_SERVER,
-                                              IID_PPV_ARGS(&table)));
+    ASSERT_HRESULT_SUCCEEDED(
+        CoCreateInstance(CLSID_StdGlobalInterfaceTable, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&table)));
     DWORD cookie = 0;
     ASSERT_HRESULT_SUCCEEDED(
         table->RegisterInterfaceInGlobal(static_cast<ISinkFrameOrder*>(sink.Get()), IID_ISinkFrameOrder, &cookie));

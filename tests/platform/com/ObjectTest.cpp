@@ -19,7 +19,11 @@ protected:
 class COuter final : public com::Object<COuter, IPersist>
 {
 public:
-    COuter() { com::Check(com::CreateInstance<CUnlistedSink>(Controlling(), IID_IUnknown, reinterpret_cast<void**>(m_inner.Out()))); }
+    COuter()
+    {
+        com::Check(
+            com::CreateInstance<CUnlistedSink>(Controlling(), IID_IUnknown, reinterpret_cast<void**>(m_inner.Out())));
+    }
     STDMETHODIMP GetClassID(CLSID* id) override
     {
         *id = CLSID_NULL;
@@ -45,8 +49,12 @@ struct QueryCase
 
 TEST_F(ComTest, InterfaceMapAnswersItsInterfacesWithOneIdentity)
 {
-    const QueryCase cases[] = {{&IID_IUnknown, S_OK},        {&IID_IDispatch, S_OK},     {&IID_IUnlistedSink, S_OK},
-                               {&IID_IPersistStream, S_OK},  {&IID_IPersist, S_OK},      {&IID_IEnumVARIANT, E_NOINTERFACE},
+    const QueryCase cases[] = {{&IID_IUnknown, S_OK},
+                               {&IID_IDispatch, S_OK},
+                               {&IID_IUnlistedSink, S_OK},
+                               {&IID_IPersistStream, S_OK},
+                               {&IID_IPersist, S_OK},
+                               {&IID_IEnumVARIANT, E_NOINTERFACE},
                                {&IID_ISinkFrameOrder, E_NOINTERFACE}};
     auto sink = com::Make<CUnlistedSink>();
     const auto identity = Identity(static_cast<IUnlistedSink*>(sink.Get()));

@@ -17,8 +17,8 @@ inline bool WaitPumping(HANDLE event, std::chrono::milliseconds deadline)
         {
             return false;
         }
-        const DWORD woken = MsgWaitForMultipleObjectsEx(1, &event, static_cast<DWORD>(left.count()), QS_ALLINPUT,
-                                                        MWMO_INPUTAVAILABLE);
+        const DWORD woken =
+            MsgWaitForMultipleObjectsEx(1, &event, static_cast<DWORD>(left.count()), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         if (woken == WAIT_OBJECT_0)
         {
             return true;

@@ -1,6 +1,6 @@
 // Registration sets: what is written over whose keys, and that removal undoes exactly that.
-#include "platform/com/Module.h"
 #include "platform/com/Registry.h"
+#include "platform/com/Module.h"
 #include "platform/com/RegistrySnapshot.h"
 #include "platform/com/TestObjects.h"
 
@@ -38,8 +38,9 @@ void Seed(const Flat& values)
     for (const auto& [path, data] : values)
     {
         const auto bar = path.find(L'|');
-        com::Write(HKEY_CURRENT_USER,
-                   {scratch, {{scratch + L"\\" + path.substr(0, bar), bar == std::wstring::npos ? L"" : path.substr(bar + 1), data}}});
+        com::Write(HKEY_CURRENT_USER, {scratch,
+                                       {{scratch + L"\\" + path.substr(0, bar),
+                                         bar == std::wstring::npos ? L"" : path.substr(bar + 1), data}}});
     }
 }
 
@@ -47,7 +48,8 @@ com::RegistrySet ThingSet(bool takeOver)
 {
     const std::wstring thing = scratch + L"\\Thing";
     return {thing,
-            {{thing, L"", L"Thing"}, {thing + L"\\Server", L"", L"C:\\ours.dll"},
+            {{thing, L"", L"Thing"},
+             {thing + L"\\Server", L"", L"C:\\ours.dll"},
              {thing + L"\\Server", L"Model", L"Apartment"}},
             {thing + L"\\Server", L"", L"C:\\ours.dll"},
             takeOver};

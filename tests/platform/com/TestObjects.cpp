@@ -13,8 +13,7 @@ ScopedFrameLibrary::ScopedFrameLibrary() : m_sets(com::TypeLibrarySets(com::Modu
 
 ScopedFrameLibrary::~ScopedFrameLibrary()
 {
-    std::for_each(m_sets.rbegin(), m_sets.rend(), [](const com::RegistrySet& set) {
-        com::Guard([&] { com::Remove(HKEY_CLASSES_ROOT, set); });
-    });
+    std::for_each(m_sets.rbegin(), m_sets.rend(),
+                  [](const com::RegistrySet& set) { com::Guard([&] { com::Remove(HKEY_CLASSES_ROOT, set); }); });
 }
 } // namespace testing_support
