@@ -48,8 +48,8 @@ protected:
     void SetUp() override
     {
         ASSERT_HRESULT_SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-        ASSERT_HRESULT_SUCCEEDED(CoCreateInstance(CLSID_ChannelDictionary, nullptr, CLSCTX_INPROC_SERVER,
-                                                  IID_PPV_ARGS(&dictionary)));
+        ASSERT_HRESULT_SUCCEEDED(
+            CoCreateInstance(CLSID_ChannelDictionary, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&dictionary)));
         ASSERT_HRESULT_SUCCEEDED(dictionary.As(&registry));
         ASSERT_HRESULT_SUCCEEDED(registry->AddChannel(com::Bstr(L"HART Channel").Get(), first.Get()));
         ASSERT_HRESULT_SUCCEEDED(registry->AddChannel(com::Bstr(L"Loop 2").Get(), second.Get()));
@@ -226,8 +226,8 @@ TEST_F(ChannelDictionaryTest, RegistryIsLateBoundThroughItsOwnIDispatch)
     EXPECT_EQ(id, 1);
     com::Variant arguments[] = {com::Variant(first.Get()), com::Variant(std::wstring_view(L"Late"))};
     DISPPARAMS parameters{arguments[0].Get(), nullptr, 2, 0};
-    ASSERT_HRESULT_SUCCEEDED(registry->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &parameters,
-                                              nullptr, nullptr, nullptr));
+    ASSERT_HRESULT_SUCCEEDED(
+        registry->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &parameters, nullptr, nullptr, nullptr));
     EXPECT_EQ(Find(com::Variant(std::wstring_view(L"Late"))), first);
 }
 
@@ -236,8 +236,8 @@ TEST(SatelliteModule, CanUnloadOnceEveryObjectAndLockIsGone)
     ASSERT_HRESULT_SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     {
         com::Ptr<IClassFactory> factory;
-        ASSERT_HRESULT_SUCCEEDED(CoGetClassObject(CLSID_ChannelDictionary, CLSCTX_INPROC_SERVER, nullptr,
-                                                  IID_PPV_ARGS(&factory)));
+        ASSERT_HRESULT_SUCCEEDED(
+            CoGetClassObject(CLSID_ChannelDictionary, CLSCTX_INPROC_SERVER, nullptr, IID_PPV_ARGS(&factory)));
         const HMODULE module = GetModuleHandleW(testing_support::SatellitePath().c_str());
         ASSERT_NE(module, nullptr);
         const auto canUnload = reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(GetProcAddress(module, "DllCanUnloadNow"));
@@ -254,8 +254,8 @@ TEST(SatelliteModule, CanUnloadOnceEveryObjectAndLockIsGone)
         enumerator.Reset();
         EXPECT_EQ(canUnload(), S_FALSE) << "a server lock is held";
 
-        ASSERT_HRESULT_SUCCEEDED(CoGetClassObject(CLSID_ChannelDictionary, CLSCTX_INPROC_SERVER, nullptr,
-                                                  IID_PPV_ARGS(&factory)));
+        ASSERT_HRESULT_SUCCEEDED(
+            CoGetClassObject(CLSID_ChannelDictionary, CLSCTX_INPROC_SERVER, nullptr, IID_PPV_ARGS(&factory)));
         ASSERT_HRESULT_SUCCEEDED(factory->LockServer(FALSE));
         factory.Reset();
         EXPECT_EQ(canUnload(), S_OK);

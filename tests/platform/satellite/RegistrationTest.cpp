@@ -122,7 +122,8 @@ TEST_F(SatelliteRegistration, KeepsTheInterfaceEntriesOfOthers)
           {update + L"\\TypeLib", L"", L"{0A1B2C3D-0000-4000-8000-000000000001}"},
           {update + L"\\TypeLib", L"Version", L"2.0"}}},
         {"registered with a proxy of its own",
-         {{update, L"", L"IUpdateUI"}, {update + L"\\ProxyStubClsid32", L"", L"{0A1B2C3D-0000-4000-8000-000000000002}"}}},
+         {{update, L"", L"IUpdateUI"},
+          {update + L"\\ProxyStubClsid32", L"", L"{0A1B2C3D-0000-4000-8000-000000000002}"}}},
     };
     for (const ForeignCase& row : cases)
     {
