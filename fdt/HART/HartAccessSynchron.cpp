@@ -98,7 +98,8 @@ void CHartAccessSynchron::Disconnect()
     {
         auto& provider = Provider();
         const std::wstring invokeId = CIdGenerator::GetGuid();
-        provider.DisconnectRequest(invokeId, m_builder.BuildDisconnectRequest(provider.GetCommunicationReferenceText()));
+        provider.DisconnectRequest(invokeId,
+                                   m_builder.BuildDisconnectRequest(provider.GetCommunicationReferenceText()));
         ValidateResponseXML(AwaitResponse(invokeId, m_disconnectTimeout));
     }
     catch (...)
@@ -113,8 +114,8 @@ std::wstring CHartAccessSynchron::DataExchange(std::uint8_t commandNumber, const
     try
     {
         auto& provider = Provider();
-        const std::wstring request = m_builder.BuildDataExchangeRequest(
-            commandNumber, provider.GetCommunicationReferenceText(), requestData);
+        const std::wstring request =
+            m_builder.BuildDataExchangeRequest(commandNumber, provider.GetCommunicationReferenceText(), requestData);
         const std::wstring invokeId = CIdGenerator::GetGuid();
         Trace(L"XML sent to communication DTM", request);
         provider.TransactionRequest(invokeId, request);

@@ -67,7 +67,8 @@ std::wstring CHartXMLBuilder::BuildDataExchangeRequest(std::uint8_t commandNumbe
     Fill(*document.Get(), L"//DataExchangeRequest", L"communicationReference", communicationReference);
     if (!requestData.empty())
     {
-        const auto data = XmlDom::CreateNode(*document.Get(), NODE_ELEMENT, L"fdt:CommunicationData", dataTypesNamespace);
+        const auto data =
+            XmlDom::CreateNode(*document.Get(), NODE_ELEMENT, L"fdt:CommunicationData", dataTypesNamespace);
         CXMLUtilities::SetAttributeValue(data.Get(), L"", L"byteArray", requestData);
         CXMLUtilities::InsertChildAt(document.Get(), L"//DataExchangeRequest", data.Get(), false, true);
     }

@@ -15,12 +15,9 @@ struct Prefix
     const wchar_t* uri;
 };
 constexpr Prefix responsePrefixes[] = {
-    {L"fdt", L"x-schema:FDTDataTypesSchema.xml"},
-    {L"fdthart", L"x-schema:FDTHARTCommunicationSchema.xml"},
-    {L"dtmInfo", L"x-schema:DTMInformationSchema.xml"},
-    {L"dt", L"urn:schemas-microsoft-com:datatypes"},
-    {L"hartident", L"x-schema:FDTHARTIdentSchema.xml"},
-    {L"ident", L"x-schema:DTMIdentSchema.xml"},
+    {L"fdt", L"x-schema:FDTDataTypesSchema.xml"},       {L"fdthart", L"x-schema:FDTHARTCommunicationSchema.xml"},
+    {L"dtmInfo", L"x-schema:DTMInformationSchema.xml"}, {L"dt", L"urn:schemas-microsoft-com:datatypes"},
+    {L"hartident", L"x-schema:FDTHARTIdentSchema.xml"}, {L"ident", L"x-schema:DTMIdentSchema.xml"},
     {L"appId", L"x-schema:FDTApplicationIdSchema.xml"},
 };
 } // namespace

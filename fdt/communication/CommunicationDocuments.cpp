@@ -14,23 +14,12 @@ std::wstring EscapeXmlAttribute(std::wstring_view text)
     {
         switch (c)
         {
-        case L'&':
-            escaped += L"&amp;";
-            break;
-        case L'<':
-            escaped += L"&lt;";
-            break;
-        case L'>':
-            escaped += L"&gt;";
-            break;
-        case L'\'':
-            escaped += L"&apos;";
-            break;
-        case L'"':
-            escaped += L"&quot;";
-            break;
-        default:
-            escaped += c;
+        case L'&': escaped += L"&amp;"; break;
+        case L'<': escaped += L"&lt;"; break;
+        case L'>': escaped += L"&gt;"; break;
+        case L'\'': escaped += L"&apos;"; break;
+        case L'"': escaped += L"&quot;"; break;
+        default: escaped += c;
         }
     }
     return escaped;

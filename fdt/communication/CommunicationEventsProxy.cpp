@@ -174,8 +174,7 @@ unsigned __stdcall EventsThreadProc(void* argument)
 {
     HMODULE module = nullptr;
     // The module stays loaded until this thread has left its code, whoever unloads it meanwhile.
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&EventsThreadProc),
-                       &module);
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&EventsThreadProc), &module);
     {
         std::unique_ptr<CEventsThreadStart> start(static_cast<CEventsThreadStart*>(argument));
         GuardedCall(L"", [&] { RunEventsThread(*start); });

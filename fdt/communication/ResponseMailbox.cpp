@@ -62,12 +62,9 @@ EWaitResult CResponseMailbox::Wait(CPendingRequest& record, DWORD milliseconds)
         return EWaitResult::Response;
     switch (signalled)
     {
-    case WAIT_OBJECT_0 + 1:
-        return EWaitResult::Response;
-    case WAIT_TIMEOUT:
-        return EWaitResult::Timeout;
-    default:
-        return EWaitResult::Aborted;
+    case WAIT_OBJECT_0 + 1: return EWaitResult::Response;
+    case WAIT_TIMEOUT: return EWaitResult::Timeout;
+    default: return EWaitResult::Aborted;
     }
 }
 

@@ -11,7 +11,7 @@ int SchemaVersion::Compare(const SchemaVersion& other) const
 int SchemaVersion::Compare(int otherMajor, int otherMinor, int otherRelease, int otherBuild) const
 {
     for (const auto& [mine, theirs] : {std::pair{major, otherMajor}, std::pair{minor, otherMinor},
-                                      std::pair{release, otherRelease}, std::pair{build, otherBuild}})
+                                       std::pair{release, otherRelease}, std::pair{build, otherBuild}})
     {
         if (mine != theirs)
             return mine - theirs;
