@@ -4,6 +4,8 @@ set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
 set(CMAKE_POSITION_INDEPENDENT_CODE OFF)
 
+# Source locations name files relative to the project folder, the same on every build machine.
+add_compile_options(-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 add_compile_definitions(UNICODE _UNICODE NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
 add_compile_options(-Wall -Wextra -Werror -Wno-unknown-pragmas -Wno-missing-field-initializers
                     -Wno-cast-function-type $<$<COMPILE_LANGUAGE:CXX>:-Wno-non-virtual-dtor>)

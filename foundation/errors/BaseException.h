@@ -10,6 +10,7 @@
 #include <source_location>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // Framework error codes; each has an English default text (GetErrorTexts).
 enum class EFrameworkError : std::uint16_t
@@ -129,6 +130,7 @@ public:
     std::uint16_t GetErrorCode() const { return m_code; }
     std::wstring GetSource() const { return m_source; }
     std::wstring GetDetails() const { return m_details; }
+    void SetDetails(std::wstring details) { m_details = std::move(details); }
     std::wstring GetErrorTextKey() const;
     virtual std::wstring GetMessage() const;
     [[noreturn]] virtual void Rethrow(const std::wstring& source) const;
