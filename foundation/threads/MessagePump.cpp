@@ -1,0 +1,79 @@
+#include "foundation/threads/MessagePump.h"
+
+#include <optional>
+
+namespace
+{
+constexpr bool IsUserInput(UINT message)
+{
+    return (message >= 0x100 && message <= 0x108) || (message >= 0x200 && message <= 0x20D);
+}
+
+// Drains the queue; a WM_QUIT is taken out, not dispatched, and its exit code returned so that
+// the caller can post it again once it stops pumping (posting it at once would wake every
+// further wait immediately).
+std::optional<WPARAM> DrainQueue()
+{
+    std::optional<WPARAM> quit;
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+    {
+        if (message.message == WM_QUIT)
+        {
+            quit = message.wParam;
+        }
+        else if (!IsUserInput(message.message))
+        {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    return quit;
+}
+
+void PostAgain(const std::optional<WPARAM>& quit)
+{
+    if (quit)
+    {
+        PostQuitMessage(static_cast<int>(*quit));
+    }
+}
+} // namespace
+
+void PumpMessages()
+{
+    PostAgain(DrainQueue());
+}
+
+DWORD WaitWithMessagePump(DWORD count, const HANDLE* handles, bool waitAll, DWORD timeout)
+{
+    const ULONGLONG start = GetTickCount64();
+    DWORD remaining = timeout;
+    std::optional<WPARAM> quit;
+    DWORD result = WAIT_FAILED;
+    for (;;)
+    {
+        result = MsgWaitForMultipleObjects(count, handles, waitAll ? TRUE : FALSE, remaining, QS_ALLINPUT);
+        if (result != WAIT_OBJECT_0 + count)
+        {
+            break;
+        }
+        if (auto taken = DrainQueue())
+        {
+            quit = taken;
+        }
+        if (timeout == INFINITE)
+        {
+            continue;
+        }
+        const ULONGLONG elapsed = GetTickCount64() - start;
+        if (elapsed >= timeout)
+        {
+            result = WAIT_TIMEOUT;
+            break;
+        }
+        remaining = timeout - static_cast<DWORD>(elapsed);
+    }
+    PostAgain(quit);
+    return result;
+}
