@@ -27,7 +27,8 @@ CTransaction& CCommand::RequireTransaction(int number) const
                L"Command " + m_name + L" has no transaction " + CConversions::to_string(number));
 }
 
-CHARTCommand::CHARTCommand(int number) : CCommand(CConversions::to_string(static_cast<unsigned>(number))), m_number(number)
+CHARTCommand::CHARTCommand(int number)
+    : CCommand(CConversions::to_string(static_cast<unsigned>(number))), m_number(number)
 {
     m_transactions.emplace(0, std::make_unique<CHARTTransaction>(0));
 }

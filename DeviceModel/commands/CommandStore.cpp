@@ -61,15 +61,14 @@ CCommandIdentifier CCommandSelector::GetCommandIdentifierForParameter(int parame
     const auto& registry = For(write);
     if (const auto found = registry.find(parameterId); found != registry.end() && !found->second.empty())
         return found->second.front();
-    m_services.GetLogger().Log(SeverityError,
-                               FormatText(write ? L"No command to write parameter with ID %d"
-                                                : L"No command to read parameter with ID %d",
-                                          parameterId),
-                               L"");
-    throw CBaseException(L"CCommandSelector::GetCommandIdentifierForParameter",
-                         GetLanguageText(write ? L"COMMAND_SELECTOR_NO_COMMAND_WRITE"
-                                               : L"COMMAND_SELECTOR_NO_COMMAND_READ"),
-                         L"");
+    m_services.GetLogger().Log(
+        SeverityError,
+        FormatText(write ? L"No command to write parameter with ID %d" : L"No command to read parameter with ID %d",
+                   parameterId),
+        L"");
+    throw CBaseException(
+        L"CCommandSelector::GetCommandIdentifierForParameter",
+        GetLanguageText(write ? L"COMMAND_SELECTOR_NO_COMMAND_WRITE" : L"COMMAND_SELECTOR_NO_COMMAND_READ"), L"");
 }
 
 std::vector<CCommandIdentifier> CCommandSelector::GetCommandIdentifiersForParameter(int parameterId, bool write) const
@@ -77,11 +76,12 @@ std::vector<CCommandIdentifier> CCommandSelector::GetCommandIdentifiersForParame
     const auto& registry = For(write);
     if (const auto found = registry.find(parameterId); found != registry.end())
         return found->second;
-    m_services.GetLogger().Log(SeverityError,
-                               FormatText(write ? L"No commands to write parameter with ID %d"
-                                                : L"No commands to read parameter with ID %d",
-                                          parameterId),
-                               L"");
-    const auto text = GetLanguageText(write ? L"COMMAND_SELECTOR_NO_COMMAND_WRITE" : L"COMMAND_SELECTOR_NO_COMMAND_READ");
+    m_services.GetLogger().Log(
+        SeverityError,
+        FormatText(write ? L"No commands to write parameter with ID %d" : L"No commands to read parameter with ID %d",
+                   parameterId),
+        L"");
+    const auto text =
+        GetLanguageText(write ? L"COMMAND_SELECTOR_NO_COMMAND_WRITE" : L"COMMAND_SELECTOR_NO_COMMAND_READ");
     throw std::runtime_error(Narrow(text));
 }

@@ -28,7 +28,7 @@ constexpr std::wstring_view protocolsTail = L"</fdt:BusCategories></FDT>";
 // The children of fdt:DtmDeviceType in their schema order. A new child goes in front of the
 // first child that is not one of the names before its own.
 constexpr std::array<std::wstring_view, 8> childOrder = {
-    L"fdt:VersionInformation", L"fdt:SupportedLanguages", L"fdt:BusCategories",  L"fdt:DeviceIcon",
+    L"fdt:VersionInformation", L"fdt:SupportedLanguages", L"fdt:BusCategories",     L"fdt:DeviceIcon",
     L"fdt:DtmDocuments",       L"fdt:DeviceBitmap",       L"fdt:ClassificationIds", L"fdt:DataSetFormats",
 };
 
@@ -90,9 +90,7 @@ CDeviceType::CDeviceType(const std::wstring& xml, const IDTMStatus* status) : m_
 
 void CDeviceType::ReadFromXML(const std::wstring& xml)
 {
-    GetLogger().Log(ELogLevel::LOG_LEVEL_LIBRARY_TRACE, {}, [] {
-        return CLogRecord{FormatSourceLocation(), {}, {}};
-    });
+    GetLogger().Log(ELogLevel::LOG_LEVEL_LIBRARY_TRACE, {}, [] { return CLogRecord{FormatSourceLocation(), {}, {}}; });
     try
     {
         XmlDocumentPtr document = GetXMLLoader().LoadFromString(xml, false, g_FdtNamespaceManager);
@@ -326,7 +324,8 @@ std::optional<DtmDocumentEntry> CDeviceType::GetDtmDocument(EDocumentClassificat
         for (const auto& document : SelectAll(element, L".//fdt:DtmDocument"))
         {
             IXMLDOMNode& node = *document.Get();
-            if (!SelectNode(node, L"@documentClassification") || Attribute(node, L"documentClassification") != classText)
+            if (!SelectNode(node, L"@documentClassification") ||
+                Attribute(node, L"documentClassification") != classText)
                 continue;
             if (byLanguage &&
                 (!SelectNode(node, L"@documentLanguageId") || Attribute(node, L"documentLanguageId") != languageText))
