@@ -22,15 +22,13 @@ CPrimitiveParameter* ItemParameter(const CTransactionItem& item, IVirtualMemory&
 {
     switch (item.kind)
     {
-    case ETransactionItemKind::EParameter:
-        return &memory.GetPrimitiveParameter(item.parameterId);
+    case ETransactionItemKind::EParameter: return &memory.GetPrimitiveParameter(item.parameterId);
     case ETransactionItemKind::ELocalVariable:
     {
         auto* resolved = ResolveLocalVariable(item.parameterId, memory, item.indexList);
         return IsPrimitive(resolved) ? static_cast<CPrimitiveParameter*>(resolved) : nullptr;
     }
-    default:
-        return nullptr;
+    default: return nullptr;
     }
 }
 
@@ -196,7 +194,8 @@ std::vector<std::uint8_t> CCommandDataAssembler::AssembleData(std::span<const CT
     return frame;
 }
 
-void CCommandDataDisassembler::DisassembleData(std::span<const CTransactionItem> items, const std::wstring& replyHex) const
+void CCommandDataDisassembler::DisassembleData(std::span<const CTransactionItem> items,
+                                               const std::wstring& replyHex) const
 {
     const auto reply = CConversions::to_byte_array(replyHex, false);
     CParameterLockHold hold(m_parameters.GetLock());

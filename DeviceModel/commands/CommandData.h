@@ -84,7 +84,8 @@ private:
 class CCommandAssembler
 {
 public:
-    CCommandAssembler(ICommonServices& services, CParameters& parameters, const std::unique_ptr<ICommunicationOptimizer>& optimizer);
+    CCommandAssembler(ICommonServices& services, CParameters& parameters,
+                      const std::unique_ptr<ICommunicationOptimizer>& optimizer);
     virtual ~CCommandAssembler() = default;
 
     bool AddCommand(std::unique_ptr<CHARTCommand> command, int number)

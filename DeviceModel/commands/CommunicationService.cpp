@@ -456,7 +456,7 @@ CHARTDataExchangeResult CHARTCommunicationService::ExecuteCommand(const CCommand
 }
 
 CHARTCommunicationService::CExchange CHARTCommunicationService::Execute(const CCommandIdentifier& identifier,
-                                                                         int retries)
+                                                                        int retries)
 {
     CExchange own;
     try
@@ -478,7 +478,8 @@ CHARTCommunicationService::CExchange CHARTCommunicationService::ExchangeAndStore
     const auto number = identifier.GetCommandNumber();
     if (IsTracing())
     {
-        Trace(L"Command execution started with Command number:", CConversions::to_string(static_cast<unsigned>(number)));
+        Trace(L"Command execution started with Command number:",
+              CConversions::to_string(static_cast<unsigned>(number)));
         Trace(L"Command execution started with Transaction number:",
               CConversions::to_string(identifier.GetTransactionNumber()));
     }
@@ -564,7 +565,7 @@ void CHARTCommunicationService::FailExecution(const CCommandIdentifier& identifi
 }
 
 CHARTCommunicationService::CExchange CHARTCommunicationService::RetryIfBusy(const CCommandIdentifier& identifier,
-                                                                             const CExchange& own, int retries)
+                                                                            const CExchange& own, int retries)
 {
     const bool busy = own.result.isCommandResponse == 1 && own.result.value == ResponseCodeBusy;
     const auto number = identifier.GetCommandNumber();
@@ -602,7 +603,8 @@ bool CHARTCommunicationService::IsSuccess(const CCommandIdentifier& identifier, 
     if (result.value == ResponseCodeBusy)
         return false;
     const auto* command = m_assembler->GetCommand(identifier.GetCommandNumber());
-    const auto* entry = command ? command->LookupResponseCode(identifier.GetTransactionNumber(), result.value) : nullptr;
+    const auto* entry =
+        command ? command->LookupResponseCode(identifier.GetTransactionNumber(), result.value) : nullptr;
     return entry && (entry->GetType() == 1 || entry->GetType() == 2);
 }
 
@@ -657,13 +659,13 @@ void CHARTCommunicationService::AnalyseResponseCode(const CCommandIdentifier& id
     }
     const auto description = GetLanguageText(entry->GetDescriptionKey());
     if (m_notifier)
-        m_notifier->NotifyAll(
-            NotificationResponseCodeInfo,
-            L"<ResponseCodeInfo commandNumber='" + CConversions::to_string(static_cast<unsigned>(number)) +
-                L"' commandTransaction='" + CConversions::to_string(transaction) + L"' responseCode='" +
-                CConversions::to_string(static_cast<int>(result.value)) + L"' responseCodeType='" +
-                CConversions::to_string(entry->GetType()) + L"' responseCodeDescription='" +
-                EscapeAttribute(description) + L"' responseCodeHelp=''/>");
+        m_notifier->NotifyAll(NotificationResponseCodeInfo,
+                              L"<ResponseCodeInfo commandNumber='" +
+                                  CConversions::to_string(static_cast<unsigned>(number)) + L"' commandTransaction='" +
+                                  CConversions::to_string(transaction) + L"' responseCode='" +
+                                  CConversions::to_string(static_cast<int>(result.value)) + L"' responseCodeType='" +
+                                  CConversions::to_string(entry->GetType()) + L"' responseCodeDescription='" +
+                                  EscapeAttribute(description) + L"' responseCodeHelp=''/>");
     if (result.value == 0)
         return;
     const auto message = FormatText(GetLanguageText(L"HART_COMMUNICATION_SERVICE_RESPONSE_CODE_MESSAGE"), number,
@@ -694,8 +696,8 @@ std::wstring CHARTCommunicationService::ExecuteCommandRaw(const CCommandIdentifi
                 CAutoHARTAccessRelease ownership(*m_access, RawOwnershipTimeout);
                 if (!m_access->IsConnected())
                     m_access->Reconnect();
-                reply = m_access->DataExchange(static_cast<std::uint8_t>(identifier.GetCommandNumber()), request,
-                                               result);
+                reply =
+                    m_access->DataExchange(static_cast<std::uint8_t>(identifier.GetCommandNumber()), request, result);
             }
             CParameterLockHold hold(m_parameters.GetLock());
             StoreDeviceStatus(result);
