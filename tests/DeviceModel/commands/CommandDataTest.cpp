@@ -27,10 +27,7 @@ protected:
             factory.CreateNumericParameter(id, L"bits" + std::to_wstring(id), 10);
         factory.CreateNumericParameter(110, L"word", 11);
     }
-    std::uint32_t Length(const std::vector<CTransactionItem>& items)
-    {
-        return LayoutFrame(items, parameters).length;
-    }
+    std::uint32_t Length(const std::vector<CTransactionItem>& items) { return LayoutFrame(items, parameters).length; }
     std::wstring Assemble(const std::vector<CTransactionItem>& items)
     {
         CCommandDataAssembler assembler(parameters);

@@ -71,8 +71,8 @@ TEST_F(CommandTest, RefusedWriteIsReportedToTheCallerAndShownOnce)
 
     EXPECT_EQ(Commands(Requests()), (std::vector<int>{34, 15})) << "dependents are read after a refusal too";
     ASSERT_FALSE(notifier.notifications.empty());
-    const auto info = std::ranges::find(notifier.notifications, NotificationResponseCodeInfo,
-                                        &std::pair<int, std::wstring>::first);
+    const auto info =
+        std::ranges::find(notifier.notifications, NotificationResponseCodeInfo, &std::pair<int, std::wstring>::first);
     ASSERT_NE(info, notifier.notifications.end());
     EXPECT_THAT(info->second, HasSubstr(L"commandNumber='34' commandTransaction='0' responseCode='3' "
                                         L"responseCodeType='3'"));
@@ -143,7 +143,8 @@ TEST_F(CommandTest, ReplyOfTheWrongLengthFailsWithNothingStoredAndTheNextCommand
         }
         catch (const CBaseException& error)
         {
-            EXPECT_EQ(error.GetMessage(), L"Length of data received from device does not match the expected data length");
+            EXPECT_EQ(error.GetMessage(),
+                      L"Length of data received from device does not match the expected data length");
         }
         EXPECT_FLOAT_EQ(Parameter(Damping).GetValueWrapper().GetFloat(), 7.0F);
         EXPECT_FALSE(Parameter(Damping).IsValueValid());
@@ -198,7 +199,8 @@ TEST_F(CommandTest, WithoutHartAccessNothingIsClaimed)
 TEST_F(CommandTest, UnknownTransactionFromXmlFailsBeforeSending)
 {
     CommunicationRequest request{.kind = CommunicationRequest::ExecuteCommand,
-                                 .commandIdentifier = L"<CommandIdentifier commandNumber='15' commandTransaction='3'/>"};
+                                 .commandIdentifier =
+                                     L"<CommandIdentifier commandNumber='15' commandTransaction='3'/>"};
     EXPECT_THROW(service.HandleCommunicationRequest(&request), CBaseException);
     EXPECT_TRUE(Requests().empty());
 
@@ -256,11 +258,12 @@ TEST_F(CommandTest, IdentificationComparesManufacturerTypeAndRevision)
     EXPECT_TRUE(identification.IsExpectedDeviceTypeConnected());
     EXPECT_EQ(identification.GetErrorText(), before);
 
-    identification.SetExpectedIdentification(reply->data[1], reply->data[2], static_cast<std::uint8_t>(reply->data[5] + 1));
+    identification.SetExpectedIdentification(reply->data[1], reply->data[2],
+                                             static_cast<std::uint8_t>(reply->data[5] + 1));
     EXPECT_FALSE(identification.IsExpectedDeviceTypeConnected());
-    EXPECT_EQ(identification.GetErrorText(),
-              FormatText(GetLanguageText(L"ERROR_MISMATCH_COMMAND_0"), reply->data[1], reply->data[2],
-                         static_cast<std::uint8_t>(reply->data[5] + 1), reply->data[1], reply->data[2], reply->data[5]));
+    EXPECT_EQ(identification.GetErrorText(), FormatText(GetLanguageText(L"ERROR_MISMATCH_COMMAND_0"), reply->data[1],
+                                                        reply->data[2], static_cast<std::uint8_t>(reply->data[5] + 1),
+                                                        reply->data[1], reply->data[2], reply->data[5]));
 
     const auto mismatch = identification.GetErrorText();
     device.Inject(0, {.replyLength = 4});
