@@ -28,8 +28,7 @@ TEST(DTMInfoFragments, AreTheTextsThatTheControlsParse)
 // A CDTMBaseImpl is all four services at once; one object must satisfy them, and GetContainer
 // of the container services and of the interface access must be the one operation.
 class AllServices : public IDTMStatus, public IDTMNotification, public IContainerServices, public IFdtInterfaceAccess
-{
-};
+{};
 
 TEST(ServiceInterfaces, AreImplementableAndMockable)
 {
