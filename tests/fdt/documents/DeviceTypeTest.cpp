@@ -201,16 +201,15 @@ TEST(DeviceType, BuildersKeepTheSchemaOrderOfChildren)
     type.AddDeviceIcon(EDeviceGraphicState::Device, L"1.ico");
     type.AddDeviceIcon(EDeviceGraphicState::Device, L"2.ico");
     EXPECT_EQ(Children(type), (std::vector<std::wstring>{L"fdt:VersionInformation", L"fdt:BusCategories",
-                                                          L"fdt:DeviceIcon", L"fdt:DeviceIcon", L"fdt:DtmDocuments",
-                                                          L"fdt:DeviceBitmap", L"fdt:DataSetFormats"}));
+                                                         L"fdt:DeviceIcon", L"fdt:DeviceIcon", L"fdt:DtmDocuments",
+                                                         L"fdt:DeviceBitmap", L"fdt:DataSetFormats"}));
     EXPECT_EQ(Query(type, L"//fdt:DeviceIcon[0]", L"path"), L"2.ico");
     EXPECT_EQ(Query(type, L"//fdt:VersionInformation", L"date"), L"");
     EXPECT_EQ(Query(type, L"//fdt:DtmDocument/fdt:DocumentFile", L"file"), L"h.chm");
     EXPECT_EQ(Query(type, L"//fdt:DtmDocument", L"documentLanguageId"), L"");
     const std::wstring before = type.WriteToXML();
-    EXPECT_THROW(
-        type.AddDtmDocument(EDocumentClassification::Help, 0, static_cast<EDocumentKind>(5), L"", L"", L""),
-        _com_error);
+    EXPECT_THROW(type.AddDtmDocument(EDocumentClassification::Help, 0, static_cast<EDocumentKind>(5), L"", L"", L""),
+                 _com_error);
     EXPECT_EQ(type.WriteToXML(), before);
 }
 
