@@ -38,8 +38,7 @@ private:
 class CFdtVersionExtender_1_2_1 : public CFdtVersionExtender_1_2
 {
 public:
-    explicit CFdtVersionExtender_1_2_1(const IDTMStatus* status) : CFdtVersionExtender_1_2(status), m_filter(status)
-    {}
+    explicit CFdtVersionExtender_1_2_1(const IDTMStatus* status) : CFdtVersionExtender_1_2(status), m_filter(status) {}
     EFdtVersion GetFdtVersion() const override { return EFdtVersion::Fdt121; }
     CXMLTagFilterBase& GetXMLTagFilter() override { return m_filter; }
     // Needs the status interface given at construction.

@@ -21,8 +21,8 @@ constexpr std::wstring_view informationDocument = L"InformationDocument";
 constexpr std::wstring_view functionsDocument = L"FunctionsDocument";
 constexpr std::wstring_view deviceTypeDocument = L"fdt:DtmDeviceType";
 
-constexpr std::array<std::wstring_view, 4> newerStandardFunctions = {
-    L"fdtIdentify", L"fdtCalibration", L"fdtMainOperation", L"fdtNetworkManagement"};
+constexpr std::array<std::wstring_view, 4> newerStandardFunctions = {L"fdtIdentify", L"fdtCalibration",
+                                                                     L"fdtMainOperation", L"fdtNetworkManagement"};
 
 constexpr std::array<std::wstring_view, 44> newerClassificationIds = {
     L"universal",

@@ -1,5 +1,5 @@
-#include "fdt/documents/FdtVersionExtender.h"
 #include "fdt/documents/XMLTagFilter.h"
+#include "fdt/documents/FdtVersionExtender.h"
 
 #include "DocumentTestSupport.h"
 #include "tests/fdt/services/ServiceMocks.h"
