@@ -105,8 +105,9 @@ void CDTMParameterDocumentImpl::FillTemplate()
         return;
     try
     {
-        GetLogger().Log(ELogLevel::LOG_LEVEL_LIBRARY_TRACE, {},
-                        [] { return CLogRecord{FormatSourceLocation(), {}, {}}; });
+        GetLogger().Log(ELogLevel::LOG_LEVEL_LIBRARY_TRACE, {}, [] {
+            return CLogRecord{FormatSourceLocation(), {}, {}};
+        });
         if (!m_document)
             ThrowError(EFrameworkError::NotInitialized);
         const IDTMStatus& status = m_owner->GetParameterDocumentStatus();
