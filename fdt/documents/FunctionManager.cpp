@@ -86,8 +86,8 @@ Function& CFunctionManagerImpl::Register(std::unique_ptr<Function> function)
 
 XmlNodePtr CFunctionManagerImpl::AppendEntry(std::wstring_view name)
 {
-    const XmlNodePtr entry = XmlDom::CreateNode(XmlDom::Required(m_document.Get()), NODE_ELEMENT, name,
-                                                functionsNamespace);
+    const XmlNodePtr entry =
+        XmlDom::CreateNode(XmlDom::Required(m_document.Get()), NODE_ELEMENT, name, functionsNamespace);
     CXMLUtilities::InsertChildAt(m_document.Get(), L"//Functions", entry.Get(), false, false);
     return entry;
 }
@@ -261,8 +261,8 @@ void CFunctionManagerImpl::CheckFunctionAvailable(std::int32_t functionId, bool 
             const auto flag = [&](std::wstring_view path) {
                 return CXMLUtilities::GetNodeValue(entry.Get(), path, false) == L"1";
             };
-            available = forPrint ? flag(L"./@printable") || flag(L"./@printableStandardFunction")
-                                 : flag(L"./Status/@enabled");
+            available =
+                forPrint ? flag(L"./@printable") || flag(L"./@printableStandardFunction") : flag(L"./Status/@enabled");
         }
     }
     catch (...)
@@ -282,8 +282,7 @@ std::wstring CFunctionManagerImpl::CreateFunctionCall(std::int32_t functionId, b
     return MakeFunctionCallDocument(functionId, phase, standardFunction);
 }
 
-std::wstring CFunctionManagerImpl::CreatePrintFunctionCall(std::int32_t functionId, bool check,
-                                                           EOperationPhase phase,
+std::wstring CFunctionManagerImpl::CreatePrintFunctionCall(std::int32_t functionId, bool check, EOperationPhase phase,
                                                            EStandardFunction standardFunction) const
 {
     if (check)

@@ -28,8 +28,8 @@ public:
 
     // The adders register the function first: an id that is taken already is 523 and leaves the
     // document as it was. New entries are appended to the first Functions element.
-    virtual CFunctionBase& AddFunction(std::int32_t functionId, std::wstring label,
-                                       EFunctionAvailability availability, bool printable) = 0;
+    virtual CFunctionBase& AddFunction(std::int32_t functionId, std::wstring label, EFunctionAvailability availability,
+                                       bool printable) = 0;
     virtual CFunctionBase& AddFunctionWithGUI(std::int32_t functionId, std::wstring label, std::wstring progId,
                                               EFunctionAvailability availability, bool printable) = 0;
     virtual CFunctionBase& AddStandardFunction(std::int32_t functionId, EStandardFunction standardFunction,
@@ -79,9 +79,8 @@ public:
                                bool printable) override;
     CFunctionBase& AddFunctionWithGUI(std::int32_t functionId, std::wstring label, std::wstring progId,
                                       EFunctionAvailability availability, bool printable) override;
-    CFunctionBase& AddStandardFunction(std::int32_t functionId, EStandardFunction standardFunction,
-                                       std::wstring progId, EFunctionAvailability availability,
-                                       bool printable) override;
+    CFunctionBase& AddStandardFunction(std::int32_t functionId, EStandardFunction standardFunction, std::wstring progId,
+                                       EFunctionAvailability availability, bool printable) override;
     void AddDocument(std::wstring_view labelKey, std::wstring_view helpKey, std::wstring_view path,
                      std::wstring_view programName) override;
     IFunction& RegisterFunction(std::unique_ptr<IFunction> function) override;

@@ -50,7 +50,8 @@ std::wstring CFunctionBase::GetLabel() const
 
 bool CFunctionActiveX::IsEnabled(EOperationPhase phase) const
 {
-    return CFunctionBase::IsEnabled(phase) && !(m_controls && m_controls->IsControlRegistered(m_progId, GetFunctionId()));
+    return CFunctionBase::IsEnabled(phase) &&
+           !(m_controls && m_controls->IsControlRegistered(m_progId, GetFunctionId()));
 }
 
 void CFunctionActiveX::Execute(const std::wstring& invokeId, IDTMNotification* notification)

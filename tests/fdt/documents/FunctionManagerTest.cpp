@@ -18,8 +18,8 @@ namespace
 {
 std::wstring Phase(std::wstring_view phase)
 {
-    return L"<FDT xmlns='x-schema:FDTOperationPhaseSchema.xml'><OperationPhase operationPhase='" +
-           std::wstring(phase) + L"'/></FDT>";
+    return L"<FDT xmlns='x-schema:FDTOperationPhaseSchema.xml'><OperationPhase operationPhase='" + std::wstring(phase) +
+           L"'/></FDT>";
 }
 
 std::wstring Call(std::wstring_view id)
@@ -62,8 +62,8 @@ protected:
     }
     std::wstring Entry(std::int32_t id, std::wstring_view attribute)
     {
-        return DocumentXml::Attribute(*manager.GetDocument().Get(),
-                                      L"//*[@functionId='" + std::to_wstring(id) + L"']", attribute);
+        return DocumentXml::Attribute(*manager.GetDocument().Get(), L"//*[@functionId='" + std::to_wstring(id) + L"']",
+                                      attribute);
     }
     std::wstring Status(std::int32_t id, std::wstring_view attribute)
     {
@@ -87,9 +87,12 @@ TEST_F(FunctionManager, EntriesAreEnabledByAvailabilityAndDTMState)
         const wchar_t* offline;
     };
     constexpr Row rows[] = {
-        {EDTMState::Up, L"0", L"1"},          {EDTMState::Configured, L"0", L"1"},
-        {EDTMState::Zombie, L"0", L"1"},      {EDTMState::GoingOffline, L"1", L"0"},
-        {EDTMState::Online, L"1", L"0"},      {EDTMState::GoingOnline, L"1", L"0"},
+        {EDTMState::Up, L"0", L"1"},
+        {EDTMState::Configured, L"0", L"1"},
+        {EDTMState::Zombie, L"0", L"1"},
+        {EDTMState::GoingOffline, L"1", L"0"},
+        {EDTMState::Online, L"1", L"0"},
+        {EDTMState::GoingOnline, L"1", L"0"},
         {EDTMState::CommunicationSet, L"1", L"0"},
     };
     for (const auto& row : rows)
@@ -185,8 +188,9 @@ TEST_F(FunctionManager, PlainFunctionsGoToTheHookAndAlwaysFinish)
     manager.ExecuteFunction(L"i2", Call(L"9"));
     ::testing::Mock::VerifyAndClearExpectations(&notification);
 
-    EXPECT_CALL(hooks, Callback_InvokeFunction(9, _, _, _))
-        .WillOnce([](auto, auto&, auto&, bool&) -> bool { ThrowError(EFrameworkError::DtmBusy); });
+    EXPECT_CALL(hooks, Callback_InvokeFunction(9, _, _, _)).WillOnce([](auto, auto&, auto&, bool&) -> bool {
+        ThrowError(EFrameworkError::DtmBusy);
+    });
     EXPECT_CALL(notification, SignalFunctionFinished(std::wstring(L"i3"), false));
     EXPECT_EQ(ErrorOf([&] { manager.ExecuteFunction(L"i3", Call(L"9")); }), 538);
 
