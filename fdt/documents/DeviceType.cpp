@@ -1,5 +1,6 @@
 #include "fdt/documents/DeviceType.h"
 
+#include "fdt/documents/DocumentXml.h"
 #include "fdt/documents/XMLComparer.h"
 #include "fdt/services/DTMStatus.h"
 #include "foundation/errors/BaseException.h"
@@ -18,6 +19,9 @@
 #include <span>
 #include <vector>
 
+using DocumentXml::Attribute;
+using DocumentXml::SelectAll;
+
 namespace
 {
 constexpr std::wstring_view fdtNamespace = L"x-schema:FDTDataTypesSchema.xml";
@@ -28,7 +32,7 @@ constexpr std::wstring_view protocolsTail = L"</fdt:BusCategories></FDT>";
 // The children of fdt:DtmDeviceType in their schema order. A new child goes in front of the
 // first child that is not one of the names before its own.
 constexpr std::array<std::wstring_view, 8> childOrder = {
-    L"fdt:VersionInformation", L"fdt:SupportedLanguages", L"fdt:BusCategories",  L"fdt:DeviceIcon",
+    L"fdt:VersionInformation", L"fdt:SupportedLanguages", L"fdt:BusCategories",     L"fdt:DeviceIcon",
     L"fdt:DtmDocuments",       L"fdt:DeviceBitmap",       L"fdt:ClassificationIds", L"fdt:DataSetFormats",
 };
 
@@ -36,20 +40,6 @@ std::span<const std::wstring_view> Predecessors(std::wstring_view name)
 {
     const auto at = std::find(childOrder.begin(), childOrder.end(), name);
     return {childOrder.begin(), at};
-}
-
-std::vector<XmlNodePtr> SelectAll(IXMLDOMNode& context, std::wstring_view query)
-{
-    std::vector<XmlNodePtr> nodes;
-    const XmlNodeListPtr list = SelectNodes(context, query);
-    for (long i = 0, count = XmlDom::Length(*list.Get()); i < count; ++i)
-        nodes.push_back(XmlDom::Item(*list.Get(), i));
-    return nodes;
-}
-
-std::wstring Attribute(IXMLDOMNode& element, std::wstring_view name)
-{
-    return CXMLUtilities::GetAttributeValue(&element, L"", name, false);
 }
 
 std::wstring Source(const std::source_location& where)
@@ -90,9 +80,7 @@ CDeviceType::CDeviceType(const std::wstring& xml, const IDTMStatus* status) : m_
 
 void CDeviceType::ReadFromXML(const std::wstring& xml)
 {
-    GetLogger().Log(ELogLevel::LOG_LEVEL_LIBRARY_TRACE, {}, [] {
-        return CLogRecord{FormatSourceLocation(), {}, {}};
-    });
+    GetLogger().Log(ELogLevel::LOG_LEVEL_LIBRARY_TRACE, {}, [] { return CLogRecord{FormatSourceLocation(), {}, {}}; });
     try
     {
         XmlDocumentPtr document = GetXMLLoader().LoadFromString(xml, false, g_FdtNamespaceManager);
@@ -326,10 +314,11 @@ std::optional<DtmDocumentEntry> CDeviceType::GetDtmDocument(EDocumentClassificat
         for (const auto& document : SelectAll(element, L".//fdt:DtmDocument"))
         {
             IXMLDOMNode& node = *document.Get();
-            if (!SelectNode(node, L"@documentClassification") || Attribute(node, L"documentClassification") != classText)
+            if (!DocumentXml::HasAttribute(node, L"documentClassification") ||
+                Attribute(node, L"documentClassification") != classText)
                 continue;
-            if (byLanguage &&
-                (!SelectNode(node, L"@documentLanguageId") || Attribute(node, L"documentLanguageId") != languageText))
+            if (byLanguage && (!DocumentXml::HasAttribute(node, L"documentLanguageId") ||
+                               Attribute(node, L"documentLanguageId") != languageText))
                 continue;
             DtmDocumentEntry entry;
             entry.label = Attribute(node, L"label");
@@ -363,7 +352,7 @@ std::wstring CDeviceType::GetCurrentDataSetFormat() const
     IXMLDOMNode& element = Element();
     try
     {
-        return CXMLUtilities::GetAttributeValue(&element, L".//fdt:DataSetFormats/fdt:Current", L"dataSetID", false);
+        return Attribute(element, L".//fdt:DataSetFormats/fdt:Current", L"dataSetID");
     }
     catch (...)
     {
