@@ -184,14 +184,15 @@ void CUIManager::Enqueue(Notification::EKind kind, DWORD cookie, int code, std::
     m_queue.PushBack(std::make_unique<Notification>(Notification{kind, cookie, code, std::move(text)}));
 }
 
-bool CUIManager::OpenControlRequest(std::int32_t functionId)
+bool CUIManager::OpenControlRequest(const IFunction& function)
 {
     try
     {
         if (!m_container)
             return false;
         XmlDocumentPtr document = GetXMLLoader().LoadFromString(FunctionCallTemplate, false, g_NullNamespaceManager);
-        CXMLUtilities::SetNodeValue(document.Get(), L"//@func:functionId", CConversions::to_string(functionId));
+        CXMLUtilities::SetNodeValue(document.Get(), L"//@func:functionId",
+                                    CConversions::to_string(function.GetFunctionId()));
         return m_container->OpenActiveXRequest(XmlDom::Xml(*document.Get()));
     }
     catch (...)

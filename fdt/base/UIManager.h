@@ -13,6 +13,7 @@
 // shutting-down test of the senders; it comes before the notification queue's locks. It is never
 // held while this thread pumps messages or calls into the frame, since a call dispatched
 // meanwhile may need a lock that a notifying thread holds.
+#include "fdt/documents/Functions.h"
 #include "fdt/services/NotificationSink.h"
 #include "foundation/threads/AutoLock.h"
 #include "foundation/threads/GIT.h"
@@ -34,7 +35,7 @@ struct IDtmActiveXControl;
 class IContainerServices;
 class IDTMNotification;
 
-class CUIManager : public INotificationSink
+class CUIManager : public INotificationSink, public IFunctionUIControls
 {
 public:
     CUIManager() = default;
@@ -59,7 +60,7 @@ public:
 
     // A key ending in "=FunctionId" matches "<key>.<functionId>=FunctionId"; any other key
     // matches exactly. Case-sensitive.
-    bool IsControlRegistered(const std::wstring& key, std::int32_t functionId);
+    bool IsControlRegistered(const std::wstring& key, std::int32_t functionId) override;
     bool HasOpenControls();
 
     // Queued for the first control registered under the key (exact key, no function id); nothing
@@ -69,7 +70,7 @@ public:
     void NotifyAll(int code, const std::wstring& text);
 
     // Asks the frame to open the control of the function: true when the frame accepted.
-    bool OpenControlRequest(std::int32_t functionId);
+    bool OpenControlRequest(const IFunction& function) override;
     // Asks the frame, from a thread of its own, to close the control of the invoke id, so that the
     // control's own call returns before the frame starts closing it. True when that thread started.
     bool RequestCloseControl(const std::wstring& invokeId);

@@ -139,10 +139,15 @@ TEST(Folders, CreatingAFolderTreeSucceedsOnceAndTheAppDataFolderHasNoTrailingBac
 {
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);
-    const std::wstring folder = std::wstring(temp) + L"quolan_" + std::to_wstring(GetCurrentProcessId()) + L"\\a\\b";
-    EXPECT_TRUE(CreateDirectoryPath(folder));
-    EXPECT_NE(GetFileAttributesW(folder.c_str()), INVALID_FILE_ATTRIBUTES);
-    EXPECT_FALSE(CreateDirectoryPath(folder));
+    const std::wstring root = std::wstring(temp) + L"quolan_folders";
+    const std::wstring folders[] = {root + L"\\a\\b", root + L"\\a", root};
+    for (const std::wstring& folder : folders)
+        RemoveDirectoryW(folder.c_str()); // left by an earlier run that failed
+    EXPECT_TRUE(CreateDirectoryPath(folders[0]));
+    EXPECT_NE(GetFileAttributesW(folders[0].c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_FALSE(CreateDirectoryPath(folders[0]));
+    for (const std::wstring& folder : folders)
+        EXPECT_TRUE(RemoveDirectoryW(folder.c_str()));
 
     const std::wstring appData = GetApplicationDataFolder();
     ASSERT_FALSE(appData.empty());

@@ -303,7 +303,16 @@ TEST_F(UIManager, OpenRequestNamesTheFunctionInAFunctionCallDocument)
         document = text;
         return true;
     });
-    EXPECT_TRUE(manager.OpenControlRequest(3));
+    struct Function : IFunction
+    {
+        std::int32_t GetFunctionId() const override { return 3; }
+        bool IsEnabled(EOperationPhase) const override { return true; }
+        bool IsVisible(EOperationPhase) const override { return true; }
+        bool IsChecked(EOperationPhase) const override { return false; }
+        bool HasDynamicLabel() const override { return false; }
+        std::wstring GetLabel() const override { return {}; }
+    } online;
+    EXPECT_TRUE(manager.OpenControlRequest(online));
     EXPECT_NE(document.find(L"func:functionId=\"3\""), std::wstring::npos)
         << std::string(document.begin(), document.end());
     EXPECT_NE(document.find(L"<FDTFunctionCall"), std::wstring::npos);
