@@ -1,5 +1,6 @@
 #include "fdt/documents/DeviceType.h"
 
+#include "fdt/documents/DocumentXml.h"
 #include "fdt/documents/XMLComparer.h"
 #include "fdt/services/DTMStatus.h"
 #include "foundation/errors/BaseException.h"
@@ -17,6 +18,9 @@
 #include <memory>
 #include <span>
 #include <vector>
+
+using DocumentXml::Attribute;
+using DocumentXml::SelectAll;
 
 namespace
 {
@@ -36,20 +40,6 @@ std::span<const std::wstring_view> Predecessors(std::wstring_view name)
 {
     const auto at = std::find(childOrder.begin(), childOrder.end(), name);
     return {childOrder.begin(), at};
-}
-
-std::vector<XmlNodePtr> SelectAll(IXMLDOMNode& context, std::wstring_view query)
-{
-    std::vector<XmlNodePtr> nodes;
-    const XmlNodeListPtr list = SelectNodes(context, query);
-    for (long i = 0, count = XmlDom::Length(*list.Get()); i < count; ++i)
-        nodes.push_back(XmlDom::Item(*list.Get(), i));
-    return nodes;
-}
-
-std::wstring Attribute(IXMLDOMNode& element, std::wstring_view name)
-{
-    return CXMLUtilities::GetAttributeValue(&element, L"", name, false);
 }
 
 std::wstring Source(const std::source_location& where)
@@ -324,11 +314,11 @@ std::optional<DtmDocumentEntry> CDeviceType::GetDtmDocument(EDocumentClassificat
         for (const auto& document : SelectAll(element, L".//fdt:DtmDocument"))
         {
             IXMLDOMNode& node = *document.Get();
-            if (!SelectNode(node, L"@documentClassification") ||
+            if (!DocumentXml::HasAttribute(node, L"documentClassification") ||
                 Attribute(node, L"documentClassification") != classText)
                 continue;
-            if (byLanguage &&
-                (!SelectNode(node, L"@documentLanguageId") || Attribute(node, L"documentLanguageId") != languageText))
+            if (byLanguage && (!DocumentXml::HasAttribute(node, L"documentLanguageId") ||
+                               Attribute(node, L"documentLanguageId") != languageText))
                 continue;
             DtmDocumentEntry entry;
             entry.label = Attribute(node, L"label");
@@ -362,7 +352,7 @@ std::wstring CDeviceType::GetCurrentDataSetFormat() const
     IXMLDOMNode& element = Element();
     try
     {
-        return CXMLUtilities::GetAttributeValue(&element, L".//fdt:DataSetFormats/fdt:Current", L"dataSetID", false);
+        return Attribute(element, L".//fdt:DataSetFormats/fdt:Current", L"dataSetID");
     }
     catch (...)
     {

@@ -1,5 +1,7 @@
 #include "DocumentTestSupport.h"
 
+#include "fdt/documents/DocumentXml.h"
+
 #include "foundation/xml/NamespaceManager.h"
 #include "foundation/xml/XMLLoader.h"
 #include "foundation/xml/XMLUtilities.h"
@@ -40,7 +42,7 @@ std::string StandardErrorOf(const std::function<void()>& action)
 
 std::wstring AttributeOf(IXMLDOMNode* context, std::wstring_view xpath, std::wstring_view name)
 {
-    return CXMLUtilities::GetAttributeValue(context, xpath, name, false);
+    return DocumentXml::Attribute(XmlDom::Required(context), xpath, name);
 }
 
 std::wstring XmlOf(IXMLDOMNode* node)
