@@ -76,7 +76,7 @@ void DrawWindowInto(HWND window, HDC dc, const RECT& bounds)
         return;
     }
     SetStretchBltMode(dc, HALFTONE);
-    StretchBlt(dc, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, memory.Get(), 0,
-               0, width, height, SRCCOPY);
+    StretchBlt(dc, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, memory.Get(), 0, 0,
+               width, height, SRCCOPY);
 }
 } // namespace window

@@ -45,11 +45,11 @@ class Control
       public Window
 {
 public:
-    using ExtraInterfaces = std::tuple<com::Alias<IOleWindow, IOleInPlaceObjectWindowless>,
-                                       com::Alias<IOleInPlaceObject, IOleInPlaceObjectWindowless>,
-                                       com::Alias<IViewObject, IViewObjectEx>, com::Alias<IViewObject2, IViewObjectEx>,
-                                       com::Alias<IPersist, IPersistStreamInit>,
-                                       com::Alias<IProvideClassInfo, IProvideClassInfo2>>;
+    using ExtraInterfaces =
+        std::tuple<com::Alias<IOleWindow, IOleInPlaceObjectWindowless>,
+                   com::Alias<IOleInPlaceObject, IOleInPlaceObjectWindowless>, com::Alias<IViewObject, IViewObjectEx>,
+                   com::Alias<IViewObject2, IViewObjectEx>, com::Alias<IPersist, IPersistStreamInit>,
+                   com::Alias<IProvideClassInfo, IProvideClassInfo2>>;
 
     bool IsInPlaceActive() const { return m_inPlaceActive; }
     bool IsUIActive() const { return m_uiActive; }
@@ -496,8 +496,8 @@ public:
             return E_POINTER;
         }
         com::Ptr<IStream> stream;
-        const HRESULT result = storage->CreateStream(
-            StorageStream, STGM_WRITE | STGM_CREATE | STGM_SHARE_EXCLUSIVE, 0, 0, &stream);
+        const HRESULT result =
+            storage->CreateStream(StorageStream, STGM_WRITE | STGM_CREATE | STGM_SHARE_EXCLUSIVE, 0, 0, &stream);
         return FAILED(result) ? result : Save(stream.Get(), TRUE);
     }
     STDMETHODIMP SaveCompleted(IStorage*) override { return S_OK; }
@@ -728,10 +728,7 @@ private:
     static constexpr DWORD ViewStatus = VIEWSTATUS_OPAQUE | VIEWSTATUS_SOLIDBKGND;
     static constexpr const wchar_t* StorageStream = L"Contents";
 
-    HRESULT OleAdviseHolder()
-    {
-        return m_oleAdvise ? S_OK : CreateOleAdviseHolder(&m_oleAdvise);
-    }
+    HRESULT OleAdviseHolder() { return m_oleAdvise ? S_OK : CreateOleAdviseHolder(&m_oleAdvise); }
 
     HRESULT InPlaceActivate(bool uiActivate)
     {

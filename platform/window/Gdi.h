@@ -82,8 +82,7 @@ class WindowDC
 public:
     explicit WindowDC(HWND window, bool wholeWindow = false) noexcept
         : m_window(window), m_dc(wholeWindow ? GetWindowDC(window) : GetDC(window))
-    {
-    }
+    {}
     WindowDC(const WindowDC&) = delete;
     WindowDC& operator=(const WindowDC&) = delete;
     ~WindowDC()

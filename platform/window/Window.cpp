@@ -66,10 +66,8 @@ bool IsNotification(UINT id)
     case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLORMSGBOX:
     case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
-        return true;
-    default:
-        return false;
+    case WM_CTLCOLORSTATIC: return true;
+    default: return false;
     }
 }
 
@@ -89,10 +87,8 @@ bool AnswersDirectly(UINT id)
     case WM_COMPAREITEM:
     case WM_VKEYTOITEM:
     case WM_CHARTOITEM:
-    case WM_QUERYDRAGICON:
-        return true;
-    default:
-        return false;
+    case WM_QUERYDRAGICON: return true;
+    default: return false;
     }
 }
 } // namespace
@@ -223,7 +219,8 @@ HWND Window::CreateDialogWindow(HWND parent, const DLGTEMPLATE& dialogTemplate)
 bool Window::Subclass(HWND window)
 {
     if (m_window != nullptr || !IsWindow(window) ||
-        !SetWindowSubclass(window, SubclassProcedure, reinterpret_cast<UINT_PTR>(this), reinterpret_cast<DWORD_PTR>(this)))
+        !SetWindowSubclass(window, SubclassProcedure, reinterpret_cast<UINT_PTR>(this),
+                           reinterpret_cast<DWORD_PTR>(this)))
     {
         return false;
     }

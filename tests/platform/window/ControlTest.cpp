@@ -143,13 +143,9 @@ struct Container
     com::Ptr<IOleObject> control;
     Container()
     {
-        EXPECT_EQ(com::CreateInstance<TestControl>(nullptr, IID_IOleObject, reinterpret_cast<void**>(&control)),
-                  S_OK);
+        EXPECT_EQ(com::CreateInstance<TestControl>(nullptr, IID_IOleObject, reinterpret_cast<void**>(&control)), S_OK);
     }
-    HRESULT Verb(LONG verb)
-    {
-        return control->DoVerb(verb, nullptr, site.Get(), 0, host.Handle(), &site->position);
-    }
+    HRESULT Verb(LONG verb) { return control->DoVerb(verb, nullptr, site.Get(), 0, host.Handle(), &site->position); }
     HWND ControlWindow()
     {
         com::Ptr<IOleInPlaceObject> inPlace;
@@ -189,8 +185,8 @@ TEST(Control, LivesThroughTheWholeContainerConversationAndLeavesNothingBehind)
         EXPECT_EQ(misc, 131473u);
 
         ASSERT_EQ(c.Verb(OLEIVERB_INPLACEACTIVATE), S_OK);
-        EXPECT_EQ(c.log, (Log{"CanInPlaceActivate", "OnInPlaceActivate", "GetWindow", "GetWindowContext",
-                              "ShowObject"}));
+        EXPECT_EQ(c.log,
+                  (Log{"CanInPlaceActivate", "OnInPlaceActivate", "GetWindow", "GetWindowContext", "ShowObject"}));
         HWND window = c.ControlWindow();
         ASSERT_TRUE(IsWindow(window));
         EXPECT_EQ(GetParent(window), c.host.Handle());
@@ -255,13 +251,26 @@ TEST(Control, AnswersEveryInterfaceAContainerAsksForWithOneIdentity)
     Container c;
     com::Ptr<IUnknown> identity;
     ASSERT_EQ(c.control.As(&identity), S_OK);
-    const IID asked[] = {IID_IOleObject,       IID_IOleInPlaceObject, IID_IOleInPlaceObjectWindowless,
-                         IID_IOleWindow,       IID_IOleInPlaceActiveObject, IID_IOleControl,
-                         IID_IViewObject,      IID_IViewObject2,      IID_IViewObjectEx,
-                         IID_IPersist,         IID_IPersistStreamInit, IID_IPersistStorage,
-                         IID_IQuickActivate,   IID_IDataObject,       IID_IProvideClassInfo,
-                         IID_IProvideClassInfo2, IID_ISpecifyPropertyPages, IID_ISupportErrorInfo,
-                         IID_IDispatch,        IID_ITestControl};
+    const IID asked[] = {IID_IOleObject,
+                         IID_IOleInPlaceObject,
+                         IID_IOleInPlaceObjectWindowless,
+                         IID_IOleWindow,
+                         IID_IOleInPlaceActiveObject,
+                         IID_IOleControl,
+                         IID_IViewObject,
+                         IID_IViewObject2,
+                         IID_IViewObjectEx,
+                         IID_IPersist,
+                         IID_IPersistStreamInit,
+                         IID_IPersistStorage,
+                         IID_IQuickActivate,
+                         IID_IDataObject,
+                         IID_IProvideClassInfo,
+                         IID_IProvideClassInfo2,
+                         IID_ISpecifyPropertyPages,
+                         IID_ISupportErrorInfo,
+                         IID_IDispatch,
+                         IID_ITestControl};
     for (const IID& iid : asked)
     {
         com::Ptr<IUnknown> answer;
@@ -271,8 +280,7 @@ TEST(Control, AnswersEveryInterfaceAContainerAsksForWithOneIdentity)
         EXPECT_EQ(again, identity);
     }
     com::Ptr<IUnknown> none;
-    EXPECT_EQ(c.control->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&none)),
-              E_NOINTERFACE);
+    EXPECT_EQ(c.control->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&none)), E_NOINTERFACE);
     com::Ptr<ISupportErrorInfo> errors;
     c.control.As(&errors);
     EXPECT_EQ(errors->InterfaceSupportsErrorInfo(IID_ITestControl), S_OK);

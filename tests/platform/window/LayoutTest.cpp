@@ -60,11 +60,10 @@ TEST(Splitter, DraggingTheBarMovesItAndThePanes)
         int expected; // -1: the far right, where the right pane is empty
     };
     constexpr DragCase drags[] = {
-        {100, 101, 251, 250}, // held one pixel into the bar
-        {100, 102, 52, 50},
-        {100, 101, 1000, -1}, // clamped at the right edge
-        {100, 101, -50, 0},   // and at the left
-        {100, 50, 300, 100},  // pressed beside the bar: no drag
+        {100, 101, 251, 250},                       // held one pixel into the bar
+        {100, 102, 52, 50},   {100, 101, 1000, -1}, // clamped at the right edge
+        {100, 101, -50, 0},                         // and at the left
+        {100, 50, 300, 100},                        // pressed beside the bar: no drag
     };
     for (const DragCase& c : drags)
     {
@@ -193,9 +192,9 @@ TEST(ScrollView, ScrollBarMessagesMoveByLineAndPage)
         LONG expected; // -1: the limit
     };
     constexpr BarCase moves[] = {
-        {WM_VSCROLL, SB_LINEDOWN, 8},  {WM_VSCROLL, SB_PAGEDOWN, 88}, {WM_VSCROLL, SB_LINEUP, 80},
-        {WM_VSCROLL, SB_BOTTOM, -1},   {WM_VSCROLL, SB_TOP, 0},       {WM_HSCROLL, SB_PAGEDOWN, 100},
-        {WM_HSCROLL, SB_LINEDOWN, 110}, {WM_HSCROLL, SB_PAGEUP, 10},  {WM_HSCROLL, SB_PAGEUP, 0},
+        {WM_VSCROLL, SB_LINEDOWN, 8},   {WM_VSCROLL, SB_PAGEDOWN, 88}, {WM_VSCROLL, SB_LINEUP, 80},
+        {WM_VSCROLL, SB_BOTTOM, -1},    {WM_VSCROLL, SB_TOP, 0},       {WM_HSCROLL, SB_PAGEDOWN, 100},
+        {WM_HSCROLL, SB_LINEDOWN, 110}, {WM_HSCROLL, SB_PAGEUP, 10},   {WM_HSCROLL, SB_PAGEUP, 0},
     };
     for (const BarCase& c : moves)
     {
@@ -223,11 +222,12 @@ TEST(StatusBar, PanesStandAfterEachOtherWithTheGapAndKeepTheirTexts)
 {
     Host host;
     StatusBar bar;
-    ASSERT_NE(bar.Create(host.Handle(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | SBARS_TOOLTIPS,
-                         0xE801),
-              nullptr);
-    constexpr StatusBar::Pane panes[] = {{500, 120}, {501, 24}, {502, 140}, {503, 24}, {504, 24},
-                                         {505, 24},  {506, 24}, {507, 24},  {508, StatusBar::ToRightEdge}};
+    ASSERT_NE(
+        bar.Create(host.Handle(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | SBARS_TOOLTIPS, 0xE801),
+        nullptr);
+    constexpr StatusBar::Pane panes[] = {{500, 120}, {501, 24}, {502, 140},
+                                         {503, 24},  {504, 24}, {505, 24},
+                                         {506, 24},  {507, 24}, {508, StatusBar::ToRightEdge}};
     ASSERT_TRUE(bar.SetPanes(panes));
     const int gap = bar.Borders()[2];
     int edges[9]{};

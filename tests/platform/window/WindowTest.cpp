@@ -162,9 +162,7 @@ TEST(Window, ParentReflectsNotificationsToTheChildThatSentThem)
             seen.emplace_back(m.id, reinterpret_cast<NMHDR*>(m.lParam)->code);
             m.result = 77;
             return true;
-        case Reflected(WM_CTLCOLORBTN):
-            m.result = reinterpret_cast<LRESULT>(brush);
-            return answerColour;
+        case Reflected(WM_CTLCOLORBTN): m.result = reinterpret_cast<LRESULT>(brush); return answerColour;
         default: return false;
         }
     });
@@ -174,7 +172,7 @@ TEST(Window, ParentReflectsNotificationsToTheChildThatSentThem)
     NMHDR header{button, 7, static_cast<UINT>(NM_CLICK)};
     EXPECT_EQ(host.Send(WM_NOTIFY, 7, reinterpret_cast<LPARAM>(&header)), 77);
     EXPECT_EQ(seen, (std::vector<std::pair<UINT, UINT>>{{Reflected(WM_COMMAND), BN_CLICKED},
-                                                         {Reflected(WM_NOTIFY), static_cast<UINT>(NM_CLICK)}}));
+                                                        {Reflected(WM_NOTIFY), static_cast<UINT>(NM_CLICK)}}));
 
     window::WindowDC dc(button);
     const auto colour = [&] {
