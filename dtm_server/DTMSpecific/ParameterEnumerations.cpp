@@ -26,17 +26,17 @@ constexpr EnumValue deviceType[] = {{DeviceTypeCode}};
 constexpr EnumValue uniqueDeviceTypeCode[] = {{0, L"ascii_term"}, {253, L"special"}, {254, L"expansion"}};
 
 constexpr EnumValue rosemountModelCode[] = {
-    {1, L"pressure_3051"},     {2, L"temperature_3044"},   {3, L"pressure_1151s"},   {4, L"mag_flow_8712"},
-    {5, L"pressure_2001"},     {6, L"pressure_3051c"},     {11, L"pressure_3001l"},  {12, L"mag_flow_8712H"},
+    {1, L"pressure_3051"},      {2, L"temperature_3044"},  {3, L"pressure_1151s"},    {4, L"mag_flow_8712"},
+    {5, L"pressure_2001"},      {6, L"pressure_3051c"},    {11, L"pressure_3001l"},   {12, L"mag_flow_8712H"},
     {13, L"temperature_3044C"}, {14, L"pressure_3001c"},   {15, L"pressure_3051clp"}, {16, L"vortex_flow_8800"},
-    {17, L"htg_3201"},         {18, L"pressure_1152s"},    {19, L"htg_3202"},        {20, L"pressure_3001s"},
-    {21, L"multi_3095FT"},     {22, L"mv_3095"},           {23, L"temperature_544"}, {24, L"temperature_644"},
-    {25, L"temperature_3144"}, {26, L"temperature_3244"},
+    {17, L"htg_3201"},          {18, L"pressure_1152s"},   {19, L"htg_3202"},         {20, L"pressure_3001s"},
+    {21, L"multi_3095FT"},      {22, L"mv_3095"},          {23, L"temperature_544"},  {24, L"temperature_644"},
+    {25, L"temperature_3144"},  {26, L"temperature_3244"},
 };
 
 constexpr EnumValue rosemountAnalyticalModelCode[] = {
-    {6, L"ph_1181"}, {7, L"conductivity_1181"}, {10, L"ph_1054"},   {11, L"conductivity_1054"},
-    {20, L"ph_3081"}, {21, L"c_3081"},          {80, L"ph_orp_54"}, {81, L"c_54"},
+    {6, L"ph_1181"},  {7, L"conductivity_1181"}, {10, L"ph_1054"},   {11, L"conductivity_1054"},
+    {20, L"ph_3081"}, {21, L"c_3081"},           {80, L"ph_orp_54"}, {81, L"c_54"},
 };
 
 constexpr EnumValue kayrayModelCode[] = {{8, L"level_4050"}, {9, L"density_3680"}, {15, L"steam_quality_3280"}};
@@ -282,8 +282,7 @@ constexpr EnumValue writeProtectCode[] = {
 
 // The manufacturer identification codes 1 to 78, 80 to 89 and 100, named by the family's
 // numbered pattern, then the four reserved codes.
-constexpr auto companyIdentificationCode = []
-{
+constexpr auto companyIdentificationCode = [] {
     std::array<EnumValue, 93> values{};
     std::size_t next = 0;
     for (std::uint32_t code = 1; code <= 89; ++code)
@@ -297,8 +296,8 @@ constexpr auto companyIdentificationCode = []
     return values;
 }();
 
-constexpr EnumValue burstModeControlCode[] = {{0, L"off"},     {1, L"on"},       {250, L"not_used"},
-                                              {251, L"none"},  {252, L"unknown"}, {253, L"special"}};
+constexpr EnumValue burstModeControlCode[] = {{0, L"off"},    {1, L"on"},        {250, L"not_used"},
+                                              {251, L"none"}, {252, L"unknown"}, {253, L"special"}};
 constexpr EnumValue physicalSignalingCodes[] = {{0, L"bell_202_current"},
                                                 {1, L"bell_202_voltage"},
                                                 {2, L"rs_485"},
@@ -314,7 +313,7 @@ constexpr EnumValue analogOutputNumbersCode[] = {{1, L"analog_output_1", L"analo
                                                  {4, L"analog_output_4", L"analog_output_4_help"}};
 constexpr EnumValue responseCode[] = {{0, L"success"}};
 constexpr EnumValue physicalSignalingCode[] = {{0, L"bell_202_current"}, {1, L"bell_202_voltage"}, {2, L"rs_485"}};
-constexpr EnumValue writeProtect[] = {{0, L"no"},    {1, L"yes"},       {250, L"not_used"},
+constexpr EnumValue writeProtect[] = {{0, L"no"},     {1, L"yes"},       {250, L"not_used"},
                                       {251, L"none"}, {252, L"unknown"}, {253, L"special"}};
 constexpr EnumValue eepromSelect[] = {{0, L"burn_eeprom"}, {1, L"restore_shadow_ram"}};
 

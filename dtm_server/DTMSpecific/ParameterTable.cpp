@@ -62,8 +62,8 @@ constexpr ParameterRow Text(std::int32_t id, const wchar_t* name, EValueType typ
 
 constexpr ParameterRow Day(std::int32_t id, const wchar_t* name, std::int32_t handling)
 {
-    return {id,  name, EValueType::Date, 0, nullptr, Std, Std, 0, 0, 1.0, handling, nullptr, NoFlags,
-            EFamilyUpdater::None};
+    return {id,      name,    EValueType::Date,    0, nullptr, Std, Std, 0, 0, 1.0, handling,
+            nullptr, NoFlags, EFamilyUpdater::None};
 }
 
 constexpr auto B32 = EValueType::BitEnum32;
@@ -81,8 +81,7 @@ constexpr ParameterRow rows[] = {
     Number(SensorDampingValue, L"sensor_damping_value", Float, L"%4.2f", Std, Std, 0, 128, RW, L"sec"),
     Number(AnalogValue, L"analog_value", Float, L"%.3f", Std, Key(L"analog_value_help"), -M, M, RW, L"mA", Dynamic),
     Enumeration(AnalogAlarmCode, L"analog_alarm_code", Std, Std, R, NoFlags, EFamilyUpdater::AnalogAlarmCode),
-    Number(InputPercentRange, L"input_percent_range", Float, L"%.2f", Std, Std, -M, M, R, L"Percent",
-           Dynamic | Input),
+    Number(InputPercentRange, L"input_percent_range", Float, L"%.2f", Std, Std, -M, M, R, L"Percent", Dynamic | Input),
     Enumeration(InputTransferFunction, L"input_transfer_function", Std, Key(L"transfer_function_help"), RW, Input,
                 EFamilyUpdater::InputTransferFunction),
     Enumeration(InputRangeUnits, L"input_range_units", Key(L"pv_range_units"), Key(L"range_units_help"), R, Input),
@@ -106,8 +105,7 @@ constexpr ParameterRow rows[] = {
     Number(SetOutputValue, L"set_output_value", Float, L"%.2f", Std, Empty, 0, 100, RW, L"Percent", NoDeviceAccess),
     Enumeration(ConfDeType, L"conf_de_type", Std, Empty, RW),
     Enumeration(ConfBoType, L"conf_bo_type", Std, Empty, RW),
-    Number(ServicePassword, L"service_password", Int16, L"%d", Std, Empty, -32768, 32767, RW, nullptr,
-           NoDeviceAccess),
+    Number(ServicePassword, L"service_password", Int16, L"%d", Std, Empty, -32768, 32767, RW, nullptr, NoDeviceAccess),
     Bits(VDeviceSpecificStatusFunctionCheck, L"v_device_specific_status_function_check", B32, Std, Std, R, Dynamic),
     Bits(VDeviceSpecificStatusMaintenanceRequest, L"v_device_specific_status_maintenance_request", B32, Std, Std, R,
          Dynamic),
@@ -150,8 +148,8 @@ constexpr ParameterRow rows[] = {
     Number(RequestPreambles, L"request_preambles", UInt8, L"%u", Std, Key(L"number_of_request_preambles_help"), 5, 20,
            R),
     Number(UniversalRevision, L"universal_revision", UInt8, L"%u", Std, Key(L"universal_revision_help"), 0, 253, R),
-    Number(TransmitterRevision, L"transmitter_revision", UInt8, L"%u", Std, Key(L"field_device_revision_help"), 0,
-           253, R),
+    Number(TransmitterRevision, L"transmitter_revision", UInt8, L"%u", Std, Key(L"field_device_revision_help"), 0, 253,
+           R),
     Number(SoftwareRevision, L"software_revision", UInt8, L"%u", Std, Std, 0, 253, R),
     Number(HardwareRevision, L"hardware_revision", UInt8, L"%u", Std, Key(L"hardware_revision_help"), 0, 255, R),
     Enumeration(PhysicalSignalingCode, L"physical_signaling_code", Key(L"physical_signalling_code"),

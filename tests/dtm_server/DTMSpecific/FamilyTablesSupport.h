@@ -7,8 +7,8 @@
 #include "DeviceModel/parameters/VirtualMemory.h"
 #include "dtm_server/DTMSpecific/FamilyIds.h"
 #include "dtm_server/DTMSpecific/ParameterTable.h"
-#include "foundation/errors/ErrorServices.h"
 #include "fdt/services/NotificationSink.h"
+#include "foundation/errors/ErrorServices.h"
 
 #include <gtest/gtest.h>
 

@@ -125,8 +125,7 @@ constexpr AttributeCase attributes[] = {
     {SensorMinimumSpan, L"pv_minimum_span", L"minimum_span_help", 0, true, true, false, 0, L""},
     {SensorDampingValue, L"sensor_damping_value_Label", L"sensor_damping_value_Help", 2, true, true, false, 0, L"sec"},
     {AnalogValue, L"analog_value_Label", L"analog_value_help", 2, true, true, true, 0, L"mA"},
-    {InputPercentRange, L"input_percent_range_Label", L"input_percent_range_Help", 0, true, true, true, 1,
-     L"Percent"},
+    {InputPercentRange, L"input_percent_range_Label", L"input_percent_range_Help", 0, true, true, true, 1, L"Percent"},
     {InputRangeUnits, L"pv_range_units", L"range_units_help", 0, true, true, false, 1, L""},
     {CutoffMode, L"cutoff_mode_Label", L"cutoff_mode_Help", 0, false, true, false, 0, L""},
     {Height, L"height_Label", L"", 2, false, true, false, 1, L"meter"},
@@ -208,12 +207,8 @@ struct EntryCase
 };
 
 constexpr EntryCase entries[] = {
-    {SensorDampingValue, L"128", true},
-    {SensorDampingValue, L"128.5", false},
-    {OutLowerLimit, L"49.999", true},
-    {OutLowerLimit, L"50", false},
-    {OutUpperLimit, L"50", true},
-    {OutUpperLimit, L"49.9", false},
+    {SensorDampingValue, L"128", true}, {SensorDampingValue, L"128.5", false}, {OutLowerLimit, L"49.999", true},
+    {OutLowerLimit, L"50", false},      {OutUpperLimit, L"50", true},          {OutUpperLimit, L"49.9", false},
 };
 
 TEST_F(ParameterTableTest, EditedNumbersAreCheckedAgainstTheirRange)
@@ -346,10 +341,11 @@ TEST(ParameterTableBuild, AttachesTheRelationUpdatersInRowOrder)
     CParameterInitializer(&memory, nullptr, nullptr, &updaters).Initialize();
 
     using K = EFamilyUpdater;
-    const std::vector<CRecordingUpdaters::Call> expected{
-        {K::AnalogAlarmCode, -1}, {K::InputTransferFunction, -1}, {K::CutoffMode, -1}, {K::DisplayType, -1},
-        {K::TypeCode, -1},        {K::ZeroCorrect, 0},            {K::ZeroCorrect, 1}, {K::ZeroCorrect, 2},
-        {K::ZeroCorrect, 3},      {K::ZeroCorrect, 4}};
+    const std::vector<CRecordingUpdaters::Call> expected{{K::AnalogAlarmCode, -1}, {K::InputTransferFunction, -1},
+                                                         {K::CutoffMode, -1},      {K::DisplayType, -1},
+                                                         {K::TypeCode, -1},        {K::ZeroCorrect, 0},
+                                                         {K::ZeroCorrect, 1},      {K::ZeroCorrect, 2},
+                                                         {K::ZeroCorrect, 3},      {K::ZeroCorrect, 4}};
     EXPECT_EQ(updaters.calls, expected);
     EXPECT_TRUE(std::ranges::all_of(updaters.memories, [&](IVirtualMemory* m) { return m == &memory; }));
     EXPECT_EQ(memory.GetParametersWithUpdaters(), (std::vector<int>{12, 14, 21, 23, 29, 43, 44, 45, 46, 47}));
