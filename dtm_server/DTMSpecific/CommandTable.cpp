@@ -25,11 +25,11 @@ constexpr CommandItem Const(std::uint8_t byte)
 }
 
 // Data layouts; byte positions in the comments count from the first data byte.
-constexpr CommandItem unitsAndUpperValue[] = {P(SensorUnits), P(InputUpperValue)}; // 0, 1-4
-constexpr CommandItem unitsAndLowerValue[] = {P(SensorUnits), P(InputLowerValue)}; // 0, 1-4
-constexpr CommandItem typeCodeAndPromId[] = {P(TypeCode), P(PromId)};              // 0, 1-10
-constexpr CommandItem cutoff[] = {P(CutoffMode), P(DropoutPoint)};                 // 0, 1-4
-constexpr CommandItem height[] = {P(Height)};                                      // 0-3
+constexpr CommandItem unitsAndUpperValue[] = {P(SensorUnits), P(InputUpperValue)};    // 0, 1-4
+constexpr CommandItem unitsAndLowerValue[] = {P(SensorUnits), P(InputLowerValue)};    // 0, 1-4
+constexpr CommandItem typeCodeAndPromId[] = {P(TypeCode), P(PromId)};                 // 0, 1-10
+constexpr CommandItem cutoff[] = {P(CutoffMode), P(DropoutPoint)};                    // 0, 1-4
+constexpr CommandItem height[] = {P(Height)};                                         // 0-3
 constexpr CommandItem display[] = {P(DisplayType), P(EuLowerValue), P(EuUpperValue)}; // 0, 1-4, 5-8
 constexpr CommandItem outputLimits[] = {P(OutLowerLimit), P(OutUpperLimit)};          // 0-3, 4-7
 constexpr CommandItem confDeType[] = {P(ConfDeType)};
@@ -41,10 +41,9 @@ constexpr CommandItem statusRecord[] = {
     Field(StatusRecordMaintenanceRequest, 0x00460000),
     Field(StatusRecordOutOfSpecification, 0x00110000),
 };
-// 0-3, 4-7, 8-11, 12-15, 16-19, 20-23, 24: the newest correction first.
-constexpr CommandItem zeroCorrections[] = {P(ZeroCorrect5), P(ZeroCorrect4),       P(ZeroCorrect3),
-                                           P(ZeroCorrect2), P(ZeroCorrect1),       P(ZeroCorrectCurrent),
-                                           P(ZeroCorrectCount)};
+// 0-3, 4-7, 8-11, 12-15, 16-19, 20-23, 24: the fifth correction first.
+constexpr CommandItem zeroCorrections[] = {P(ZeroCorrect5), P(ZeroCorrect4),       P(ZeroCorrect3),    P(ZeroCorrect2),
+                                           P(ZeroCorrect1), P(ZeroCorrectCurrent), P(ZeroCorrectCount)};
 // Byte 0 is 254 in every reply and is skipped; byte 7 holds two fields.
 constexpr CommandItem identity[] = {
     Const(254),
@@ -59,20 +58,20 @@ constexpr CommandItem identity[] = {
     P(DeviceFlags),
     P(DeviceId), // 9-11
 };
-constexpr CommandItem primaryVariable[] = {P(SensorUnits), P(SensorValue)};          // 0, 1-4
+constexpr CommandItem primaryVariable[] = {P(SensorUnits), P(SensorValue)};         // 0, 1-4
 constexpr CommandItem currentAndPercent[] = {P(AnalogValue), P(InputPercentRange)}; // 0-3, 4-7
 constexpr CommandItem dynamicVariables[] = {P(AnalogValue), P(SensorUnits), P(SensorValue), P(Sensor2Units),
                                             P(Sensor2Value)}; // 0-3, 4, 5-8, 9, 10-13
 constexpr CommandItem pollingAddress[] = {P(PollingAddress)};
-constexpr CommandItem tag[] = {P(Tag)};         // 0-5
-constexpr CommandItem message[] = {P(Message)}; // 0-23
+constexpr CommandItem tag[] = {P(Tag)};                                       // 0-5
+constexpr CommandItem message[] = {P(Message)};                               // 0-23
 constexpr CommandItem tagDescriptorDate[] = {P(Tag), P(Descriptor), P(Date)}; // 0-5, 6-17, 18-20
 constexpr CommandItem sensorInformation[] = {P(SensorSerialNumber), P(SensorUnits), P(SensorUpperLimit),
                                              P(SensorLowerLimit), P(SensorMinimumSpan)}; // 0-2, 3, 4-7, 8-11, 12-15
 constexpr CommandItem outputInformation[] = {
-    P(AnalogAlarmCode),  P(InputTransferFunction), P(InputRangeUnits), P(InputUpperValue),
-    P(InputLowerValue),  P(SensorDampingValue),    P(WriteProtect),    P(PrivateLabelDistributor),
-}; // 0, 1, 2, 3-6, 7-10, 11-14, 15, 16
+    P(AnalogAlarmCode), P(InputTransferFunction), P(InputRangeUnits), P(InputUpperValue),
+    P(InputLowerValue), P(SensorDampingValue),    P(WriteProtect),    P(PrivateLabelDistributor),
+};                                                                      // 0, 1, 2, 3-6, 7-10, 11-14, 15, 16
 constexpr CommandItem finalAssemblyNumber[] = {P(FinalAssemblyNumber)}; // 0-2
 constexpr CommandItem damping[] = {P(SensorDampingValue)};
 constexpr CommandItem range[] = {P(InputRangeUnits), P(InputUpperValue), P(InputLowerValue)}; // 0, 1-4, 5-8
@@ -101,8 +100,8 @@ constexpr std::int32_t statusRecordIds[] = {StatusRecordFailure, StatusRecordFun
                                             StatusRecordMaintenanceRequest, StatusRecordOutOfSpecification};
 constexpr std::int32_t zeroCorrectionIds[] = {ZeroCorrect5, ZeroCorrect4,       ZeroCorrect3,    ZeroCorrect2,
                                               ZeroCorrect1, ZeroCorrectCurrent, ZeroCorrectCount};
-constexpr std::int32_t identityIds[] = {ManufacturerId,      DeviceType,       RequestPreambles,      UniversalRevision,
-                                        TransmitterRevision, SoftwareRevision, HardwareRevision,      PhysicalSignalingCode,
+constexpr std::int32_t identityIds[] = {ManufacturerId,      DeviceType,       RequestPreambles, UniversalRevision,
+                                        TransmitterRevision, SoftwareRevision, HardwareRevision, PhysicalSignalingCode,
                                         DeviceFlags,         DeviceId};
 constexpr std::int32_t primaryVariableIds[] = {SensorUnits, SensorValue};
 constexpr std::int32_t currentAndPercentIds[] = {AnalogValue, InputPercentRange};
@@ -112,8 +111,8 @@ constexpr std::int32_t messageIds[] = {Message};
 constexpr std::int32_t tagDescriptorDateIds[] = {Tag, Descriptor, Date};
 constexpr std::int32_t sensorInformationIds[] = {SensorSerialNumber, SensorUnits, SensorUpperLimit, SensorLowerLimit,
                                                  SensorMinimumSpan};
-constexpr std::int32_t outputInformationIds[] = {AnalogAlarmCode, InputTransferFunction, InputRangeUnits,
-                                                 InputUpperValue, InputLowerValue,       SensorDampingValue,
+constexpr std::int32_t outputInformationIds[] = {AnalogAlarmCode, InputTransferFunction,  InputRangeUnits,
+                                                 InputUpperValue, InputLowerValue,        SensorDampingValue,
                                                  WriteProtect,    PrivateLabelDistributor};
 constexpr std::int32_t finalAssemblyNumberIds[] = {FinalAssemblyNumber};
 constexpr std::int32_t dampingIds[] = {SensorDampingValue};
@@ -173,17 +172,17 @@ constexpr ResponseCodeRow command53[] = {Success,         TooFewBytes,  XmtrSpec
                                          InvalidVariable, InvalidUnits, AccessRestricted};
 constexpr ResponseCodeRow command36[] = {Success,       XmtrSpecific, WriteProtected,  AppliedTooHigh,
                                          AppliedTooLow, SpanTooSmall, AccessRestricted};
-constexpr ResponseCodeRow command37[] = {Success,       XmtrSpecific, WriteProtected, AppliedTooHigh,
+constexpr ResponseCodeRow command37[] = {Success,       XmtrSpecific, WriteProtected,  AppliedTooHigh,
                                          AppliedTooLow, PushedUrv,    AccessRestricted};
-constexpr ResponseCodeRow command34[] = {Success,        TooLarge,     TooSmall,        TooFewBytes, XmtrSpecific,
-                                         WriteProtected, SetToNearest, AccessRestricted};
-constexpr ResponseCodeRow command40[] = {Success,        TooLarge,  TooSmall,        TooFewBytes, XmtrSpecific,
-                                         WriteProtected, Multidrop, AccessRestricted};
+constexpr ResponseCodeRow command34[] = {Success,      TooLarge,       TooSmall,     TooFewBytes,
+                                         XmtrSpecific, WriteProtected, SetToNearest, AccessRestricted};
+constexpr ResponseCodeRow command40[] = {Success,      TooLarge,       TooSmall,  TooFewBytes,
+                                         XmtrSpecific, WriteProtected, Multidrop, AccessRestricted};
 constexpr ResponseCodeRow fixedCurrent[] = {Success,        TooLarge,         TooSmall,  TooFewBytes,     XmtrSpecific,
                                             WriteProtected, NotInCurrentMode, Multidrop, AccessRestricted};
-constexpr ResponseCodeRow command35[] = {Success,      InvalidSelection, TooFewBytes, XmtrSpecific,
-                                         WriteProtected, LrvTooHigh,     LrvTooLow,   UrvTooHigh,
-                                         UrvTooLow,    RangeOutOfLimits, SpanTooSmall, AccessRestricted};
+constexpr ResponseCodeRow command35[] = {Success,        InvalidSelection, TooFewBytes,  XmtrSpecific,
+                                         WriteProtected, LrvTooHigh,       LrvTooLow,    UrvTooHigh,
+                                         UrvTooLow,      RangeOutOfLimits, SpanTooSmall, AccessRestricted};
 
 constexpr std::span<const CommandItem> none;
 constexpr std::span<const std::int32_t> nothing;
