@@ -60,12 +60,9 @@ CBuiltInLibraryBase::EWaitResult CBuiltInLibraryBase::WaitForAnswer()
     const HANDLE events[] = {m_answer.get(), m_cancellation->Handle()};
     switch (WaitForMultipleObjects(2, events, FALSE, INFINITE))
     {
-    case WAIT_OBJECT_0:
-        return EWaitResult::Answered;
-    case WAIT_OBJECT_0 + 1:
-        return EWaitResult::Cancelled;
-    default:
-        ThrowError(EFrameworkError::InternalError, L"The wait for the answer of a method page failed.");
+    case WAIT_OBJECT_0: return EWaitResult::Answered;
+    case WAIT_OBJECT_0 + 1: return EWaitResult::Cancelled;
+    default: ThrowError(EFrameworkError::InternalError, L"The wait for the answer of a method page failed.");
     }
 }
 

@@ -70,8 +70,8 @@ CBuiltInPutMessage::CBuiltInPutMessage(std::wstring title, CMethodEnvironment* e
 
 CBuiltInDelay::CBuiltInDelay(CMethodEnvironment* environment, std::wstring title, ILocalVariableAccess* variables,
                              unsigned seconds, const std::wstring& message, std::span<const int> ids)
-    : CBuiltInUIBase(std::move(title)), CBuiltInEmbedVarBase(environment, variables, ids),
-      m_environment(environment), m_countdown(Threading::CreateAutoResetEvent()), m_seconds(seconds)
+    : CBuiltInUIBase(std::move(title)), CBuiltInEmbedVarBase(environment, variables, ids), m_environment(environment),
+      m_countdown(Threading::CreateAutoResetEvent()), m_seconds(seconds)
 {
     if (!m_countdown)
         ThrowError(EFrameworkError::CannotCreateObject, L"countdown event");

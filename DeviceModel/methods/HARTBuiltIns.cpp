@@ -47,8 +47,8 @@ int CBuiltInSend::Execute()
         {
             // With the limit 3 the command goes out at most four times.
             if (m_retries > m_masks.RetryLimit())
-                throw CBuiltInAbortException(3, FormatText(L"The number of retries is %d, it is exceeded",
-                                                           m_masks.RetryLimit()));
+                throw CBuiltInAbortException(
+                    3, FormatText(L"The number of retries is %d, it is exceeded", m_masks.RetryLimit()));
             ++m_retries;
             if (Exchange())
                 break;

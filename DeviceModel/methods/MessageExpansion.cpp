@@ -146,33 +146,20 @@ bool CBuiltInValueAssign::Write()
     {
     case EValueType::UInt8:
     case EValueType::Index8:
-    case EValueType::Enum8:
-        wrapper.SetUInt8(static_cast<std::uint8_t>(bits));
-        return true;
+    case EValueType::Enum8: wrapper.SetUInt8(static_cast<std::uint8_t>(bits)); return true;
     case EValueType::UInt16:
     case EValueType::Index16:
-    case EValueType::Enum16:
-        wrapper.SetUInt16(static_cast<std::uint16_t>(bits));
-        return true;
+    case EValueType::Enum16: wrapper.SetUInt16(static_cast<std::uint16_t>(bits)); return true;
     case EValueType::UInt24:
     case EValueType::UInt32:
     case EValueType::Index24:
     case EValueType::Index32:
     case EValueType::Enum24:
-    case EValueType::Enum32:
-        wrapper.SetUInt32(static_cast<std::uint32_t>(bits));
-        return true;
-    case EValueType::Int8:
-        wrapper.SetInt8(static_cast<std::int8_t>(bits));
-        return true;
-    case EValueType::Int16:
-        wrapper.SetInt16(static_cast<std::int16_t>(bits));
-        return true;
+    case EValueType::Enum32: wrapper.SetUInt32(static_cast<std::uint32_t>(bits)); return true;
+    case EValueType::Int8: wrapper.SetInt8(static_cast<std::int8_t>(bits)); return true;
+    case EValueType::Int16: wrapper.SetInt16(static_cast<std::int16_t>(bits)); return true;
     case EValueType::Int24:
-    case EValueType::Int32:
-        wrapper.SetInt32(static_cast<std::int32_t>(bits));
-        return true;
-    default:
-        return false;
+    case EValueType::Int32: wrapper.SetInt32(static_cast<std::int32_t>(bits)); return true;
+    default: return false;
     }
 }

@@ -24,8 +24,8 @@ CMethodEnvironment* Required(CMethodEnvironment* environment)
 
 CMethodBase::CMethodBase(CMethodEnvironment* environment, int id, std::wstring name, std::wstring label,
                          std::wstring help, bool workingCopy)
-    : m_environment(Required(environment)), m_name(std::move(name)), m_label(std::move(label)),
-      m_help(std::move(help)), m_id(id), m_workingCopy(workingCopy)
+    : m_environment(Required(environment)), m_name(std::move(name)), m_label(std::move(label)), m_help(std::move(help)),
+      m_id(id), m_workingCopy(workingCopy)
 {}
 
 CMethodBase::~CMethodBase() = default;
@@ -58,8 +58,8 @@ std::wstring CMethodBase::Execute(const std::wstring& argument, const std::wstri
             CreateWorkingCopy();
         else
             SelectVirtualMemory();
-        m_variables = std::make_unique<CMethodVariableVM>(nullptr, &m_environment->GetCommonServices(),
-                                                          L"MethodLocalVariables");
+        m_variables =
+            std::make_unique<CMethodVariableVM>(nullptr, &m_environment->GetCommonServices(), L"MethodLocalVariables");
         m_library->BeginRun(m_variables.get(), m_workingMemory, m_uiKey, m_runCancellation);
         if (m_showHelpAtStart && !m_uiKey.empty() && !asAbortMethod)
             ShowHelpAtStart();
@@ -144,7 +144,8 @@ void CMethodBase::RunAbortMethods()
 
 void CMethodBase::ShowHelpAtStart()
 {
-    std::wstring message = m_help.empty() ? GetLanguageText(L"METHOD_START_NO_HELP_AVAILABLE") : GetLanguageText(m_help);
+    std::wstring message =
+        m_help.empty() ? GetLanguageText(L"METHOD_START_NO_HELP_AVAILABLE") : GetLanguageText(m_help);
     message += L"\n\n";
     message += GetLanguageText(L"METHOD_START_SCREEN_NOTE");
     m_library->Acknowledge(message);

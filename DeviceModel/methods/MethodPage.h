@@ -38,8 +38,7 @@ public:
 private:
     XmlNodePtr Append(IXMLDOMNode& parent, const wchar_t* name);
     XmlNodePtr ChildOf(IXMLDOMNode& parent, const wchar_t* name);
-    void AddControlElement(const wchar_t* element, int controlId, const std::wstring& tag,
-                           const std::wstring& label);
+    void AddControlElement(const wchar_t* element, int controlId, const std::wstring& tag, const std::wstring& label);
 
     IXMLDOMDocument2& m_page;
     XmlNodePtr m_layout;

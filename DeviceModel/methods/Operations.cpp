@@ -84,7 +84,8 @@ bool COperations::CancelMethod()
     std::lock_guard hold(m_environment.GetStateLock());
     if (!m_running)
     {
-        m_environment.Log(SeverityWarning, L"Corruption in Method Layer", L"There is a cancel but no method is running.");
+        m_environment.Log(SeverityWarning, L"Corruption in Method Layer",
+                          L"There is a cancel but no method is running.");
         return false;
     }
     m_running->Cancel();
