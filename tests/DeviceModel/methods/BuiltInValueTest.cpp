@@ -53,9 +53,8 @@ TEST_F(BuiltInValueTest, AssignedValuesAreCutToTheTargetOrRefused)
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Row rows[] = {
-        {Byte, 300, 1, 44},   {Short, -1.7, 1, -1}, {Real, 1.5, 1, 1.5}, {Byte, nan, 0, 0},
-        {Short, 1e30, 0, 0},  {Byte, -1e300, 0, 0}, {Text, 3, 0, 0},     {Bits, 3, 0, 0},
-        {12345, 1, 0, 0},
+        {Byte, 300, 1, 44},   {Short, -1.7, 1, -1}, {Real, 1.5, 1, 1.5}, {Byte, nan, 0, 0}, {Short, 1e30, 0, 0},
+        {Byte, -1e300, 0, 0}, {Text, 3, 0, 0},      {Bits, 3, 0, 0},     {12345, 1, 0, 0},
     };
     for (const Row& row : rows)
     {
@@ -103,8 +102,7 @@ TEST_F(BuiltInValueTest, ReferencesShowDisplayTexts)
     EXPECT_EQ(embed.ExpandMessage(L"%{1}"), L"unknown");
     for (const wchar_t* invalid : {L"%{2}", L"%{nothing}"})
         EXPECT_THROW(embed.ExpandMessage(invalid), invalid_message_exception);
-    EXPECT_THROW(CBuiltInEmbedVarBase(&environment, &variables, {}).ExpandMessage(L"%{0}"),
-                 invalid_message_exception);
+    EXPECT_THROW(CBuiltInEmbedVarBase(&environment, &variables, {}).ExpandMessage(L"%{0}"), invalid_message_exception);
 }
 
 TEST_F(BuiltInValueTest, DictionaryStringsKeepWideCharactersAndTheirTerminator)

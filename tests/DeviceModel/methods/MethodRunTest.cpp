@@ -1,14 +1,14 @@
 #include "MethodTestSupport.h"
 
 #include "DeviceModel/methods/DialogBuiltIns.h"
+#include "DeviceModel/parameters/EnumParameter.h"
+#include "DeviceModel/parameters/MethodVariableVM.h"
+#include "DeviceModel/parameters/NumericParameter.h"
+#include "DeviceModel/parameters/ParameterBase.h"
 #include "foundation/text/LanguageSupport.h"
 #include "foundation/xml/NamespaceManager.h"
 #include "foundation/xml/XMLLoader.h"
 #include "foundation/xml/XMLUtilities.h"
-#include "DeviceModel/parameters/EnumParameter.h"
-#include "DeviceModel/parameters/MethodVariableVM.h"
-#include "DeviceModel/parameters/ParameterBase.h"
-#include "DeviceModel/parameters/NumericParameter.h"
 
 #include <cmath>
 
@@ -194,8 +194,8 @@ TEST_F(MethodRunTest, ClickedIsComparedExactlyAndOnlyCancelCancels)
         const wchar_t* clicked;
         bool confirms;
     };
-    constexpr Row rows[] = {{L"ok", true},  {L"OK", true},      {L"yes", true},    {L"No", true},
-                            {L"no", true},  {L"whatever", true}, {L"cancel", false}, {L"Cancel", true}};
+    constexpr Row rows[] = {{L"ok", true}, {L"OK", true},       {L"yes", true},     {L"No", true},
+                            {L"no", true}, {L"whatever", true}, {L"cancel", false}, {L"Cancel", true}};
     for (const Row& row : rows)
     {
         SCOPED_TRACE(testing::Message() << std::string(row.clicked, row.clicked + wcslen(row.clicked)));
@@ -347,7 +347,7 @@ TEST_F(MethodRunTest, HartRepliesAreJudgedByTheMasks)
         std::size_t sends;
     };
     const Row rows[] = {
-        {{0x80, true, 0}, true, 1},  {{0x00, true, 16}, true, 1}, {{0x00, true, 64}, true, 1},
+        {{0x80, true, 0}, true, 1},   {{0x00, true, 16}, true, 1},    {{0x00, true, 64}, true, 1},
         {{0x00, true, 32}, false, 1}, {{0x00, false, 0x02}, true, 1}, {{0x10, true, 0}, false, 2},
     };
     for (const Row& row : rows)

@@ -33,7 +33,10 @@ struct Notification
 class CRecordingNotifier final : public IMethodNotifier
 {
 public:
-    void NotifyControl(const std::wstring& key, int code, const std::wstring& text) override { Push({key, code, text}); }
+    void NotifyControl(const std::wstring& key, int code, const std::wstring& text) override
+    {
+        Push({key, code, text});
+    }
     void NotifyAll(int code, const std::wstring& text) override { Push({L"*", code, text}); }
     // The next notification, or none when the deadline passes.
     std::optional<Notification> Next(std::chrono::milliseconds deadline = Deadline);
