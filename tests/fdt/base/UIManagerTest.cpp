@@ -22,8 +22,10 @@ using testing::Return;
 
 namespace
 {
-// The notification thread reaches controls through the type-library marshaler: the libraries
-// that the DTM's installation registers are registered here from the test executable.
+// The notification thread reaches controls through the type-library marshaler. The FDT library,
+// which a frame brings on a user's machine, is registered here from the test executable; the
+// satellite library registers its own (the test run registers every DLL), and registering that
+// one again here would remove the satellite's entries when the test ends.
 class RegisteredTypeLibraries : public testing::Environment
 {
 public:
@@ -31,7 +33,7 @@ public:
     {
         wchar_t module[MAX_PATH] = {};
         GetModuleFileNameW(nullptr, module, MAX_PATH);
-        for (const wchar_t* index : {L"\\1", L"\\2"})
+        for (const wchar_t* index : {L"\\1"})
         {
             const std::wstring path = std::wstring(module) + index;
             ITypeLib* library = nullptr;
