@@ -62,5 +62,5 @@ const CBitEnumerator& CBitEnumerator::Default()
 const CBitEnumerator& BitEnumeratorAt(const std::vector<CBitEnumerator>& list, int index)
 {
     return index < 0 || static_cast<std::size_t>(index) >= list.size() ? CBitEnumerator::Default()
-                                                                         : list[static_cast<std::size_t>(index)];
+                                                                       : list[static_cast<std::size_t>(index)];
 }

@@ -14,8 +14,7 @@ public:
     explicit CChoiceEntry(bool empty = false) : m_empty(empty) {}
     CChoiceEntry(std::wstring caption, std::wstring tag, int value = 0)
         : m_value(value), m_caption(std::move(caption)), m_tag(std::move(tag))
-    {
-    }
+    {}
 
     int GetValue() const { return m_value; }
     const std::wstring& GetCaption() const { return m_caption; }

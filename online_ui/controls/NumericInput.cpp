@@ -2,8 +2,8 @@
 
 #include "foundation/text/Conversions.h"
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <exception>
 
 namespace
@@ -175,8 +175,7 @@ void SetLimit(unsigned& limit, std::wstring_view digits)
         limit = CConversions::to_unsigned_int(digits, 10);
     }
     catch (const std::exception&)
-    {
-    }
+    {}
 }
 
 bool WithinLimit(std::size_t length, unsigned limit)

@@ -26,15 +26,18 @@ struct ValueTypeName
 };
 
 constexpr ValueTypeName valueTypeNames[] = {
-    {L"euint8", 10},        {L"euint16", 11},        {L"euint24", 12},      {L"euint32", 13},
-    {L"eint8", 18},         {L"eint16", 19},         {L"eint24", 20},       {L"eint32", 21},
-    {L"eindex8", 40},       {L"eindex16", 41},       {L"eindex24", 42},     {L"eindex32", 43},
-    {L"efloat", 50},        {L"edouble", 51},        {L"eenum8", 60},       {L"eenum16", 61},
-    {L"eenum24", 62},       {L"eenum32", 63},        {L"ebitenum8", 70},    {L"ebitenum16", 71},
-    {L"ebitenum24", 72},    {L"ebitenum32", 73},     {L"epackedascii", 80}, {L"eascii", 81},
-    {L"ebitstring", 82},    {L"edate", 90},          {L"etime", 91},        {L"effvisible", 100},
-    {L"efftimevalue", 101}, {L"effdateandtime", 102}, {L"effduration", 103}, {L"effvaluearray", 104},
-    {L"eboolean", 110},     {L"eunknownvaluetype", 0},
+    {L"euint8", 10},           {L"euint16", 11},        {L"euint24", 12},
+    {L"euint32", 13},          {L"eint8", 18},          {L"eint16", 19},
+    {L"eint24", 20},           {L"eint32", 21},         {L"eindex8", 40},
+    {L"eindex16", 41},         {L"eindex24", 42},       {L"eindex32", 43},
+    {L"efloat", 50},           {L"edouble", 51},        {L"eenum8", 60},
+    {L"eenum16", 61},          {L"eenum24", 62},        {L"eenum32", 63},
+    {L"ebitenum8", 70},        {L"ebitenum16", 71},     {L"ebitenum24", 72},
+    {L"ebitenum32", 73},       {L"epackedascii", 80},   {L"eascii", 81},
+    {L"ebitstring", 82},       {L"edate", 90},          {L"etime", 91},
+    {L"effvisible", 100},      {L"efftimevalue", 101},  {L"effdateandtime", 102},
+    {L"effduration", 103},     {L"effvaluearray", 104}, {L"eboolean", 110},
+    {L"eunknownvaluetype", 0},
 };
 
 constexpr std::int32_t PackedAscii = 80;
@@ -311,8 +314,7 @@ void CFFValueArrayParameterDescriptor::ReadOwn(IXMLDOMNode& document, IXMLDOMNod
     });
 }
 
-IParameterDescription* CParameterDescriptionFactory::GetParameterDescription(long dataSetId,
-                                                                             std::uint32_t parameterId)
+IParameterDescription* CParameterDescriptionFactory::GetParameterDescription(long dataSetId, std::uint32_t parameterId)
 {
     if (const auto cached = m_cache.find(parameterId); cached != m_cache.end())
     {
@@ -344,8 +346,8 @@ std::unique_ptr<CParameterDescriptor> CParameterDescriptionFactory::CreateParame
     {
         const XmlDocumentPtr document = Parse(text);
         const XmlNodePtr controlData = document ? SelectNode(*document.Get(), L"//ControlData") : nullptr;
-        if (!controlData ||
-            !CDateOrTimeParameterDescriptor::IsDateOrTimeType(ValueTypeOrZero(Value(*controlData.Get(), L"./@valueType"))))
+        if (!controlData || !CDateOrTimeParameterDescriptor::IsDateOrTimeType(
+                                ValueTypeOrZero(Value(*controlData.Get(), L"./@valueType"))))
             return nullptr;
         descriptor = std::make_unique<CDateOrTimeParameterDescriptor>(m_access, parameterId);
         break;

@@ -52,8 +52,7 @@ class CParameterDescriptor : public IParameterDescription
 public:
     CParameterDescriptor(com::Ptr<IParameterAccess> access, std::uint32_t parameterId)
         : m_access(std::move(access)), m_parameterId(parameterId)
-    {
-    }
+    {}
 
     std::wstring GetLabel() const override { return m_label; }
     std::wstring GetTooltip() const override { return m_tooltip; }
@@ -129,6 +128,7 @@ public:
     const std::map<std::uint32_t, std::wstring>& GetCaptions() const { return m_captions; }
     const std::map<std::uint32_t, std::wstring>& GetTooltips() const { return m_tooltips; }
     const std::vector<EnumChoice>& GetChoices() const { return m_choices; }
+    // The control-data text last read.
     const std::wstring& GetControlData() const { return m_controlData; }
 
 private:
@@ -209,11 +209,11 @@ public:
 
     CFFValueArrayParameterDescriptor(com::Ptr<IParameterAccess> access, std::uint32_t parameterId, long dataSetId)
         : CParameterDescriptor(std::move(access), parameterId), m_dataSetId(dataSetId)
-    {
-    }
+    {}
     const std::wstring& GetElementType() const { return m_elementType; }
     const std::wstring& GetArrayValueType() const { return m_arrayValueType; }
     const std::vector<Element>& GetElements() const { return m_elements; }
+    // The control-data text last read.
     const std::wstring& GetControlData() const { return m_controlData; }
     long GetDataSetId() const { return m_dataSetId; }
 

@@ -17,8 +17,8 @@ public:
 // replaces them.
 namespace UiTextId
 {
-constexpr int NumericRange = 20;     // "Numeric value must be within {min} and {max}"
-constexpr int NotWholeNumber = 22;   // "Input is not a valid whole number"
+constexpr int NumericRange = 20;      // "Numeric value must be within {min} and {max}"
+constexpr int NotWholeNumber = 22;    // "Input is not a valid whole number"
 constexpr int NotFloatingNumber = 23; // "Input is not a valid floating number"
-constexpr int NotDivisible = 24;     // "Input value must be divisible by {step}"
+constexpr int NotDivisible = 24;      // "Input value must be divisible by {step}"
 } // namespace UiTextId

@@ -38,8 +38,8 @@ std::unique_ptr<IValidator> CreateIntegerRange(IXMLDOMNode& validator, const Val
         const auto binary = [](const std::wstring& text) { return CConversions::to_unsigned_int(text, 2); };
         return std::make_unique<CValidatorNumericRangeBase2>(
             texts, Bound<std::uint32_t>(element.minimum, 0, binary),
-            Bound<std::uint32_t>(element.maximum, std::numeric_limits<std::uint32_t>::max(), binary),
-            element.minimum, element.maximum);
+            Bound<std::uint32_t>(element.maximum, std::numeric_limits<std::uint32_t>::max(), binary), element.minimum,
+            element.maximum);
     }
     if (CStringUtilities::StartsWith(ControlDataXml::Value(validator, L"../@valueType"), L"EUInt"))
     {

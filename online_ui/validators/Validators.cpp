@@ -21,8 +21,8 @@ std::wstring RangeMessage(ITextResource* texts, std::wstring_view minimum, std::
 {
     if (!texts)
         return {};
-    const std::wstring withMinimum = CStringUtilities::ReplaceFirst(texts->GetTextById(UiTextId::NumericRange),
-                                                                    L"{min}", minimum);
+    const std::wstring withMinimum =
+        CStringUtilities::ReplaceFirst(texts->GetTextById(UiTextId::NumericRange), L"{min}", minimum);
     return CStringUtilities::ReplaceFirst(withMinimum, L"{max}", maximum);
 }
 

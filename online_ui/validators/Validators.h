@@ -17,8 +17,7 @@ class CValidatorIntegerRange final : public IValidator
 public:
     CValidatorIntegerRange(ITextResource* texts, T minimum, T maximum, T step)
         : m_texts(texts), m_minimum(minimum), m_maximum(maximum), m_step(step)
-    {
-    }
+    {}
 
     bool Validate(std::wstring_view text) override;
     std::wstring GetMessage() const override { return m_message; }
@@ -46,8 +45,7 @@ public:
 
     CValidatorNumericRange_double(ITextResource* texts, double minimum, double maximum, std::wstring editFormat)
         : m_minimum(minimum), m_maximum(maximum), m_editFormat(std::move(editFormat)), m_texts(texts)
-    {
-    }
+    {}
 
     bool Validate(std::wstring_view text) override;
     std::wstring GetMessage() const override { return m_message; }
@@ -73,8 +71,7 @@ public:
                                 std::wstring minimumText, std::wstring maximumText)
         : m_minimum(minimum), m_maximum(maximum), m_minimumText(std::move(minimumText)),
           m_maximumText(std::move(maximumText)), m_texts(texts)
-    {
-    }
+    {}
 
     bool Validate(std::wstring_view text) override;
     std::wstring GetMessage() const override { return m_message; }

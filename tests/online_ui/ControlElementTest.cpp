@@ -1,6 +1,7 @@
 #include "UiTestSupport.h"
 
 #include "online_ui/controls/ControlElement.h"
+#include "online_ui/validators/ControlDataXml.h"
 
 #include <gtest/gtest.h>
 
@@ -42,8 +43,13 @@ TEST(ControlElement, ToULongReadsLikeTheCLibrary)
     {
         const wchar_t* text;
         std::uint32_t value;
-    } constexpr rows[] = {{L"", 0},          {L"abc", 0},           {L"  +12abc", 12},         {L"7", 7},
-                          {L"-1", 4294967295u}, {L"-2", 4294967294u}, {L"99999999999", 4294967295u},
+    } constexpr rows[] = {{L"", 0},
+                          {L"abc", 0},
+                          {L"  +12abc", 12},
+                          {L"7", 7},
+                          {L"-1", 4294967295u},
+                          {L"-2", 4294967294u},
+                          {L"99999999999", 4294967295u},
                           {L"4294967295", 4294967295u}};
     for (const auto& row : rows)
         EXPECT_EQ(ToULong(row.text), row.value) << testing::PrintToString(std::wstring(row.text));
@@ -71,15 +77,14 @@ TEST(ControlElement, LabelLinesBelowTwoMeanOneLine)
 
 TEST(ControlElement, ElementFlagsAreTrueOnlyForOne)
 {
-    ExpectReads<bool>(ControlElement::GetEnabled, {{L"", L"", true},
-                                                   {L"enabled='1'", L"", true},
-                                                   {L"enabled='true'", L"", false},
-                                                   {L"enabled='0'", L"", false}});
+    ExpectReads<bool>(
+        ControlElement::GetEnabled,
+        {{L"", L"", true}, {L"enabled='1'", L"", true}, {L"enabled='true'", L"", false}, {L"enabled='0'", L"", false}});
     ExpectReads<bool>(ControlElement::GetAutoSize,
                       {{L"", L"", false}, {L"autoSize='1'", L"", true}, {L"autoSize='true'", L"", false}});
-    ExpectReads<bool>(ControlElement::GetNewRow, {{L"", L"", true},
-                                                  {L"", L"<Location newRow='0'/>", false},
-                                                  {L"", L"<Location newRow='no'/>", true}});
+    ExpectReads<bool>(
+        ControlElement::GetNewRow,
+        {{L"", L"", true}, {L"", L"<Location newRow='0'/>", false}, {L"", L"<Location newRow='no'/>", true}});
     ExpectReads<bool>(ControlElement::GetHorizontal, {{L"", L"", false}, {L"horizontal='true'", L"", true}});
     EXPECT_THROW(ControlElement::GetHorizontal(*Element(L"horizontal='yes'")), std::runtime_error);
 }
@@ -95,7 +100,8 @@ TEST(ControlElement, NumbersOfTheElement)
     ExpectReads<std::int32_t>(ControlElement::GetOverwriteControlHeight,
                               {{L"", L"", -1}, {L"", L"<OverwriteSize controlHeight='30'/>", 30}});
     ExpectReads<std::uint32_t>(ControlElement::GetActionId, {{L"", L"", 4294967295u}, {L"actionId='12'", L"", 12u}});
-    ExpectReads<std::uint32_t>(ControlElement::GetHelpContextId, {{L"", L"", 0u}, {L"helpContextID='4711'", L"", 4711u}});
+    ExpectReads<std::uint32_t>(ControlElement::GetHelpContextId,
+                               {{L"", L"", 0u}, {L"helpContextID='4711'", L"", 4711u}});
     ExpectReads<std::int32_t>(ControlElement::GetStringLength, {{L"", L"", -1}, {L"stringLength='32'", L"", 32}});
 
     const SelectedNode located = Element(L"width='40' height='x'", L"<Location x='10' y='20'/>");
@@ -165,8 +171,8 @@ TEST(ControlElement, TheIconTooltipFlagIsTheLayoutDocumentsOwn)
                                    L"</Layout>",
                                    L"//FdtTextControl");
     EXPECT_TRUE(ControlElement::GetEnableIconTooltip(*on));
-    const SelectedNode off = Select(L"<Layout><ApplicationArea enableIconTooltip='true'/><FdtTextControl/></Layout>",
-                                    L"//FdtTextControl");
+    const SelectedNode off =
+        Select(L"<Layout><ApplicationArea enableIconTooltip='true'/><FdtTextControl/></Layout>", L"//FdtTextControl");
     EXPECT_FALSE(ControlElement::GetEnableIconTooltip(*off));
     EXPECT_FALSE(ControlElement::GetEnableIconTooltip(*Element(L"")));
 }
@@ -188,4 +194,7 @@ TEST(ControlDataFlags, ControlDataFlagsReadDifferentlyFromElementFlags)
     EXPECT_TRUE(ControlDataFlags::GetAvailable(*data(L"")));
     EXPECT_TRUE(ControlDataFlags::GetAvailable(*data(L"available='false'")));
     EXPECT_FALSE(ControlDataFlags::GetAvailable(*data(L"available='0'")));
+    // Present with an empty value is present.
+    EXPECT_TRUE(ControlDataXml::Has(*data(L"value=''"), L"./@value"));
+    EXPECT_FALSE(ControlDataXml::Has(*data(L""), L"./@value"));
 }

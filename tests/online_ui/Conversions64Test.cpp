@@ -23,8 +23,8 @@ constexpr SignedCase signedValues[] = {
     {L"9223372036854775807", std::numeric_limits<std::int64_t>::max()},
 };
 
-constexpr const wchar_t* signedNotValid[] = {L"4 2", L"9223372036854775808", L"25000000000000000000", L"0x10", L"1.0",
-                                             L"--1", L"\x0661"};
+constexpr const wchar_t* signedNotValid[] = {
+    L"4 2", L"9223372036854775808", L"25000000000000000000", L"0x10", L"1.0", L"--1", L"\x0661"};
 
 struct UnsignedCase
 {

@@ -65,10 +65,7 @@ public:
     HRESULT STDMETHODCALLTYPE GetViewData(BSTR, long, long, BSTR*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetViewDataOfControls(long, BSTR, BSTR*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE SetEngineeringValue(long, long, BSTR, BSTR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE RequestParameterRead(long, BSTR, long, long, VARIANT_BOOL*) override
-    {
-        return E_NOTIMPL;
-    }
+    HRESULT STDMETHODCALLTYPE RequestParameterRead(long, BSTR, long, long, VARIANT_BOOL*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE RequestParameterWrite(long, BSTR, long, long, VARIANT_BOOL*) override
     {
         return E_NOTIMPL;
@@ -108,12 +105,14 @@ struct ValueTypeCase
 };
 
 constexpr ValueTypeCase valueTypes[] = {
-    {L"EUInt8", 10},       {L"euint32", 13},       {L"EInt24", 20},       {L"EIndex16", 41},
-    {L"EFloat", 50},       {L"EDOUBLE", 51},       {L"EEnum8", 60},       {L"EBitEnum16", 71},
-    {L"ebitenum16", 71},   {L"EBITENUM16", 71},    {L"EPackedAscii", 80}, {L"EAscii", 81},
-    {L"EBitString", 82},   {L"EDate", 90},         {L"ETime", 91},        {L"EFFVisible", 100},
-    {L"EFFTimeValue", 101}, {L"EFFDateAndTime", 102}, {L"EFFDuration", 103}, {L"EFFValueArray", 104},
-    {L"EBoolean", 110},    {L"EUnknownValueType", 0},
+    {L"EUInt8", 10},           {L"euint32", 13},        {L"EInt24", 20},
+    {L"EIndex16", 41},         {L"EFloat", 50},         {L"EDOUBLE", 51},
+    {L"EEnum8", 60},           {L"EBitEnum16", 71},     {L"ebitenum16", 71},
+    {L"EBITENUM16", 71},       {L"EPackedAscii", 80},   {L"EAscii", 81},
+    {L"EBitString", 82},       {L"EDate", 90},          {L"ETime", 91},
+    {L"EFFVisible", 100},      {L"EFFTimeValue", 101},  {L"EFFDateAndTime", 102},
+    {L"EFFDuration", 103},     {L"EFFValueArray", 104}, {L"EBoolean", 110},
+    {L"EUnknownValueType", 0},
 };
 
 constexpr const wchar_t* unknownValueTypes[] = {L"EOctetString", L"ECustomDate", L"EUInt64", L"EInt40", L"",
@@ -215,7 +214,8 @@ TEST_F(ParameterDescriptors, BitsAreReadAndABadValueLeavesTheRequest)
     EXPECT_EQ(bits.GetLabels().at(1), L"Low");
     EXPECT_EQ(bits.GetTooltips().at(1), L"bit 0");
 
-    dtm.answers[5] = {3, L"<ControlData><BitEnumeratorList><BitEnumerator value='x'/></BitEnumeratorList></ControlData>"};
+    dtm.answers[5] = {3,
+                      L"<ControlData><BitEnumeratorList><BitEnumerator value='x'/></BitEnumeratorList></ControlData>"};
     EXPECT_THROW(factory.GetParameterDescription(2, 5), std::runtime_error);
     // Not kept: the next request asks the DTM again.
     const int callsBefore = dtm.calls;
@@ -250,8 +250,7 @@ const DateCase dates[] = {
 std::ostream& operator<<(std::ostream& out, const DateAndTime& r)
 {
     return out << int(r.year) << '-' << int(r.month) << '-' << int(r.day) << ' ' << r.hour << ':' << r.minute << ':'
-               << r.second << " A" << r.numberA << " B" << r.numberB << " V" << r.value64 << " F" << r.flag1
-               << r.flag2;
+               << r.second << " A" << r.numberA << " B" << r.numberB << " V" << r.value64 << " F" << r.flag1 << r.flag2;
 }
 
 TEST_F(ParameterDescriptors, DateAndTimeValuesAreParsedByValueType)

@@ -41,6 +41,7 @@ constexpr ValidatorSetup stepped{L"EInt16", nullptr, L"type='numericRange' min='
 constexpr ValidatorSetup noMinimum{L"EInt32", nullptr, L"type='numericRange' max='100' step='5'"};
 constexpr ValidatorSetup unsignedStepped{L"EUInt16", nullptr, L"type='numericRange' min='0' max='1000' step='10'"};
 constexpr ValidatorSetup unsignedOpen{L"EUInt32", nullptr, L"type='numericRange'"};
+constexpr ValidatorSetup offsetStep{L"EInt16", nullptr, L"type='numericRange' min='3' max='100' step='5'"};
 constexpr ValidatorSetup negativeStep{L"EInt8", nullptr, L"type='numericRange' min='-100' max='100' step='-3'"};
 constexpr ValidatorSetup binary{L"EUInt8", L"%b", L"type='numericRange' min='10' max='1111'"};
 constexpr ValidatorSetup fraction{L"EFloat", L"%.2f", L"type='numericRange_double' min='0' max='1'"};
@@ -76,6 +77,9 @@ constexpr ValidateCase validations[] = {
     {&unsignedStepped, L"1001", false, L"Numeric value must be within 0 and 1000"},
     {&unsignedOpen, L"18446744073709551615", true, L""},
     {&unsignedOpen, L"18446744073709551616", false, L"Input is not a valid whole number"},
+    // Steps count from zero, not from the minimum.
+    {&offsetStep, L"5", true, L""},
+    {&offsetStep, L"8", false, L"Input value must be divisible by 5"},
     {&negativeStep, L"7", true, L""},
     {&binary, L"101", true, L""},
     {&binary, L"1111", true, L""},
@@ -210,6 +214,8 @@ struct BoundFormatCase
 // printf-style formatter would read as another argument falls back to "%g".
 constexpr BoundFormatCase boundFormats[] = {
     {L"%.3f", 1.0, L"Numeric value must be within 0.000 and 1.000"},
+    {L"%lf", 1.0, L"Numeric value must be within 0.000000 and 1.000000"},
+    {L"%+.1f", 1.0, L"Numeric value must be within +0.0 and +1.0"},
     {L"%.1e", 1.0, L"Numeric value must be within 0.0e+00 and 1.0e+00"},
     {L"%d", 1.0, L"Numeric value must be within 0 and 1"},
     {L"%s", 1.0, L"Numeric value must be within 0 and 1"},
