@@ -58,7 +58,7 @@ struct StatusIcon
     Hue hue;
 };
 constexpr StatusIcon statusIcons[] = {
-    {11, "maintenance required", Hue::Blue}, {12, "failure", Hue::Red},  {13, "function check", Hue::Orange},
+    {11, "maintenance required", Hue::Blue},   {12, "failure", Hue::Red}, {13, "function check", Hue::Orange},
     {35, "out of specification", Hue::Yellow}, {36, "OK", Hue::Green},
 };
 } // namespace

@@ -58,7 +58,8 @@ std::vector<IconEntry> ReadIconGroup(HMODULE module, int groupId)
         GroupIconEntry entry;
         std::memcpy(&entry, bytes->data() + offset, sizeof entry);
         // A stored 0 means 256.
-        entries.push_back({entry.width ? entry.width : 256, entry.height ? entry.height : 256, entry.bitCount, entry.id});
+        entries.push_back(
+            {entry.width ? entry.width : 256, entry.height ? entry.height : 256, entry.bitCount, entry.id});
     }
     return entries;
 }
