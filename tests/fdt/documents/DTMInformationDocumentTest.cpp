@@ -68,7 +68,7 @@ TEST_F(InformationDocument, SchemaPathsGoAfterTheVersionsNewestFirst)
     for (XmlNodePtr child = XmlDom::FirstChild(*info.Get()); child; child = XmlDom::NextSibling(*child.Get()))
         names.push_back(XmlDom::NodeName(*child.Get()));
     EXPECT_EQ(names, (std::vector<std::wstring>{L"fdt:VersionInformation", L"FDTVersion", L"DtmSchemaPaths", L"Other",
-                                                 L"DtmDeviceTypes"}));
+                                                L"DtmDeviceTypes"}));
     EXPECT_EQ(DocumentXml::Attribute(*info.Get(), L"DtmSchemaPaths/DtmSchemaPath[0]", L"fdt:busCategory"), L"B");
     EXPECT_EQ(DocumentXml::Attribute(*info.Get(), L"DtmSchemaPaths/DtmSchemaPath[1]", L"fdt:path"), L"c:\\a");
 }
