@@ -1,5 +1,5 @@
-#include "fdt/documents/AuditTrailEvent.h"
 #include "fdt/documents/Documentation.h"
+#include "fdt/documents/AuditTrailEvent.h"
 
 #include "DocumentTestSupport.h"
 
@@ -45,7 +45,7 @@ TEST(Documentation, NestedListsComeBeforeTheEntriesOfTheirParent)
     EXPECT_EQ(DocumentXml::Attribute(*result.Get(), L"/FDT/fdt:VersionInformation", L"vendor"), L"Orvex");
     const XmlNodePtr top = SelectNode(*result.Get(), L"/FDT/DocumentVariables");
     EXPECT_EQ(Children(*top.Get()), (std::vector<std::wstring>{L"DocumentVariables:A", L"DocumentVariables:B",
-                                                                L"DocumentVariable:Tag", L"DocumentVariable:Unit"}));
+                                                               L"DocumentVariable:Tag", L"DocumentVariable:Unit"}));
     EXPECT_EQ(DocumentXml::Attribute(*top.Get(), L"DocumentVariable[0]", L"fdt:statusFlag"), L"error");
     EXPECT_EQ(DocumentXml::Attribute(*top.Get(), L"DocumentVariable[0]", L"fdt:display"), L"PT<1>");
     EXPECT_FALSE(SelectNode(*top.Get(), L"DocumentVariables[0]/DocumentVariable/@fdt:statusFlag"));
@@ -67,8 +67,7 @@ TEST(Documentation, UnitsStandBeforeRanges)
     EXPECT_EQ(DocumentXml::Attribute(*variable.Get(), L"fdt:Unit//fdt:EnumeratorEntry", L"index"), L"1");
     EXPECT_TRUE(SelectNode(*variable.Get(), L"fdt:Ranges/fdt:Range/fdt:LowerRange/fdt:NumberData/@number"));
     EXPECT_EQ(DocumentXml::Attribute(*variable.Get(), L"fdt:Ranges//fdt:LowerRange/fdt:NumberData", L"number"), L"");
-    EXPECT_EQ(DocumentXml::Attribute(*variable.Get(), L"fdt:Ranges//fdt:UpperRange/fdt:NumberData", L"number"),
-              L"100");
+    EXPECT_EQ(DocumentXml::Attribute(*variable.Get(), L"fdt:Ranges//fdt:UpperRange/fdt:NumberData", L"number"), L"100");
 
     documentation.PushVariableList(L"Empty");
     EXPECT_EQ(ErrorOf([&] { documentation.AddUnit(L"bar"); }), 528);
@@ -89,10 +88,8 @@ TEST(AuditTrailEvent, FunctionAndVariableEventsCarryTheirTexts)
     const XmlDocumentPtr variable = LoadXml(event.GetXML());
     EXPECT_FALSE(SelectNode(*variable.Get(), L"//AuditTrailFunctionEvent"));
     EXPECT_EQ(DocumentXml::Attribute(*variable.Get(), L"//AuditTrailVariableEvent", L"fdt:name"), L"Damping");
-    EXPECT_EQ(DocumentXml::Attribute(*variable.Get(), L"//ChangedFrom/AuditTrailVariable", L"fdt:display"),
-              L"A<&'B");
-    EXPECT_EQ(DocumentXml::Attribute(*variable.Get(), L"//ChangedTo/AuditTrailVariable", L"fdt:display"),
-              L"2 \"s\"");
+    EXPECT_EQ(DocumentXml::Attribute(*variable.Get(), L"//ChangedFrom/AuditTrailVariable", L"fdt:display"), L"A<&'B");
+    EXPECT_EQ(DocumentXml::Attribute(*variable.Get(), L"//ChangedTo/AuditTrailVariable", L"fdt:display"), L"2 \"s\"");
 
     event.Create(static_cast<EAuditTrailEventType>(5));
     EXPECT_EQ(ErrorOf([&] { event.GetXML(); }), 528);
