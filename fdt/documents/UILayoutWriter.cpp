@@ -117,8 +117,7 @@ XmlNodePtr CUILayoutWriter::AddPackedAsciiControl(std::uint32_t controlId, std::
     return control;
 }
 
-XmlNodePtr CUILayoutWriter::AddComboBoxControl(std::uint32_t controlId, std::wstring_view tag,
-                                               std::wstring_view label)
+XmlNodePtr CUILayoutWriter::AddComboBoxControl(std::uint32_t controlId, std::wstring_view tag, std::wstring_view label)
 {
     const XmlNodePtr control = AddControl(L"FdtComboBoxControl", controlId, label);
     Set(control, L"tag", tag);
