@@ -1,8 +1,8 @@
 #include "foundation/log/Logger.h"
 
 #include "foundation/text/Conversions.h"
-#include "foundation/text/PlainXml.h"
 #include "foundation/text/TextFormat.h"
+#include "foundation/xml/PlainXml.h"
 
 #include <optional>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #include "foundation/text/LanguageSupport.h"
 
 #include "foundation/errors/BaseException.h"
-#include "foundation/text/PlainXml.h"
+#include "foundation/xml/PlainXml.h"
 
 #include <memory>
 #include <optional>

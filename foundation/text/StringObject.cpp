@@ -1,7 +1,7 @@
 #include "foundation/text/StringObject.h"
 
 #include "foundation/errors/BaseException.h"
-#include "foundation/text/PlainXml.h"
+#include "foundation/xml/PlainXml.h"
 
 #include <optional>
 

@@ -2,7 +2,7 @@
 
 #include "foundation/errors/BaseException.h"
 #include "foundation/text/LanguageSupport.h"
-#include "foundation/text/PlainXml.h"
+#include "foundation/xml/PlainXml.h"
 
 #include <comdef.h>
 #include <wrl/client.h>

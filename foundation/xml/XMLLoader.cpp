@@ -13,18 +13,6 @@ namespace
 {
 using Lock = std::lock_guard<std::recursive_mutex>;
 
-std::wstring Decimal(long value)
-{
-    return std::to_wstring(value);
-}
-
-std::wstring Hexadecimal(long value)
-{
-    char buffer[16];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::uint32_t>(value), 16).ptr;
-    return std::wstring(buffer, end);
-}
-
 std::wstring JoinPath(std::wstring_view folder, std::wstring_view name)
 {
     std::wstring path(folder.empty() ? L".\\" : folder);
@@ -83,44 +71,6 @@ bool HoldsNamespace(IXMLDOMSchemaCollection& cache, std::wstring_view namespaceU
     return false;
 }
 } // namespace
-
-XmlParseError ReadParseError(IXMLDOMDocument2& document)
-{
-    XmlParseError error;
-    Microsoft::WRL::ComPtr<IXMLDOMParseError> parseError;
-    if (FAILED(document.get_parseError(&parseError)) || !parseError)
-        return error;
-    const auto text = [](HRESULT hr, BSTR raw) {
-        const _bstr_t owner(raw, false);
-        return SUCCEEDED(hr) ? XmlDom::ToText(raw) : std::wstring();
-    };
-    parseError->get_errorCode(&error.code);
-    parseError->get_line(&error.line);
-    parseError->get_linepos(&error.linePosition);
-    parseError->get_filepos(&error.filePosition);
-    BSTR raw = nullptr;
-    error.reason = text(parseError->get_reason(&raw), raw);
-    raw = nullptr;
-    error.sourceText = text(parseError->get_srcText(&raw), raw);
-    raw = nullptr;
-    error.url = text(parseError->get_url(&raw), raw);
-    return error;
-}
-
-std::wstring FormatParseErrorReport(const XmlParseError& error)
-{
-    std::wstring report = L"Error #: " + Hexadecimal(error.code);
-    report += L"\n Line #: " + Decimal(error.line);
-    report += L"\n LinePos #: " + Decimal(error.linePosition);
-    report += L"\n Position in File #: " + Decimal(error.filePosition);
-    if (!error.reason.empty())
-        report += L"\n Reason in File #: " + error.reason;
-    if (!error.sourceText.empty())
-        report += L"\n Source Text #: " + error.sourceText;
-    if (!error.url.empty())
-        report += L"\n Document URL #: " + error.url;
-    return report;
-}
 
 XmlDocumentPtr CXMLLoaderImpl::CreateDOMDocument(bool validate, const std::wstring& source)
 {

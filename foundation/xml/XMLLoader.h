@@ -5,6 +5,7 @@
 // the product), so that tests can hand it a substitute: the test platform's engine does not
 // validate on parse.
 #include "foundation/xml/MsXml.h"
+#include "foundation/xml/XmlParse.h"
 
 #include "foundation/errors/BaseException.h"
 
@@ -71,19 +72,3 @@ private:
 // The process-wide loader. Built at its first use, never destroyed: its schema cache is
 // released through ReleaseSchemaCache, so that no COM call runs while the module unloads.
 CXMLLoader& GetXMLLoader();
-
-// The parse error of a document, as the engine reports it.
-struct XmlParseError
-{
-    long code = 0;
-    long line = 0;
-    long linePosition = 0;
-    long filePosition = 0;
-    std::wstring reason;
-    std::wstring sourceText;
-    std::wstring url;
-};
-
-XmlParseError ReadParseError(IXMLDOMDocument2& document);
-// "Error #: <hex>\n Line #: ..."; the details of error 526 and the loader's last error.
-std::wstring FormatParseErrorReport(const XmlParseError& error);

@@ -2,8 +2,8 @@
 
 #include "foundation/errors/BaseException.h"
 #include "foundation/text/LanguageSupport.h"
-#include "foundation/text/PlainXml.h"
 #include "foundation/text/Translator.h"
+#include "foundation/xml/PlainXml.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 
 #include "StreamTestSupport.h"
 #include "foundation/errors/BaseException.h"
+#include "foundation/xml/LogWatch.h"
 
 #include <gmock/gmock.h>
 
@@ -283,8 +284,12 @@ TEST(StreamWrapper, FindInitialReadPositionRewindsOnlyAStreamAtItsEnd)
         CStreamWrapper wrapper(StreamOf(Bytes("01 00 00 00 02 00 00 00")));
         for (int i = 0; i < reads; ++i)
             wrapper.ReadDWORD();
+        const CLogWatch log;
         wrapper.FindInitialReadPosition();
         EXPECT_EQ(Position(*wrapper.GetStream()), expected) << reads << " words read";
+        EXPECT_EQ(log.Count("Stream pointer is not 0!"), reads > 0 ? 1 : 0);
+        EXPECT_EQ(log.Count("Stream pointer was at the end of the stream. Set pointer to 0!"), reads == 2 ? 1 : 0);
+        EXPECT_EQ(log.Count("CStreamWrapper::FindInitialReadPosition"), reads > 0 ? reads : 0);
     }
 }
 } // namespace

@@ -128,14 +128,17 @@ void WithinDeadline(Body&& body, DWORD milliseconds = Deadline)
         Body* body;
         Event done;
     } call{&body, Event()};
-    auto thread = Threading::BeginThread(
-        [](void* argument) -> unsigned {
+    struct Entry
+    {
+        static unsigned __stdcall Run(void* argument)
+        {
             auto* c = static_cast<Call*>(argument);
             (*c->body)();
             c->done.Set();
             return 0;
-        },
-        &call);
+        }
+    };
+    auto thread = Threading::BeginThread(&Entry::Run, &call);
     ASSERT_TRUE(thread);
     if (!call.done.WaitFor(milliseconds))
     {

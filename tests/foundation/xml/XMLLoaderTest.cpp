@@ -1,5 +1,7 @@
 #include "foundation/xml/XMLLoader.h"
 
+#include "LogWatch.h"
+
 #include "foundation/errors/BaseException.h"
 #include "foundation/xml/NamespaceManager.h"
 #include "foundation/xml/XMLNodeIterator.h"
@@ -85,8 +87,12 @@ INSTANTIATE_TEST_SUITE_P(Fields, ParseErrorReport, testing::ValuesIn(reports));
 TEST(XMLLoader, WithoutASchemaCacheAValidatingLoadSucceedsUnvalidated)
 {
     CXMLLoaderImpl loader;
+    const CLogWatch log;
     const XmlDocumentPtr document = loader.LoadFromString(L"<R><V/></R>", true, g_NullNamespaceManager);
     EXPECT_TRUE(SelectNode(*document.Get(), L"/R/V"));
+    EXPECT_EQ(log.Count("Level: 2"), 1);
+    EXPECT_EQ(log.Count("CXMLLoaderImpl::LoadFromString"), 1);
+    EXPECT_EQ(log.Count("XML validation not possible. Schema cache is not available yet!"), 1);
     VARIANT_BOOL validating = VARIANT_TRUE;
     ASSERT_HRESULT_SUCCEEDED(document->get_validateOnParse(&validating));
     EXPECT_EQ(validating, VARIANT_FALSE);
@@ -109,8 +115,12 @@ TEST(XMLLoader, ADocumentWithoutSchemaLoadsWhenValidationIsAsked)
 TEST(XMLLoader, IsValidAnswersFalseAndValidateThrowsForMalformedText)
 {
     CXMLLoaderImpl loader;
+    const CLogWatch log;
     EXPECT_TRUE(loader.IsValid(L"doc", L"<R/>", false));
+    EXPECT_EQ(log.Count("Level: "), 0);
     EXPECT_FALSE(loader.IsValid(L"doc", L"<R>", false));
+    EXPECT_EQ(log.Count("Level: 2"), 1);
+    EXPECT_EQ(log.Count("Invalid XML format\nXML validation at -->doc<-- failed!\nError #: "), 1);
     try
     {
         loader.Validate(L"Parameter", L"<R>", false);
@@ -210,7 +220,11 @@ TEST_F(SchemaFolder, AddSchemasTakesTheNamedFiles)
     Write(L"b.xml");
     CXMLLoaderImpl loader;
     const std::wstring names[] = {L"b.xml", L"missing.xml"};
+    const CLogWatch log;
     EXPECT_TRUE(loader.AddSchemas(Folder(), names));
+    EXPECT_EQ(log.Count("Level: 1"), 1) << "the schema that could not be added";
+    EXPECT_EQ(log.Count("CXMLLoaderImpl::AddSchema "), 1);
+    EXPECT_EQ(log.Count("missing.xml\n"), 1) << "its path as a free text";
     EXPECT_EQ(Namespaces(loader), std::vector<std::wstring>{L"x-schema:b.xml"});
     EXPECT_FALSE(loader.AddSchemas(Folder(), names));
 }

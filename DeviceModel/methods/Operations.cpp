@@ -1,0 +1,124 @@
+#include "DeviceModel/methods/Operations.h"
+
+#include "foundation/errors/BaseException.h"
+
+#include <mutex>
+
+COperations::COperations(CMethodEnvironment& environment)
+    : m_environment(environment), m_store(std::make_unique<CMethodStore>(&environment.GetCommonServices()))
+{
+    m_environment.SetMethodStore(m_store.get());
+}
+
+COperations::~COperations()
+{
+    m_environment.SetMethodStore(nullptr);
+}
+
+IMethod* COperations::Running() const
+{
+    std::lock_guard hold(m_environment.GetStateLock());
+    return m_running;
+}
+
+bool COperations::ExecuteMethod(int methodId, const std::wstring& controlKey)
+{
+    IMethod* method = nullptr;
+    {
+        std::lock_guard hold(m_environment.GetStateLock());
+        if (m_running)
+        {
+            if (controlKey.empty())
+                m_environment.Log(SeverityWarning,
+                                  L"Possible endless recursion in Method Layer. The Method is not executed!",
+                                  L"There is a method call while another method is running. This is probably an "
+                                  L"Action which is calling another action");
+            else
+                m_environment.Log(SeverityError, L"Possible Corruption in Method Layer.",
+                                  L"There is a method call while another method is running. The Method is not "
+                                  L"executed!");
+            return true;
+        }
+        method = m_store->GetMethod(methodId);
+        m_running = method;
+    }
+    if (!method)
+    {
+        NotifyUnknown(controlKey);
+        return false;
+    }
+    struct ClearRunning
+    {
+        COperations& operations;
+        ~ClearRunning()
+        {
+            std::lock_guard hold(operations.m_environment.GetStateLock());
+            operations.m_running = nullptr;
+        }
+    } clear{*this};
+    method->Execute(L"", controlKey, nullptr);
+    return true;
+}
+
+bool COperations::ExecuteMethodByName(const std::wstring& name, const std::wstring& controlKey)
+{
+    INameLookup& names = m_environment.GetCommonServices().GetNameLookup();
+    if (!names.HasName(name))
+    {
+        m_environment.Log(SeverityError, L"Access violation!", L"There is no method with the name " + name);
+        NotifyUnknown(controlKey);
+        return false;
+    }
+    return ExecuteMethod(names.GetIDForName(name), controlKey);
+}
+
+void COperations::NotifyUnknown(const std::wstring& controlKey) const
+{
+    // The user interface that asked waits in method mode for the end of the method.
+    if (IMethodNotifier* notifier = m_environment.GetNotifier(); notifier && !controlKey.empty())
+        notifier->NotifyControl(controlKey, NotifyMethodFinished, L"");
+}
+
+bool COperations::CancelMethod()
+{
+    std::lock_guard hold(m_environment.GetStateLock());
+    if (!m_running)
+    {
+        m_environment.Log(SeverityWarning, L"Corruption in Method Layer",
+                          L"There is a cancel but no method is running.");
+        return false;
+    }
+    m_running->Cancel();
+    return true;
+}
+
+bool COperations::CanCancelMethod() const
+{
+    std::lock_guard hold(m_environment.GetStateLock());
+    return !m_running || !m_running->HasAbortMethods();
+}
+
+bool COperations::SetMethodResponse(const std::wstring& answer)
+{
+    // The state lock stays held while the answer is parsed: the method cannot end meanwhile, and
+    // the method's thread never waits for this lock while it holds the library's.
+    std::lock_guard hold(m_environment.GetStateLock());
+    if (!m_running)
+    {
+        m_environment.Log(SeverityError, L"There was a response for a method which is not running", answer);
+        return false;
+    }
+    m_running->SetResponse(answer);
+    return true;
+}
+
+IMethod* COperations::GetMethodByName(const std::wstring& name) const
+{
+    INameLookup& names = m_environment.GetCommonServices().GetNameLookup();
+    return names.HasName(name) ? m_store->GetMethod(names.GetIDForName(name)) : nullptr;
+}
+
+bool COperations::IsMethodRunning() const
+{
+    return Running() != nullptr;
+}

@@ -1,0 +1,108 @@
+#include "DeviceModel/parameters/ParameterTexts.h"
+
+#include "foundation/log/Logger.h"
+#include "foundation/text/Conversions.h"
+#include "foundation/text/LanguageSupport.h"
+#include "foundation/text/StringUtilities.h"
+#include "foundation/text/TextFormat.h"
+
+#include <windows.h>
+
+std::wstring LanguageText(std::wstring_view key)
+{
+    return GetLanguageText(key);
+}
+
+std::wstring FormatChecked(const std::wstring& format, const std::vector<FormatArgument>& arguments)
+{
+    std::vector<CFormatArgument> list;
+    list.reserve(arguments.size());
+    for (const FormatArgument& argument : arguments)
+        std::visit([&](const auto& value) { list.emplace_back(value); }, argument);
+    return FormatText(format, std::span<const CFormatArgument>(list));
+}
+
+std::wstring FormatLanguageText(std::wstring_view key, const std::vector<FormatArgument>& arguments)
+{
+    return FormatChecked(LanguageText(key), arguments);
+}
+
+std::string ToExceptionMessage(std::wstring_view text)
+{
+    if (text.empty())
+        return {};
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string narrow(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), size, nullptr, nullptr);
+    return narrow;
+}
+
+double ToDouble(const std::wstring& text)
+{
+    return CConversions::to_double(text);
+}
+
+std::uint8_t ToUnsignedChar(const std::wstring& text)
+{
+    return CConversions::to_unsigned_char(std::wstring_view(text), 10);
+}
+
+std::uint16_t ToUnsignedShort(const std::wstring& text)
+{
+    return CConversions::to_unsigned_short(text, 10);
+}
+
+std::uint32_t ToUnsignedLong(const std::wstring& text)
+{
+    return CConversions::to_unsigned_long(text, 10);
+}
+
+std::optional<std::uint32_t> ParseUnsigned32(const std::wstring& text)
+{
+    try
+    {
+        return CConversions::to_unsigned_int(text, 10);
+    }
+    catch (const std::exception&)
+    {
+        return std::nullopt;
+    }
+}
+
+std::vector<std::uint8_t> HexToBytes(const std::wstring& text)
+{
+    return CConversions::to_byte_array(text, false);
+}
+
+std::wstring BytesToHex(std::span<const std::uint8_t> bytes)
+{
+    return bytes.empty() ? std::wstring() : CConversions::to_hex_string(bytes);
+}
+
+std::wstring ToLowerText(const std::wstring& text)
+{
+    return CStringUtilities::ToLower(text);
+}
+
+std::wstring TrimRightText(const std::wstring& text)
+{
+    return CStringUtilities::TrimRight(text);
+}
+
+void WriteFrameworkLog(int level, const std::wstring& context, const std::wstring& source, const std::wstring& message,
+                       const std::wstring& details)
+{
+    GetLogger().Log(static_cast<ELogLevel>(level), context, source, message, details);
+}
+
+std::wstring FromExceptionMessage(const char* message)
+{
+    const std::string_view text(message ? message : "");
+    if (text.empty())
+        return {};
+    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+    return wide;
+}

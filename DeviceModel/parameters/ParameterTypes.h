@@ -1,0 +1,84 @@
+#pragma once
+// The shared vocabulary of the parameter model: value types, kinds, handling and events.
+#include <cstdint>
+
+// The value type codes travel in documents and tables, so every code keeps its number.
+enum class EValueType : std::int32_t
+{
+    None = 0,
+    UInt8 = 10,
+    UInt16 = 11,
+    UInt24 = 12,
+    UInt32 = 13,
+    Int8 = 18,
+    Int16 = 19,
+    Int24 = 20,
+    Int32 = 21,
+    Index8 = 40,
+    Index16 = 41,
+    Index24 = 42,
+    Index32 = 43,
+    Float = 50,
+    Double = 51,
+    Enum8 = 60,
+    Enum16 = 61,
+    Enum24 = 62,
+    Enum32 = 63,
+    BitEnum8 = 70,
+    BitEnum16 = 71,
+    BitEnum24 = 72,
+    BitEnum32 = 73,
+    PackedAscii = 80,
+    Ascii = 81,
+    BitString = 82,
+    OctetString = 83,
+    Date = 90,
+    Time = 91,
+    CustomDate = 92,
+    FFType100 = 100,
+    FFType101 = 101,
+    FFType102 = 102,
+    FFType103 = 103,
+    FFType104 = 104,
+    Boolean = 110,
+};
+
+constexpr std::int32_t ToCode(EValueType type)
+{
+    return static_cast<std::int32_t>(type);
+}
+
+enum class EParameterKind : std::int32_t
+{
+    Primitive = 1,
+    StandardCollection = 4,
+    HARTIndexArray = 5,
+};
+
+// Any other stored value means "no handling".
+enum class EParameterHandling : std::int32_t
+{
+    Read = 0,
+    Write = 1,
+    ReadWrite = 2,
+};
+
+enum class EParameterEvent : int
+{
+    // Stored from the device or invalidated: read the value again.
+    ValueInvalidated = 100,
+    // An attribute changed: read the description again.
+    AttributeChanged = 110,
+    // Updaters ran or dependents were invalidated: read the data around the parameter again.
+    RelationsChanged = 130,
+};
+
+// Byte order of a value between the data set and a HART frame.
+enum class EByteOrder : std::int32_t
+{
+    Reversed = 0, // numbers: least significant byte first in the data set, most significant on the wire
+    AsStored = 1,
+};
+
+// The trailing element index of every value-wrapper operation; every caller means the whole value.
+inline constexpr std::uint16_t WholeValue = 0xFFFF;

@@ -1,0 +1,282 @@
+#include "fdt/base/PersistenceManager.h"
+
+#include "fdt/documents/DeviceType.h"
+#include "fdt/services/ContainerServices.h"
+#include "fdt/services/DTMBaseCallback.h"
+#include "fdt/services/DTMNotification.h"
+#include "fdt/services/DTMStatus.h"
+#include "foundation/errors/BaseException.h"
+#include "foundation/log/Logger.h"
+
+#include <optional>
+
+void CStorageHeader::WriteToStream(CStreamWrapper& stream) const
+{
+    stream.WriteString(Marker);
+    stream.WriteDWORD(m_version);
+    stream.WriteDWORD(m_itemCount);
+}
+
+void CStorageHeader::ReadFromStream(CStreamWrapper& stream)
+{
+    stream.StoreSeekPointer();
+    std::wstring marker;
+    try
+    {
+        marker = stream.ReadString();
+    }
+    catch (...)
+    {
+        // Not a text at all: an old stream whose first field is the device type.
+    }
+    if (marker != Marker)
+    {
+        m_version = 0;
+        stream.RestoreSeekPointer();
+        return;
+    }
+    m_version = stream.ReadDWORD();
+    m_itemCount = stream.ReadDWORD();
+}
+
+CPersistenceManager::~CPersistenceManager()
+{
+    if (m_lockCount != 0)
+        GetLogger().Log(ELogLevel::LOG_LEVEL_ERROR, {}, FormatSourceLocation(), L"Missing UnlockDataSet!", {});
+}
+
+void CPersistenceManager::Initialize(IDTMStatus& status, IDTMNotification& notification, IContainerServices& container,
+                                     IDTMBaseCallback& callback, CDeviceType& deviceType)
+{
+    m_status = &status;
+    m_notification = &notification;
+    m_container = &container;
+    m_callback = &callback;
+    m_deviceType = &deviceType;
+}
+
+void CPersistenceManager::AddPersistable(IPersistence& item, EEmptyText emptyText)
+{
+    m_items.push_back({&item, emptyText});
+}
+
+bool CPersistenceManager::IsDirty() const
+{
+    if (m_modified || (m_deviceType && m_deviceType->IsModified()) || m_repository.IsModified())
+        return true;
+    for (const Item& item : m_items)
+        if (item.object->IsModified())
+            return true;
+    return false;
+}
+
+void CPersistenceManager::Notify(EDTMNotificationKind kind)
+{
+    if (!m_callback)
+        return;
+    try
+    {
+        m_callback->Callback_OnNotification(kind);
+    }
+    catch (...)
+    {
+        LogCurrent({}, FormatSourceLocation());
+    }
+}
+
+void CPersistenceManager::Save(IStream* stream, bool clearDirty)
+{
+    try
+    {
+        CStreamWrapper wrapper(stream);
+        WriteToStream(wrapper, clearDirty, false);
+    }
+    catch (...)
+    {
+        RethrowCurrent(FormatSourceLocation());
+    }
+}
+
+std::uint32_t CPersistenceManager::CalculatePersistSize()
+{
+    try
+    {
+        CStreamWrapper wrapper(CStreamWrapper::CreateMemoryStream());
+        WriteToStream(wrapper, false, true);
+        ULARGE_INTEGER end{};
+        if (const HRESULT hr = wrapper.GetStream()->Seek({}, STREAM_SEEK_END, &end); FAILED(hr))
+            ThrowError(EFrameworkError::StreamError, std::to_wstring(static_cast<long>(hr)));
+        return static_cast<std::uint32_t>(end.QuadPart);
+    }
+    catch (...)
+    {
+        RethrowCurrent(FormatSourceLocation());
+    }
+}
+
+void CPersistenceManager::WriteToStream(CStreamWrapper& stream, bool clearDirty, bool noNotification)
+{
+    const bool wasDirty = IsDirty();
+    if (!noNotification)
+        Notify(EDTMNotificationKind::BeforeSave);
+    std::optional<CBaseException> failure;
+    try
+    {
+        WriteDataSet(stream);
+        // Only a data set that reached the stream whole may count as saved.
+        if (clearDirty)
+        {
+            ClearDirty();
+            if (wasDirty && m_notification)
+                m_notification->SignalParameterChanged();
+        }
+    }
+    catch (...)
+    {
+        failure = CollectCurrent(FormatSourceLocation());
+    }
+    if (!noNotification)
+        Notify(EDTMNotificationKind::AfterSave);
+    if (failure)
+        throw *failure;
+}
+
+void CPersistenceManager::WriteDataSet(CStreamWrapper& stream)
+{
+    if (!m_status || !m_deviceType)
+        ThrowError(EFrameworkError::NotInitialized);
+    m_header.SetItemCount(static_cast<std::uint32_t>(m_items.size()));
+    m_header.WriteToStream(stream);
+    stream.WriteString(m_deviceType->WriteToXML());
+    stream.WriteDWORD(static_cast<std::uint32_t>(m_status->GetDataSetState()));
+    stream.WriteDWORD(m_status->IsModifiedInDevice() ? 1 : 0);
+    m_repository.Save(stream);
+    for (std::size_t i = 0; i < m_items.size(); ++i)
+    {
+        const std::wstring text = m_items[i].object->WriteToXML();
+        if (text.empty() && m_items[i].emptyText == EEmptyText::MeansFailure)
+            ThrowError(EFrameworkError::StreamError, L"Item " + std::to_wstring(i + 1) + L" could not be written");
+        stream.WriteString(text);
+    }
+}
+
+void CPersistenceManager::ClearDirty()
+{
+    m_deviceType->ClearModified();
+    m_repository.ClearModified();
+    for (const Item& item : m_items)
+        item.object->ClearModified();
+    m_modified = false;
+}
+
+void CPersistenceManager::Load(IStream* stream)
+{
+    try
+    {
+        CStreamWrapper wrapper(stream);
+        ReadFromStream(wrapper);
+    }
+    catch (...)
+    {
+        RethrowCurrent(FormatSourceLocation());
+    }
+}
+
+void CPersistenceManager::ReadFromStream(CStreamWrapper& stream)
+{
+    std::optional<CBaseException> failure;
+    try
+    {
+        ReadDataSet(stream);
+    }
+    catch (...)
+    {
+        failure = CollectCurrent(FormatSourceLocation());
+    }
+    Notify(EDTMNotificationKind::AfterLoad);
+    if (failure)
+        throw *failure;
+}
+
+void CPersistenceManager::ReadDataSet(CStreamWrapper& stream)
+{
+    if (!m_status || !m_callback || !m_deviceType)
+        ThrowError(EFrameworkError::NotInitialized);
+    stream.FindInitialReadPosition();
+    m_header.ReadFromStream(stream);
+
+    CDeviceType streamed;
+    streamed.ReadFromXML(stream.ReadString());
+    if (!m_callback->Callback_IsDeviceTypeSupported(streamed))
+        ThrowError(EFrameworkError::DeviceTypeNotSupported);
+
+    // A DTM that has its device type keeps it; the stream's serves only the check above, and
+    // the data set then differs from what was loaded.
+    bool modified = true;
+    if (!m_deviceType->HasDeviceType())
+    {
+        if (m_status->GetState() == EDTMState::Zombie)
+            ThrowError(EFrameworkError::RejectedByStateMachine, L"Reload in state Zombie not allowed!");
+        m_callback->Callback_SetDeviceType(streamed);
+        m_deviceType->CopyFrom(streamed);
+        modified = streamed.IsModified();
+    }
+    Notify(EDTMNotificationKind::BeforeLoad);
+
+    const std::uint32_t version = m_header.GetVersion();
+    if (version >= 2)
+        m_status->SetDataSetState(static_cast<EDataSetState>(stream.ReadDWORD()));
+    if (version >= 3)
+        m_status->SetIsModifiedInDevice(stream.ReadDWORD() != 0);
+    if (version >= 4)
+        m_repository.Load(stream);
+    for (std::size_t i = 0; i < m_items.size(); ++i)
+    {
+        if (version != 0 && i >= m_header.GetItemCount())
+            break;
+        m_items[i].object->ReadFromXML(stream.ReadString());
+    }
+    m_modified = modified;
+}
+
+bool CPersistenceManager::LockDataSet()
+{
+    if (m_lockedElsewhere || !m_container)
+        return false;
+    if (m_lockCount > 0)
+    {
+        ++m_lockCount;
+        return true;
+    }
+    const bool locked = m_container->LockDataSet();
+    if (locked)
+        m_lockCount = 1;
+    return locked;
+}
+
+bool CPersistenceManager::UnlockDataSet()
+{
+    if (m_lockedElsewhere || !m_container || m_lockCount == 0)
+        return false;
+    if (m_lockCount > 1)
+    {
+        --m_lockCount;
+        return true;
+    }
+    RequestSaveIfDirty();
+    const bool unlocked = m_container->UnlockDataSet();
+    if (unlocked)
+        m_lockCount = 0;
+    return unlocked;
+}
+
+void CPersistenceManager::RequestSaveIfDirty()
+{
+    if (!m_notification || !IsDirty())
+        return;
+    const bool lockedHere = !IsDataSetLocked() && LockDataSet();
+    if (IsDataSetLocked())
+        m_notification->SignalSaveRequest();
+    if (lockedHere)
+        UnlockDataSet();
+}

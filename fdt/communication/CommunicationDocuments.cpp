@@ -1,0 +1,60 @@
+#include "fdt/communication/CommunicationDocuments.h"
+
+#include "foundation/text/Conversions.h"
+#include "foundation/xml/NamespaceManager.h"
+#include "foundation/xml/XMLLoader.h"
+#include "foundation/xml/XmlDom.h"
+#include "foundation/xml/XmlSelection.h"
+
+std::wstring EscapeXmlAttribute(std::wstring_view text)
+{
+    std::wstring escaped;
+    escaped.reserve(text.size());
+    for (const wchar_t c : text)
+    {
+        switch (c)
+        {
+        case L'&': escaped += L"&amp;"; break;
+        case L'<': escaped += L"&lt;"; break;
+        case L'>': escaped += L"&gt;"; break;
+        case L'\'': escaped += L"&apos;"; break;
+        case L'"': escaped += L"&quot;"; break;
+        default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
+std::wstring BuildPlainAbort(std::wstring_view communicationReference)
+{
+    return L"<?xml version='1.0' ?><FDT>\t<Abort communicationReference='" +
+           EscapeXmlAttribute(communicationReference) + L"' /></FDT>";
+}
+
+std::wstring BuildConnectResponseWrapper()
+{
+    return L"<FDT xmlns='x-schema:FDTConnectResponseSchema.xml' xmlns:dtmInfo='x-schema:DTMInformationSchema.xml' "
+           L"xmlns:fdt='x-schema:FDTDataTypesSchema.xml' xmlns:appId='x-schema:FDTApplicationIdSchema.xml'>"
+           L"<ParentVersion><dtmInfo:FDTVersion major='0' minor='0' release='0' build='0'/></ParentVersion></FDT>";
+}
+
+SchemaVersion ReadParentVersion(std::wstring_view parentInformation)
+{
+    CNamespaceManager namespaces;
+    namespaces.AddNamespace(L"dtmInfo", L"x-schema:DTMInformationSchema.xml");
+    const auto document = GetXMLLoader().LoadFromString(parentInformation, false, namespaces);
+    const auto part = [&](const wchar_t* name) {
+        const auto node = SelectNode(*document.Get(), std::wstring(L"//dtmInfo:FDTVersion/@") + name);
+        return static_cast<int>(CConversions::to_unsigned_long(node ? XmlDom::NodeValue(*node.Get()) : L""));
+    };
+    SchemaVersion version;
+    version.Set(part(L"major"), part(L"minor"), part(L"release"), part(L"build"));
+    return version;
+}
+
+std::wstring ReadFirstValue(std::wstring_view document, std::wstring_view query)
+{
+    const auto loaded = GetXMLLoader().LoadFromString(document, false, g_NullNamespaceManager);
+    const auto node = SelectNode(*loaded.Get(), query);
+    return node ? XmlDom::NodeValue(*node.Get()) : std::wstring();
+}

@@ -1,0 +1,142 @@
+#include "harness/transmitter/SimulatedTransmitter.h"
+
+namespace
+{
+constexpr std::uint8_t busy = 32;
+} // namespace
+
+std::vector<std::uint8_t> TransmitterReply::Frame() const
+{
+    std::vector<std::uint8_t> frame;
+    frame.reserve(2 + data.size());
+    frame.push_back(status);
+    frame.push_back(deviceStatus);
+    frame.insert(frame.end(), data.begin(), data.end());
+    return frame;
+}
+
+std::optional<TransmitterReply> CSimulatedTransmitter::Exchange(std::uint8_t command,
+                                                                std::span<const std::uint8_t> request)
+{
+    std::lock_guard lock(m_lock);
+    m_requests.push_back({command, {request.begin(), request.end()}});
+    return Answer(command, request);
+}
+
+std::optional<TransmitterReply> CSimulatedTransmitter::Answer(std::uint8_t command,
+                                                              std::span<const std::uint8_t> request)
+{
+    const auto found = m_injections.find(command);
+    if (found == m_injections.end())
+    {
+        auto answer = m_device.Execute(command, request);
+        if (!answer.answered)
+            return std::nullopt;
+        return TransmitterReply{command, answer.responseCode, m_device.DeviceStatus(), std::move(answer.data)};
+    }
+
+    auto& injection = found->second;
+    if (injection.silent)
+        return std::nullopt;
+    TransmitterReply reply{command, 0, 0, {}};
+    if (injection.busyAnswers > 0)
+    {
+        --injection.busyAnswers;
+        reply.status = busy;
+    }
+    else if (injection.responseCode)
+        reply.status = *injection.responseCode;
+    else
+    {
+        auto answer = m_device.Execute(command, request);
+        if (!answer.answered)
+            return std::nullopt;
+        reply.status = answer.responseCode;
+        reply.data = std::move(answer.data);
+    }
+    reply.deviceStatus = injection.deviceStatus.value_or(m_device.DeviceStatus());
+    if (injection.replyLength)
+        reply.data.resize(*injection.replyLength);
+    reply.command = injection.answerAs.value_or(command);
+    return reply;
+}
+
+void CSimulatedTransmitter::SetPressure(double valueInPrimaryUnit)
+{
+    std::lock_guard lock(m_lock);
+    m_device.SetPressure(valueInPrimaryUnit);
+}
+
+void CSimulatedTransmitter::SetPressure(double value, std::uint8_t pressureUnit)
+{
+    std::lock_guard lock(m_lock);
+    m_device.SetPressure(value, pressureUnit);
+}
+
+void CSimulatedTransmitter::SetTemperature(double value, std::uint8_t temperatureUnit)
+{
+    std::lock_guard lock(m_lock);
+    m_device.SetTemperature(value, temperatureUnit);
+}
+
+void CSimulatedTransmitter::SetAdditionalStatus(std::uint32_t bits)
+{
+    std::lock_guard lock(m_lock);
+    m_device.SetAdditionalStatus(bits);
+}
+
+void CSimulatedTransmitter::SetWriteProtect(bool on)
+{
+    std::lock_guard lock(m_lock);
+    m_device.SetWriteProtect(on);
+}
+
+void CSimulatedTransmitter::SetOutputError(double offsetMilliamperes, double gain)
+{
+    std::lock_guard lock(m_lock);
+    m_device.SetOutputError(offsetMilliamperes, gain);
+}
+
+double CSimulatedTransmitter::LoopCurrent() const
+{
+    std::lock_guard lock(m_lock);
+    return m_device.LoopCurrent();
+}
+
+std::uint8_t CSimulatedTransmitter::PollingAddress() const
+{
+    std::lock_guard lock(m_lock);
+    return m_device.PollingAddress();
+}
+
+void CSimulatedTransmitter::Inject(std::uint8_t command, FaultInjection injection)
+{
+    std::lock_guard lock(m_lock);
+    m_injections[command] = injection;
+}
+
+void CSimulatedTransmitter::ClearInjection(std::uint8_t command)
+{
+    std::lock_guard lock(m_lock);
+    m_injections.erase(command);
+}
+
+std::vector<LoggedRequest> CSimulatedTransmitter::Requests() const
+{
+    std::lock_guard lock(m_lock);
+    return m_requests;
+}
+
+void CSimulatedTransmitter::ClearRequests()
+{
+    std::lock_guard lock(m_lock);
+    m_requests.clear();
+}
+
+void CSimulatedTransmitter::Reset()
+{
+    std::lock_guard lock(m_lock);
+    m_device = CTransmitterModel();
+    m_injections.clear();
+    m_requests.clear();
+}

@@ -1,0 +1,273 @@
+#include "CommandTestSupport.h"
+
+#include "foundation/errors/BaseException.h"
+#include "foundation/text/LanguageSupport.h"
+#include "foundation/text/TextFormat.h"
+
+#include <algorithm>
+
+using testing::_;
+using testing::HasSubstr;
+
+namespace
+{
+std::vector<std::uint8_t> Bytes(std::initializer_list<int> values)
+{
+    std::vector<std::uint8_t> bytes;
+    for (const int value : values)
+        bytes.push_back(static_cast<std::uint8_t>(value));
+    return bytes;
+}
+
+std::vector<int> Commands(const std::vector<LoggedRequest>& requests)
+{
+    std::vector<int> commands;
+    for (const auto& request : requests)
+        commands.push_back(request.command);
+    return commands;
+}
+
+TEST_F(CommandTest, ReadConnectsOnDemandAndStoresTheReply)
+{
+    EXPECT_CALL(notification, SignalError(_)).Times(0);
+    Parameter(Damping).SetValueValid(false);
+
+    EXPECT_TRUE(service.ReadParameter(Damping));
+
+    EXPECT_EQ(transport.reconnects, 1);
+    EXPECT_EQ(Commands(Requests()), std::vector<int>{15});
+    EXPECT_TRUE(Requests()[0].data.empty());
+    EXPECT_FLOAT_EQ(Parameter(Damping).GetValueWrapper().GetFloat(), 0.5F);
+    EXPECT_FLOAT_EQ(Parameter(UpperRange).GetValueWrapper().GetFloat(), 100.0F);
+    EXPECT_EQ(Parameter(PrimaryUnit).GetValueWrapper().GetUInt8(), 12);
+    EXPECT_TRUE(Parameter(Damping).IsValueValid());
+    EXPECT_FALSE(service.IsCommunicating());
+
+    EXPECT_TRUE(service.ReadParameter(Damping));
+    EXPECT_EQ(transport.reconnects, 1) << "connected once, stays connected";
+}
+
+TEST_F(CommandTest, WriteSendsTheValueMostSignificantByteFirstAndReadsDependentsOnce)
+{
+    EXPECT_CALL(status, SetIsModifiedInDevice(true)).Times(1);
+    Parameter(Damping).GetValueWrapper().SetFloat(2.0F);
+
+    EXPECT_TRUE(service.WriteParameter(Damping, true));
+
+    const auto requests = Requests();
+    ASSERT_EQ(Commands(requests), (std::vector<int>{34, 15})) << "two dependents, one read command";
+    EXPECT_EQ(requests[0].data, Bytes({0x40, 0x00, 0x00, 0x00}));
+    EXPECT_FLOAT_EQ(Parameter(Damping).GetValueWrapper().GetFloat(), 2.0F);
+}
+
+TEST_F(CommandTest, RefusedWriteIsReportedToTheCallerAndShownOnce)
+{
+    EXPECT_CALL(status, SetIsModifiedInDevice(_)).Times(0);
+    EXPECT_CALL(dialog, ShowDialog(MessageTypeStop, GetLanguageText(L"RESPONSE_CODE"), _, ButtonsOk, DefaultButtonOk))
+        .Times(1);
+    Parameter(Damping).GetValueWrapper().SetFloat(200.0F);
+
+    EXPECT_FALSE(service.WriteParameter(Damping, true));
+
+    EXPECT_EQ(Commands(Requests()), (std::vector<int>{34, 15})) << "dependents are read after a refusal too";
+    ASSERT_FALSE(notifier.notifications.empty());
+    const auto info =
+        std::ranges::find(notifier.notifications, NotificationResponseCodeInfo, &std::pair<int, std::wstring>::first);
+    ASSERT_NE(info, notifier.notifications.end());
+    EXPECT_THAT(info->second, HasSubstr(L"commandNumber='34' commandTransaction='0' responseCode='3' "
+                                        L"responseCodeType='3'"));
+}
+
+TEST_F(CommandTest, DeviceThatStaysBusyGetsTwelveRequestsAndOneErrorMessage)
+{
+    const auto exceeded = FormatText(GetLanguageText(L"COMMUNICATION_HART_RETRIES_EXCEEDED"), 15, 0);
+    EXPECT_CALL(notification, SignalError(exceeded)).Times(1);
+    EXPECT_CALL(notification, SignalError(testing::Ne(exceeded))).Times(0);
+    device.Inject(15, {.busyAnswers = 1000});
+
+    EXPECT_FALSE(service.ReadParameter(Damping));
+
+    EXPECT_EQ(Requests().size(), 12u);
+    EXPECT_FALSE(Parameter(Damping).IsValueValid());
+}
+
+TEST_F(CommandTest, BusyTwiceThenAnsweredGivesTheAnswer)
+{
+    device.Inject(15, {.busyAnswers = 2});
+    const auto result = service.ExecuteCommand({15, 0});
+    EXPECT_EQ(result.isCommandResponse, 1);
+    EXPECT_EQ(result.value, 0);
+    EXPECT_EQ(Requests().size(), 3u);
+    EXPECT_TRUE(Parameter(Damping).IsValueValid());
+
+    // The count belongs to the chain: the next chain may be busy as often again.
+    device.ClearRequests();
+    device.Inject(15, {.busyAnswers = 11});
+    EXPECT_EQ(service.ExecuteCommand({15, 0}).value, 0);
+    EXPECT_EQ(Requests().size(), 12u);
+}
+
+TEST_F(CommandTest, MoreStatusAvailableBringsOneCommand48)
+{
+    device.SetAdditionalStatus(0x01020304);
+
+    EXPECT_EQ(service.ExecuteCommand({1, 0}).value, 0);
+
+    EXPECT_EQ(Commands(Requests()), (std::vector<int>{1, 48}));
+    EXPECT_EQ(Parameter(AdditionalStatus).GetValueWrapper().GetUInt32(), 0x01020304u);
+    EXPECT_NE(Parameter(DeviceStatus).GetValueWrapper().GetUInt8() & DeviceStatusMoreStatusAvailable, 0);
+
+    device.ClearRequests();
+    service.SetReadAdditionalStatus(false);
+    service.ExecuteCommand({1, 0});
+    EXPECT_EQ(Commands(Requests()), std::vector<int>{1});
+}
+
+TEST_F(CommandTest, ReplyOfTheWrongLengthFailsWithNothingStoredAndTheNextCommandWorks)
+{
+    struct Row
+    {
+        std::size_t length;
+    };
+    for (const Row row : {Row{16}, Row{18}})
+    {
+        SCOPED_TRACE(row.length);
+        Parameter(Damping).GetValueWrapper().SetFloat(7.0F);
+        Parameter(Damping).SetValueValid(true);
+        device.Inject(15, {.replyLength = row.length});
+        EXPECT_CALL(notification, SignalError(_)).Times(testing::AtLeast(1));
+        try
+        {
+            service.ReadParameter(Damping);
+            ADD_FAILURE() << "no error";
+        }
+        catch (const CBaseException& error)
+        {
+            EXPECT_EQ(error.GetMessage(),
+                      L"Length of data received from device does not match the expected data length");
+        }
+        EXPECT_FLOAT_EQ(Parameter(Damping).GetValueWrapper().GetFloat(), 7.0F);
+        EXPECT_FALSE(Parameter(Damping).IsValueValid());
+        EXPECT_FALSE(service.IsCommunicating());
+        testing::Mock::VerifyAndClearExpectations(&notification);
+
+        device.ClearInjection(15);
+        EXPECT_TRUE(service.ReadParameter(Damping));
+        EXPECT_FLOAT_EQ(Parameter(Damping).GetValueWrapper().GetFloat(), 0.5F);
+        EXPECT_TRUE(Parameter(Damping).IsValueValid());
+    }
+}
+
+TEST_F(CommandTest, CommunicationErrorIsAFailedReadWithoutException)
+{
+    device.Inject(15, {.responseCode = 0x82});
+    EXPECT_FALSE(service.ReadParameter(Damping));
+    EXPECT_THAT(notifier.notifications,
+                testing::Contains(std::pair<int, std::wstring>(NotificationCommunicationStatus, L"130")));
+}
+
+TEST_F(CommandTest, EmptyReplyWhereDataAreExpectedIsAFailedRead)
+{
+    device.Inject(15, {.replyLength = 0});
+    EXPECT_FALSE(service.ReadParameter(Damping));
+}
+
+TEST_F(CommandTest, SilentDeviceThrowsAndInvalidates)
+{
+    device.Inject(15, {.silent = true});
+    EXPECT_CALL(notification, SignalError(GetLanguageText(L"COMMUNICATION_SERVICE_ERROR_COMM_SYNC"))).Times(1);
+    EXPECT_CALL(notification, SignalError(testing::Ne(GetLanguageText(L"COMMUNICATION_SERVICE_ERROR_COMM_SYNC"))))
+        .Times(1); // the read's own report
+    EXPECT_THROW(service.ReadParameter(Damping), CBaseException);
+    EXPECT_FALSE(Parameter(Damping).IsValueValid());
+}
+
+TEST_F(CommandTest, WithoutHartAccessNothingIsClaimed)
+{
+    service.SetHartAccess(nullptr);
+    try
+    {
+        service.ExecuteCommand({15, 0});
+        FAIL() << "no error";
+    }
+    catch (const CBaseException& error)
+    {
+        EXPECT_EQ(error.GetErrorCode(), 528);
+    }
+}
+
+TEST_F(CommandTest, UnknownTransactionFromXmlFailsBeforeSending)
+{
+    CommunicationRequest request{.kind = CommunicationRequest::ExecuteCommand,
+                                 .commandIdentifier =
+                                     L"<CommandIdentifier commandNumber='15' commandTransaction='3'/>"};
+    EXPECT_THROW(service.HandleCommunicationRequest(&request), CBaseException);
+    EXPECT_TRUE(Requests().empty());
+
+    request.commandIdentifier = L"<CommandIdentifier commandNumber='15' commandTransaction='0'/>";
+    service.HandleCommunicationRequest(&request);
+    EXPECT_EQ(Commands(Requests()), std::vector<int>{15});
+}
+
+TEST_F(CommandTest, ShortRawReplyInvalidatesInsteadOfStoringZeros)
+{
+    Parameter(AdditionalStatus).GetValueWrapper().SetUInt32(5);
+    Parameter(AdditionalStatus).SetValueValid(true);
+    device.Inject(48, {.replyLength = 2});
+    CHARTDataExchangeResult result{};
+    EXPECT_EQ(service.ExecuteCommandRaw({48, 0}, result).size(), 4u);
+    EXPECT_FALSE(Parameter(AdditionalStatus).IsValueValid());
+    EXPECT_EQ(Parameter(AdditionalStatus).GetValueWrapper().GetUInt32(), 5u);
+}
+
+TEST_F(CommandTest, UnitParameterIsReadFirst)
+{
+    EXPECT_TRUE(service.ReadParameter(PvValue));
+    EXPECT_EQ(Commands(Requests()), (std::vector<int>{15, 1}));
+}
+
+TEST_F(CommandTest, HiddenParameterIsSkippedAndLeavesTheOptimizer)
+{
+    Parameter(Damping).SetVisible(false);
+    service.GetCommunicationOptimizer()->AddParameter(Damping);
+    EXPECT_TRUE(service.ReadParameter(Damping));
+    EXPECT_TRUE(Requests().empty());
+    EXPECT_TRUE(service.GetCommunicationOptimizer()->IsCommandNeeded(Damping));
+}
+
+TEST_F(CommandTest, OptimizerPlansOneReadPerCommand)
+{
+    auto& optimizer = *service.GetCommunicationOptimizer();
+    EXPECT_TRUE(optimizer.IsCommandNeeded(Damping));
+    EXPECT_FALSE(optimizer.IsCommandNeeded(UpperRange));
+    EXPECT_FALSE(optimizer.IsCommandNeeded(LowerRange));
+    EXPECT_TRUE(optimizer.IsCommandNeeded(PvValue)) << "another command";
+    optimizer.RemoveCommandParameters(Damping);
+    EXPECT_TRUE(optimizer.IsCommandNeeded(UpperRange));
+    optimizer.Clear();
+    EXPECT_FALSE(optimizer.IsCommandNeeded(9999)) << "no read command";
+}
+
+TEST_F(CommandTest, IdentificationComparesManufacturerTypeAndRevision)
+{
+    const auto reply = device.Exchange(0, {});
+    ASSERT_TRUE(reply && reply->data.size() >= 6);
+    CHARTIdentificationService identification(transport);
+    identification.SetExpectedIdentification(reply->data[1], reply->data[2], reply->data[5]);
+    const auto before = identification.GetErrorText();
+    EXPECT_TRUE(identification.IsExpectedDeviceTypeConnected());
+    EXPECT_EQ(identification.GetErrorText(), before);
+
+    identification.SetExpectedIdentification(reply->data[1], reply->data[2],
+                                             static_cast<std::uint8_t>(reply->data[5] + 1));
+    EXPECT_FALSE(identification.IsExpectedDeviceTypeConnected());
+    EXPECT_EQ(identification.GetErrorText(), FormatText(GetLanguageText(L"ERROR_MISMATCH_COMMAND_0"), reply->data[1],
+                                                        reply->data[2], static_cast<std::uint8_t>(reply->data[5] + 1),
+                                                        reply->data[1], reply->data[2], reply->data[5]));
+
+    const auto mismatch = identification.GetErrorText();
+    device.Inject(0, {.replyLength = 4});
+    EXPECT_FALSE(identification.IsExpectedDeviceTypeConnected());
+    EXPECT_EQ(identification.GetErrorText(), mismatch);
+}
+} // namespace

@@ -1,0 +1,147 @@
+#include "MethodTestSupport.h"
+
+#include "foundation/text/LanguageSupport.h"
+#include "foundation/xml/NamespaceManager.h"
+#include "foundation/xml/XMLLoader.h"
+#include "foundation/xml/XMLUtilities.h"
+#include "foundation/xml/XmlDom.h"
+
+#include <objbase.h>
+
+std::optional<Notification> CRecordingNotifier::Next(std::chrono::milliseconds deadline)
+{
+    std::unique_lock hold(m_lock);
+    if (!m_arrived.wait_for(hold, deadline, [&] { return !m_pending.empty(); }))
+        return std::nullopt;
+    Notification next = m_pending.front();
+    m_pending.pop_front();
+    return next;
+}
+
+std::vector<Notification> CRecordingNotifier::All() const
+{
+    std::lock_guard hold(m_lock);
+    return m_all;
+}
+
+void CRecordingNotifier::Push(Notification notification)
+{
+    std::lock_guard hold(m_lock);
+    m_pending.push_back(notification);
+    m_all.push_back(std::move(notification));
+    m_arrived.notify_all();
+}
+
+void CRecordingServices::Log(int severity, const std::wstring& text, const std::wstring& detail)
+{
+    std::lock_guard hold(m_lock);
+    m_records.push_back({severity, text, detail});
+}
+
+bool CRecordingServices::Logged(int severity, const std::wstring& text) const
+{
+    std::lock_guard hold(m_lock);
+    for (const LogRecord& record : m_records)
+        if (record.severity == severity && record.text == text)
+            return true;
+    return false;
+}
+
+MethodExchangeStatus CFakeSender::ExecuteCommand(const MethodCommand& command)
+{
+    MethodExchangeStatus reply;
+    {
+        std::lock_guard hold(m_lock);
+        m_sent.push_back(command.number);
+        reply = replies[std::min(m_next++, replies.size() - 1)];
+    }
+    if (onSend)
+        onSend();
+    return reply;
+}
+
+MethodExchangeStatus CFakeSender::ExecuteCommandRaw(const MethodCommand& command)
+{
+    std::lock_guard hold(m_lock);
+    m_sent.push_back(command.number);
+    return additional;
+}
+
+std::wstring CFakeSender::FindResponseCodeDescription(int command, int code) const
+{
+    return command == 40 && code == 16 ? L"RC_ACCESS_RESTRICTED" : L"";
+}
+
+std::vector<int> CFakeSender::Sent() const
+{
+    std::lock_guard hold(m_lock);
+    return m_sent;
+}
+
+MethodTest::MethodTest()
+{
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    parameters.AddVirtualMemory(&online, 2);
+    parameters.SelectVirtualMemory(2);
+    CLanguageSupport& texts = GetLanguageSupport();
+    texts.SetText(L"METHOD_LABEL_OK", L"OK");
+    texts.SetText(L"METHOD_LABEL_CANCEL", L"Cancel");
+    texts.SetText(L"METHOD_START_NO_HELP_AVAILABLE", L"No help");
+    texts.SetText(L"METHOD_START_SCREEN_NOTE", L"Press OK");
+    texts.SetText(L"DISPLAY_RESPONSE_STATUS", L"Response");
+    texts.SetText(L"RC_ACCESS_RESTRICTED", L"Access restricted");
+}
+
+MethodTest::~MethodTest()
+{
+    CoUninitialize();
+}
+
+CTestMethod& MethodTest::Add(int id, const std::wstring& name, CTestMethod::Body body, bool showHelp)
+{
+    auto method = std::make_unique<CTestMethod>(&environment, id, name, std::move(body));
+    method->SetShowHelpAtStart(showHelp);
+    CTestMethod& added = *method;
+    operations.GetMethodStore().AddMethod(id, std::move(method));
+    return added;
+}
+
+std::future<bool> MethodTest::Start(int id, const std::wstring& key)
+{
+    return std::async(std::launch::async, [this, id, key] {
+        CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        const bool result = operations.ExecuteMethod(id, key);
+        CoUninitialize();
+        return result;
+    });
+}
+
+std::wstring MethodTest::NextPage(const std::wstring& key)
+{
+    const std::optional<Notification> next = notifier.Next();
+    if (!next)
+    {
+        ADD_FAILURE() << "no page within the deadline";
+        return {};
+    }
+    EXPECT_EQ(next->code, NotifyMethodPage);
+    EXPECT_EQ(next->key, key);
+    return next->text;
+}
+
+void MethodTest::ExpectFinished(const std::wstring& key)
+{
+    const std::optional<Notification> next = notifier.Next();
+    ASSERT_TRUE(next) << "no end of the method within the deadline";
+    EXPECT_EQ(next->code, NotifyMethodFinished);
+    EXPECT_EQ(next->key, key);
+}
+
+std::wstring MethodTest::Answer(const std::wstring& page, const std::wstring& clicked, const wchar_t* value)
+{
+    const XmlDocumentPtr answer = GetXMLLoader().LoadFromString(page, false, g_NullNamespaceManager);
+    CXMLUtilities::SetAttributeValue(answer.Get(), L"//Response", L"clicked", clicked);
+    if (value)
+        CXMLUtilities::SetAttributeValue(answer.Get(), L"//Response/Value", L"value", value);
+    return XmlDom::Xml(*answer.Get());
+}

@@ -1,0 +1,55 @@
+#include "DeviceModel/parameters/ParameterTestSupport.h"
+
+#include "foundation/text/LanguageSupport.h"
+
+#include <cstdio>
+
+std::string Hex(std::span<const std::uint8_t> bytes)
+{
+    std::string text;
+    for (const std::uint8_t byte : bytes)
+    {
+        char pair[4];
+        std::snprintf(pair, sizeof pair, "%02X", byte);
+        if (!text.empty())
+            text += ' ';
+        text += pair;
+    }
+    return text;
+}
+
+std::vector<std::uint8_t> Bytes(const std::string& hex)
+{
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i + 1 < hex.size();)
+    {
+        if (hex[i] == ' ')
+        {
+            ++i;
+            continue;
+        }
+        bytes.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+        i += 2;
+    }
+    return bytes;
+}
+
+ParameterTest::ParameterTest()
+{
+    // Texts that are formats, as the language file holds them.
+    CLanguageSupport& texts = GetLanguageSupport();
+    texts.SetText(L"EDMERROR_ENGINEERING_VALUE_OUT_OF_RANGE", L"Value out of range (%g .. %g)");
+    texts.SetText(L"EDMERROR_ENGINEERING_VALUE_STRING_LENGTH_EXCEEDED", L"More than %d characters");
+    texts.SetText(L"PARAMETER_ID_DUPLICATE", L"Parameter %d exists");
+    texts.SetText(L"PARAMETER_ID_NOT_FOUND", L"Parameter %d not found");
+    parameters.AddVirtualMemory(&offline, 1);
+    parameters.SelectVirtualMemory(1);
+}
+
+ParameterTest::~ParameterTest() = default;
+
+std::string ParameterTest::Edited(const CPrimitiveParameter& parameter) const
+{
+    const CValueWrapper& wrapper = parameter.GetValueWrapper();
+    return Hex(offline.GetDataBuffer(true).Bytes().subspan(wrapper.GetPosition(), wrapper.GetSize()));
+}

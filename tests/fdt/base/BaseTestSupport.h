@@ -1,0 +1,115 @@
+#pragma once
+// Shared by the DTM base tests: a log file to count records in, apartments, and waits that fail
+// by a deadline instead of hanging.
+#include "foundation/log/Logger.h"
+#include "foundation/threads/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+namespace BaseTest
+{
+constexpr DWORD Deadline = 5000;
+
+// Levels 1 to 5 go to one file, configured at first use; tests count what a step added to it.
+inline const std::wstring& TestLogFile()
+{
+    static const std::wstring path = [] {
+        wchar_t folder[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, folder);
+        std::wstring file = std::wstring(folder) + L"quolan_fdt_base_test.log";
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        EXPECT_TRUE(GetLogger().Configure(MakeLoggerConfiguration(file, L"5", L"1")));
+        CoUninitialize();
+        return file;
+    }();
+    return path;
+}
+
+// Occurrences of the (ASCII) text in the log so far.
+inline int CountInLog(const std::string& text)
+{
+    std::ifstream file(TestLogFile().c_str(), std::ios::binary);
+    std::stringstream content;
+    content << file.rdbuf();
+    const std::string all = content.str();
+    int count = 0;
+    for (auto at = all.find(text); at != std::string::npos; at = all.find(text, at + text.size()))
+        ++count;
+    return count;
+}
+
+class Apartment
+{
+public:
+    explicit Apartment(DWORD model = COINIT_APARTMENTTHREADED)
+    {
+        EXPECT_HRESULT_SUCCEEDED(CoInitializeEx(nullptr, model));
+    }
+    ~Apartment() { CoUninitialize(); }
+    Apartment(const Apartment&) = delete;
+    Apartment& operator=(const Apartment&) = delete;
+};
+
+// Dispatches this thread's messages until the condition holds; false when the deadline passed.
+inline bool PumpUntil(const std::function<bool()>& condition, DWORD milliseconds = Deadline)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+        PumpMessages();
+    }
+    return true;
+}
+} // namespace BaseTest
+
+namespace BaseTest
+{
+// Ends the process with a failure when its scope is not left within the deadline: for steps that
+// would hang forever on a deadlock.
+class Watchdog
+{
+public:
+    explicit Watchdog(const char* what, DWORD milliseconds = Deadline)
+        : m_what(what), m_milliseconds(milliseconds), m_done(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+          m_thread(CreateThread(nullptr, 0, &Watchdog::Watch, this, 0, nullptr))
+    {}
+    ~Watchdog()
+    {
+        SetEvent(m_done);
+        WaitForSingleObject(m_thread, INFINITE);
+        CloseHandle(m_thread);
+        CloseHandle(m_done);
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    static DWORD WINAPI Watch(void* parameter)
+    {
+        auto& self = *static_cast<Watchdog*>(parameter);
+        if (WaitForSingleObject(self.m_done, self.m_milliseconds) != WAIT_OBJECT_0)
+        {
+            std::fprintf(stderr, "hang: %s did not end within %lu ms\n", self.m_what, self.m_milliseconds);
+            std::fflush(stderr);
+            TerminateProcess(GetCurrentProcess(), 5);
+        }
+        return 0;
+    }
+    const char* m_what;
+    DWORD m_milliseconds;
+    HANDLE m_done;
+    HANDLE m_thread;
+};
+} // namespace BaseTest
