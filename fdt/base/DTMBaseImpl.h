@@ -22,7 +22,9 @@
 #include "fdt/services/DTMNotification.h"
 #include "fdt/services/DTMStatus.h"
 #include "fdt/services/FdtInterfaceAccess.h"
+#include "foundation/log/Logger.h"
 #include "foundation/threads/AutoLock.h"
+#include "platform/com/Owners.h"
 
 #include <windows.h>
 
@@ -31,8 +33,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -40,6 +44,7 @@ class CMessageDecoupler;
 struct IChannelDictionary;
 struct IFdtChannel;
 struct IDtmActiveXControl;
+struct IFdtTopology;
 
 class CDTMBaseImpl final : public IDTMNotification,
                            public IContainerServices,
@@ -135,6 +140,8 @@ public:
 
     // IContainerServices
     bool OpenActiveXRequest(const std::wstring& functionCall) override;
+    // Decoupled: posts WM_DECOUPLED_MESSAGE with the invoke id as a BSTR in wParam (0 in lParam);
+    // the receiver calls again, not decoupled, and frees the BSTR with SysFreeString.
     bool CloseActiveXRequest(const std::wstring& invokeId, bool decoupled) override;
     bool LockDataSet() override;
     bool UnlockDataSet() override;
@@ -189,15 +196,25 @@ private:
         return GetChannelDictionary();
     }
 
-    // The system tag as the frame is given it: null until the frame named one.
     Microsoft::WRL::ComPtr<IUnknown> QueryContainer(REFIID iid);
+    // The system tag as the frame is handed it: a null BSTR until the frame named one.
+    com::Variant SystemTagArgument() const;
+    void Record(ELogLevel level, std::wstring_view message, std::wstring_view details,
+                const std::source_location& where) const;
+    // One DTMInfo fragment to every registered control.
     void NotifyControls(const std::wstring& fragment);
-    void FrameFailed(const wchar_t* message, HRESULT result, const std::source_location& where) const;
-    void CallDtmEvents(const wchar_t* method, std::initializer_list<VARIANT> arguments,
+    // Calls `method` of the frame's event interface `iid` by name; a failure HRESULT is logged
+    // as "<method> failed!" when `logFailure`. False when the frame does not offer `target`.
+    bool RaiseEvent(IUnknown* target, REFIID iid, std::wstring_view method,
+                    std::initializer_list<com::Variant> arguments, const std::source_location& where,
+                    bool logFailure = true);
+    void RaiseDtmEvent(std::wstring_view method, std::initializer_list<com::Variant> arguments,
                        const std::source_location& where = std::source_location::current());
-    void FinishedEvent(const wchar_t* method, const std::wstring& invokeId, bool success,
-                       const std::source_location& where);
-    void DataAccessEvent(const wchar_t* method, const std::wstring& invokeId, const std::wstring& response);
+    void RaiseDataAccessEvent(std::wstring_view method, const std::wstring& invokeId, const std::wstring& response,
+                              const std::source_location& where);
+    // The channel path of a named channel, with the topology interface the child operations need.
+    Microsoft::WRL::ComPtr<IFdtTopology> RequireTopology();
+    std::wstring GetChannelPath(const std::wstring& channelName) const;
 
     DWORD m_containerCookie = 0;
     DWORD m_communicationCookie = 0;
