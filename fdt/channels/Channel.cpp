@@ -76,8 +76,7 @@ std::wstring ItemText(const _variant_t& value)
 }
 } // namespace
 
-CChannel::CChannel() : m_parameters(LoadTemplate(BasicParameterTemplate)), m_protocols(LoadTemplate(EmptyProtocols))
-{}
+CChannel::CChannel() : m_parameters(LoadTemplate(BasicParameterTemplate)), m_protocols(LoadTemplate(EmptyProtocols)) {}
 
 CChannel::~CChannel() = default;
 
@@ -160,8 +159,7 @@ bool CChannel::Guarded(const Site& site, Body&& body)
             LogCurrent(Context(), Location(site));
         }
         catch (...)
-        {
-        }
+        {}
         return false;
     }
 }
@@ -384,8 +382,7 @@ STDMETHODIMP CChannel::GetChannelParameters(BSTR, BSTR protocolId, BSTR* paramet
                 LoadProperties(*basic.Get());
                 CXMLUtilities::SetNodeValue(basic.Get(), IdPath, m_channelId);
                 GetLogger().Log(ELogLevel::LOG_LEVEL_WARNING, Context(), Location("CChannel::GetChannelParameters"),
-                                L"Protocol is not supported. Did you forget to call AddSupportedProtocol()?",
-                                protocol);
+                                L"Protocol is not supported. Did you forget to call AddSupportedProtocol()?", protocol);
                 answer = XmlDom::Xml(*basic.Get());
             }
         }
@@ -468,9 +465,8 @@ STDMETHODIMP CChannel::GetSupportedProtocolsXML(BSTR* protocols)
         const std::optional<std::wstring> text = ProtocolsText();
         if (!text)
             return NotInitializedResult;
-        Guarded("CChannel::GetSupportedProtocolsXML", [&] {
-            GetXMLLoader().Validate(Location("CChannel::GetSupportedProtocolsXML"), *text, true);
-        });
+        Guarded("CChannel::GetSupportedProtocolsXML",
+                [&] { GetXMLLoader().Validate(Location("CChannel::GetSupportedProtocolsXML"), *text, true); });
         return CopyOut(*text, protocols);
     });
 }
@@ -525,8 +521,7 @@ STDMETHODIMP CChannel::ConnectRequest(IFdtCommunicationEvents* sink, BSTR invoke
                            const std::wstring protocol = ToText(protocolId);
                            if (!IsProtocolSupported(protocol))
                                Fail("CChannel::ConnectRequest", EFrameworkError::ProtocolNotSupported, protocol);
-                           handler.ConnectRequest(sink, ToText(invokeId), protocol, ToText(request), answer,
-                                                  m_context);
+                           handler.ConnectRequest(sink, ToText(invokeId), protocol, ToText(request), answer, m_context);
                        });
 }
 
@@ -661,11 +656,11 @@ STDMETHODIMP CChannel::ValidateAddChild(BSTR childSystemTag, VARIANT_BOOL* valid
         for (long index = 0, count = XmlDom::Length(*categories.Get()); index < count && !matched; ++index)
         {
             const XmlNodePtr category = XmlDom::Item(*categories.Get(), index);
-            const std::wstring type = CXMLUtilities::GetAttributeValue(
-                category.Get(), L"./fdt:CommunicationTypeEntry", L"communicationType", false);
+            const std::wstring type = CXMLUtilities::GetAttributeValue(category.Get(), L"./fdt:CommunicationTypeEntry",
+                                                                       L"communicationType", false);
             if (type.empty() || type == CommunicationTypeToString(ECommunicationType::Required))
-                matched = IsProtocolSupported(
-                    CXMLUtilities::GetAttributeValue(category.Get(), L"", L"busCategory", false));
+                matched =
+                    IsProtocolSupported(CXMLUtilities::GetAttributeValue(category.Get(), L"", L"busCategory", false));
         }
         if (!matched)
             Fail("CChannel::ValidateAddChild", EFrameworkError::ProtocolNotSupported, {});

@@ -25,14 +25,13 @@
 using ChannelFdtLibrary = com::RegisteredTypeLib<&LIBID_Fdt100, 1, 20100>;
 using ChannelSatelliteLibrary = com::RegisteredTypeLib<&LIBID_HALVOXSATELLITE_01Lib, 1, 0>;
 
-class CChannel final
-    : public com::Object<CChannel, com::Dual<IChannelConfiguration, ChannelSatelliteLibrary>,
-                         com::Dual<IFdtChannel, ChannelFdtLibrary>>,
-      public com::Dual<IFdtCommunication, ChannelFdtLibrary>,
-      public com::Dual<IFdtChannelSubTopology, ChannelFdtLibrary>,
-      public com::Dual<IFdtChannelSubTopology2, ChannelFdtLibrary>,
-      public com::Dual<IFdtChannelScan, ChannelFdtLibrary>,
-      public com::Dual<IFdtFunctionBlockData, ChannelFdtLibrary>
+class CChannel final : public com::Object<CChannel, com::Dual<IChannelConfiguration, ChannelSatelliteLibrary>,
+                                          com::Dual<IFdtChannel, ChannelFdtLibrary>>,
+                       public com::Dual<IFdtCommunication, ChannelFdtLibrary>,
+                       public com::Dual<IFdtChannelSubTopology, ChannelFdtLibrary>,
+                       public com::Dual<IFdtChannelSubTopology2, ChannelFdtLibrary>,
+                       public com::Dual<IFdtChannelScan, ChannelFdtLibrary>,
+                       public com::Dual<IFdtFunctionBlockData, ChannelFdtLibrary>
 {
 public:
     // Loads the basic channel parameter template and the empty protocols document; a load
@@ -156,8 +155,8 @@ public:
 
     // A new, initialized channel as IFdtChannel; a failed creation throws.
     com::Ptr<IFdtChannel> CreateChannel(std::uint32_t flags, IChannelOwner& owner,
-                                        IChannelCommunicationHandler* communication,
-                                        IChannelTopologyHandler* topology, std::uint32_t context);
+                                        IChannelCommunicationHandler* communication, IChannelTopologyHandler* topology,
+                                        std::uint32_t context);
     void DetachAll();
 
 private:

@@ -51,8 +51,8 @@ public:
                                 std::uint32_t context) = 0;
     virtual void DisconnectRequest(const std::wstring& invokeId, const std::wstring& request, VARIANT_BOOL& accepted,
                                    std::uint32_t context) = 0;
-    virtual void TransactionRequest(const std::wstring& invokeId, const std::wstring& request,
-                                    VARIANT_BOOL& accepted, std::uint32_t context) = 0;
+    virtual void TransactionRequest(const std::wstring& invokeId, const std::wstring& request, VARIANT_BOOL& accepted,
+                                    std::uint32_t context) = 0;
     virtual void SubTopologyScanRequest(const std::wstring& protocolId, VARIANT_BOOL& accepted,
                                         std::uint32_t context) = 0;
     virtual void ChannelScanRequest(const std::wstring& invokeId, const std::wstring& protocolId,

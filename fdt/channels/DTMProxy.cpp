@@ -25,8 +25,8 @@ Microsoft::WRL::ComPtr<IDtmParameter> ParameterInterface(CDTMProxy& proxy)
     Microsoft::WRL::ComPtr<IDtmParameter> parameter;
     const Microsoft::WRL::ComPtr<IUnknown> dtm = proxy.LoadDTM();
     if (FAILED(dtm.As(&parameter)) || !parameter)
-        throw CBaseException(Trace("CDTMProxy::ParameterInterface", __LINE__),
-                             EFrameworkError::InterfaceNotSupported, L"IDtmParameter");
+        throw CBaseException(Trace("CDTMProxy::ParameterInterface", __LINE__), EFrameworkError::InterfaceNotSupported,
+                             L"IDtmParameter");
     return parameter;
 }
 } // namespace
@@ -89,8 +89,7 @@ void CDTMProxy::SetParameterDocument(CDTMParameterDocument& document)
     {
         const auto parameter = ParameterInterface(*this);
         VARIANT_BOOL accepted = VARIANT_FALSE;
-        const HRESULT result =
-            parameter->SetParameters(_bstr_t(L"FDT"), _bstr_t(document.GetXML().c_str()), &accepted);
+        const HRESULT result = parameter->SetParameters(_bstr_t(L"FDT"), _bstr_t(document.GetXML().c_str()), &accepted);
         if (FAILED(result) || accepted != VARIANT_TRUE)
             throw CBaseException(Trace("CDTMProxy::SetParameterDocument", __LINE__),
                                  EFrameworkError::ParameterDocumentRejected);
@@ -130,9 +129,8 @@ void CDtmDeviceList::LoadFromXML(const std::wstring& xml)
     CNamespaceManager names;
     names.AddNamespace(L"devList", L"x-schema:DTMDeviceListSchema.xml");
     XmlDocumentPtr document = GetXMLLoader().LoadFromString(xml, true, names);
-    const XmlNodeListPtr devices =
-        SelectNodes(XmlDom::Required(document.Get()),
-                    L"/FDT/DeviceList/Device|/devList:FDT/devList:DeviceList/devList:Device");
+    const XmlNodeListPtr devices = SelectNodes(
+        XmlDom::Required(document.Get()), L"/FDT/DeviceList/Device|/devList:FDT/devList:DeviceList/devList:Device");
     m_document = std::move(document);
     for (long index = 0, count = XmlDom::Length(*devices.Get()); index < count; ++index)
         AddDtmDevice(std::make_unique<CDtmDevice>(XmlDom::Item(*devices.Get(), index)));
@@ -141,8 +139,7 @@ void CDtmDeviceList::LoadFromXML(const std::wstring& xml)
 void CDtmDeviceList::AddDtmDevice(std::unique_ptr<CDtmDevice> device)
 {
     if (!device)
-        throw CBaseException(Trace("CDtmDeviceList::AddDtmDevice", __LINE__),
-                             EFrameworkError::InvalidArgument);
+        throw CBaseException(Trace("CDtmDeviceList::AddDtmDevice", __LINE__), EFrameworkError::InvalidArgument);
     m_devices.push_back(std::move(device));
 }
 

@@ -57,7 +57,8 @@ com::Ptr<CFrameContainer> CFrameContainer::Create(CFrameLog& log)
     return com::Make<CFrameContainer>(log);
 }
 
-CFrameContainer::CFrameContainer(CFrameLog& log) : m_log(log), m_offered(std::begin(fdt12Interfaces), std::end(fdt12Interfaces))
+CFrameContainer::CFrameContainer(CFrameLog& log)
+    : m_log(log), m_offered(std::begin(fdt12Interfaces), std::end(fdt12Interfaces))
 {}
 
 void CFrameContainer::SetScript(FrameScript script)

@@ -44,21 +44,21 @@ enum class EFrameInterface
 // refusals it is about.
 struct FrameScript
 {
-    std::wstring schemaPath;           // IFdtContainer::GetXMLSchemaPath
-    bool acceptSave = true;            // IFdtContainer::SaveRequest
-    bool grantLock = true;             // IFdtContainer::LockDataSet
-    bool grantUnlock = true;           // IFdtContainer::UnlockDataSet
-    bool acceptOpenActiveX = true;     // IFdtActiveX::OpenActiveXControlRequest
-    bool acceptCloseActiveX = true;    // IFdtActiveX::CloseActiveXControlRequest
-    std::wstring dialogAnswer;         // IFdtDialog::UserDialog
-    std::wstring parentNodes;          // IFdtTopology::GetParentNodes
-    std::wstring children;             // IFdtTopology::GetChildren
-    std::wstring createdChild;         // IFdtTopology::CreateChild
-    bool acceptDelete = true;          // IFdtTopology::DeleteChild
-    bool acceptMove = true;            // IFdtTopology::MoveChild
-    std::wstring dtmInfoList;          // IFdtTopology::GetDtmInfoList
-    bool acceptReleaseDtm = true;      // IFdtTopology::ReleaseDTMForSystemTag
-    bool acceptTransaction = true;     // IDtmAuditTrailEvents::OnStartTransaction / OnEndTransaction
+    std::wstring schemaPath;        // IFdtContainer::GetXMLSchemaPath
+    bool acceptSave = true;         // IFdtContainer::SaveRequest
+    bool grantLock = true;          // IFdtContainer::LockDataSet
+    bool grantUnlock = true;        // IFdtContainer::UnlockDataSet
+    bool acceptOpenActiveX = true;  // IFdtActiveX::OpenActiveXControlRequest
+    bool acceptCloseActiveX = true; // IFdtActiveX::CloseActiveXControlRequest
+    std::wstring dialogAnswer;      // IFdtDialog::UserDialog
+    std::wstring parentNodes;       // IFdtTopology::GetParentNodes
+    std::wstring children;          // IFdtTopology::GetChildren
+    std::wstring createdChild;      // IFdtTopology::CreateChild
+    bool acceptDelete = true;       // IFdtTopology::DeleteChild
+    bool acceptMove = true;         // IFdtTopology::MoveChild
+    std::wstring dtmInfoList;       // IFdtTopology::GetDtmInfoList
+    bool acceptReleaseDtm = true;   // IFdtTopology::ReleaseDTMForSystemTag
+    bool acceptTransaction = true;  // IDtmAuditTrailEvents::OnStartTransaction / OnEndTransaction
     // IFdtTopology::GetDTMForSystemTag answers these objects by system tag; another tag fails
     // with E_INVALIDARG.
     std::map<std::wstring, com::Ptr<IUnknown>, std::less<>> dtms;

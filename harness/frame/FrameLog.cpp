@@ -44,7 +44,8 @@ std::vector<FrameCall> CFrameLog::CallsOf(std::wstring_view method) const
 {
     std::lock_guard lock(m_lock);
     std::vector<FrameCall> found;
-    std::ranges::copy_if(m_calls, std::back_inserter(found), [&](const FrameCall& call) { return call.method == method; });
+    std::ranges::copy_if(m_calls, std::back_inserter(found),
+                         [&](const FrameCall& call) { return call.method == method; });
     return found;
 }
 
@@ -96,11 +97,8 @@ std::wstring ArgumentText(VARIANT_BOOL value)
 {
     switch (value)
     {
-    case VARIANT_TRUE:
-        return L"true";
-    case VARIANT_FALSE:
-        return L"false";
-    default:
-        return std::to_wstring(value);
+    case VARIANT_TRUE: return L"true";
+    case VARIANT_FALSE: return L"false";
+    default: return std::to_wstring(value);
     }
 }

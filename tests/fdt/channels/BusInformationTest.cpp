@@ -85,8 +85,7 @@ const RefusedAddress refusedAddresses[] = {
      L"Input format is not valid"},
     {L"<FDT><BusInformation><SlaveAddress slaveAddress='4x'/></BusInformation></FDT>", 550,
      L"Input format is not valid"},
-    {L"<FDT><BusInformation><SlaveAddress slaveAddress='300'/></BusInformation></FDT>", 550,
-     L"Value is out of range"},
+    {L"<FDT><BusInformation><SlaveAddress slaveAddress='300'/></BusInformation></FDT>", 550, L"Value is out of range"},
     {L"<FDT><BusInformation><SlaveAddress slaveAddress='4294967296'/></BusInformation></FDT>", 550,
      L"Value is out of range"},
 };

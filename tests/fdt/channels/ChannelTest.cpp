@@ -169,9 +169,10 @@ TEST(Channel, StoredAssignmentValuesComeBackInTheDocument)
     Channel channel(owner, CHANNEL_FRAME_ASSIGNMENT);
     channel.configuration->SetChannelId(_bstr_t(L"PV_Id"));
     channel.configuration->AddSupportedProtocol(_bstr_t(Hart.c_str()), _bstr_t(L"HART"));
-    const std::wstring document = L"<FDT xmlns='x-schema:FDTBasicChannelParameterSchema.xml' "
-                                  L"xmlns:fdt='x-schema:FDTDataTypesSchema.xml'><FDTBasicChannel fdt:tag='TT' "
-                                  L"fdt:id='PV_Id' protectedByChannelAssignment='true' frameApplicationTag='F1'/></FDT>";
+    const std::wstring document =
+        L"<FDT xmlns='x-schema:FDTBasicChannelParameterSchema.xml' "
+        L"xmlns:fdt='x-schema:FDTDataTypesSchema.xml'><FDTBasicChannel fdt:tag='TT' "
+        L"fdt:id='PV_Id' protectedByChannelAssignment='true' frameApplicationTag='F1'/></FDT>";
     VARIANT_BOOL accepted = VARIANT_FALSE;
     EXPECT_CALL(owner.notification, SignalSaveRequest());
     channel.object->SetChannelParameters(nullptr, _bstr_t(Hart.c_str()), _bstr_t(document.c_str()), &accepted);

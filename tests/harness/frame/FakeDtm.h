@@ -21,10 +21,10 @@
 enum class EFakeFault
 {
     None,
-    ReleaseEventInsideCall,  // OnPreparedToRelease before PrepareToRelease returns
-    NoCommunicationEvent,    // OnPreparedToReleaseCommunication never comes
-    ForeignSystemTag,        // events carry another system tag
-    RefusesConfig,           // IDtm::Config answers false
+    ReleaseEventInsideCall, // OnPreparedToRelease before PrepareToRelease returns
+    NoCommunicationEvent,   // OnPreparedToReleaseCommunication never comes
+    ForeignSystemTag,       // events carry another system tag
+    RefusesConfig,          // IDtm::Config answers false
 };
 
 class CFakeDtm final : public com::Object<CFakeDtm, com::Dual<IDtm, FrameLibrary>,

@@ -107,11 +107,11 @@ TEST_F(TestFrameTest, RunsTheOrderOfAStoredDevice)
 
     m_frame.RunStoredLifecycle(*stored.Get(), m_channel.Get());
 
-    EXPECT_THAT(dtm->Calls(), ElementsAre(L"IPersistStreamInit::Load Plant/Loop-7/PT-101",
-                                          L"IDtm::Environment Plant/Loop-7/PT-101", L"IDtmInformation::GetInformation",
-                                          L"IDtm::Config " + PlanningEngineerInformation(),
-                                          L"IDtm::SetCommunication HART", L"IDtm::PrepareToReleaseCommunication",
-                                          L"IDtm::ReleaseCommunication", L"IDtm::PrepareToRelease"));
+    EXPECT_THAT(dtm->Calls(),
+                ElementsAre(L"IPersistStreamInit::Load Plant/Loop-7/PT-101", L"IDtm::Environment Plant/Loop-7/PT-101",
+                            L"IDtmInformation::GetInformation", L"IDtm::Config " + PlanningEngineerInformation(),
+                            L"IDtm::SetCommunication HART", L"IDtm::PrepareToReleaseCommunication",
+                            L"IDtm::ReleaseCommunication", L"IDtm::PrepareToRelease"));
 }
 
 struct FaultCase
@@ -181,37 +181,54 @@ std::wstring BoolText(VARIANT_BOOL value)
 }
 
 const ScriptCase scriptCases[] = {
-    {"lock refused", [](FrameScript& s) { s.grantLock = false; },
+    {"lock refused",
+     [](FrameScript& s) { s.grantLock = false; },
      [](IFdtContainer& c, std::wstring& a) {
          VARIANT_BOOL v = VARIANT_TRUE;
          const HRESULT r = c.LockDataSet(com::Bstr(L"PT-101").Get(), &v);
          a = BoolText(v);
          return r;
      },
-     S_OK, L"false", L"IFdtContainer::LockDataSet", {L"PT-101"}},
-    {"unlock granted", [](FrameScript&) {},
+     S_OK,
+     L"false",
+     L"IFdtContainer::LockDataSet",
+     {L"PT-101"}},
+    {"unlock granted",
+     [](FrameScript&) {},
      [](IFdtContainer& c, std::wstring& a) {
          VARIANT_BOOL v = VARIANT_FALSE;
          const HRESULT r = c.UnlockDataSet(com::Bstr(L"PT-101").Get(), &v);
          a = BoolText(v);
          return r;
      },
-     S_OK, L"true", L"IFdtContainer::UnlockDataSet", {L"PT-101"}},
-    {"save refused", [](FrameScript& s) { s.acceptSave = false; },
+     S_OK,
+     L"true",
+     L"IFdtContainer::UnlockDataSet",
+     {L"PT-101"}},
+    {"save refused",
+     [](FrameScript& s) { s.acceptSave = false; },
      [](IFdtContainer& c, std::wstring& a) {
          VARIANT_BOOL v = VARIANT_TRUE;
          const HRESULT r = c.SaveRequest(com::Bstr(L"PT-101").Get(), &v);
          a = BoolText(v);
          return r;
      },
-     S_OK, L"false", L"IFdtContainer::SaveRequest", {L"PT-101"}},
-    {"lock failing", [](FrameScript& s) { s.failures[L"IFdtContainer::LockDataSet"] = E_ACCESSDENIED; },
+     S_OK,
+     L"false",
+     L"IFdtContainer::SaveRequest",
+     {L"PT-101"}},
+    {"lock failing",
+     [](FrameScript& s) { s.failures[L"IFdtContainer::LockDataSet"] = E_ACCESSDENIED; },
      [](IFdtContainer& c, std::wstring&) {
          VARIANT_BOOL v = VARIANT_TRUE;
          return c.LockDataSet(com::Bstr(L"PT-101").Get(), &v);
      },
-     E_ACCESSDENIED, L"", L"IFdtContainer::LockDataSet", {L"PT-101"}},
-    {"dialog answer", [](FrameScript& s) { s.dialogAnswer = L"<UserDialogAnswer answer='yes'/>"; },
+     E_ACCESSDENIED,
+     L"",
+     L"IFdtContainer::LockDataSet",
+     {L"PT-101"}},
+    {"dialog answer",
+     [](FrameScript& s) { s.dialogAnswer = L"<UserDialogAnswer answer='yes'/>"; },
      [](IFdtContainer& c, std::wstring& a) {
          com::Bstr answer;
          const HRESULT r =
@@ -219,8 +236,12 @@ const ScriptCase scriptCases[] = {
          a = answer.Text();
          return r;
      },
-     S_OK, L"<UserDialogAnswer answer='yes'/>", L"IFdtDialog::UserDialog", {L"PT-101", L"<Ask/>"}},
-    {"ActiveX open refused", [](FrameScript& s) { s.acceptOpenActiveX = false; },
+     S_OK,
+     L"<UserDialogAnswer answer='yes'/>",
+     L"IFdtDialog::UserDialog",
+     {L"PT-101", L"<Ask/>"}},
+    {"ActiveX open refused",
+     [](FrameScript& s) { s.acceptOpenActiveX = false; },
      [](IFdtContainer& c, std::wstring& a) {
          VARIANT_BOOL v = VARIANT_TRUE;
          const HRESULT r = Facet<IFdtActiveX>(c)->OpenActiveXControlRequest(com::Bstr(L"PT-101").Get(),
@@ -228,23 +249,35 @@ const ScriptCase scriptCases[] = {
          a = BoolText(v);
          return r;
      },
-     S_OK, L"false", L"IFdtActiveX::OpenActiveXControlRequest", {L"PT-101", L"<FunctionCall/>"}},
-    {"children", [](FrameScript& s) { s.children = L"<DtmSystemTag systemTag='child-1'/>"; },
+     S_OK,
+     L"false",
+     L"IFdtActiveX::OpenActiveXControlRequest",
+     {L"PT-101", L"<FunctionCall/>"}},
+    {"children",
+     [](FrameScript& s) { s.children = L"<DtmSystemTag systemTag='child-1'/>"; },
      [](IFdtContainer& c, std::wstring& a) {
          com::Bstr children;
-         const HRESULT r = Facet<IFdtTopology>(c)->GetChildren(com::Bstr(L"PT-101").Get(), com::Bstr(L"ch/1").Get(),
-                                                               children.Out());
+         const HRESULT r =
+             Facet<IFdtTopology>(c)->GetChildren(com::Bstr(L"PT-101").Get(), com::Bstr(L"ch/1").Get(), children.Out());
          a = children.Text();
          return r;
      },
-     S_OK, L"<DtmSystemTag systemTag='child-1'/>", L"IFdtTopology::GetChildren", {L"PT-101", L"ch/1"}},
-    {"unknown system tag", [](FrameScript&) {},
+     S_OK,
+     L"<DtmSystemTag systemTag='child-1'/>",
+     L"IFdtTopology::GetChildren",
+     {L"PT-101", L"ch/1"}},
+    {"unknown system tag",
+     [](FrameScript&) {},
      [](IFdtContainer& c, std::wstring&) {
          com::Ptr<IUnknown> other;
          return Facet<IFdtTopology>(c)->GetDTMForSystemTag(com::Bstr(L"nobody").Get(), other.Out());
      },
-     E_INVALIDARG, L"", L"IFdtTopology::GetDTMForSystemTag", {L"nobody"}},
-    {"transaction refused, called by name", [](FrameScript& s) { s.acceptTransaction = false; },
+     E_INVALIDARG,
+     L"",
+     L"IFdtTopology::GetDTMForSystemTag",
+     {L"nobody"}},
+    {"transaction refused, called by name",
+     [](FrameScript& s) { s.acceptTransaction = false; },
      [](IFdtContainer& c, std::wstring& a) {
          com::Variant answer;
          const HRESULT r = com::NamedCaller(Facet<IDtmAuditTrailEvents>(c).Get(), IID_IDtmAuditTrailEvents)
@@ -252,15 +285,22 @@ const ScriptCase scriptCases[] = {
          a = BoolText(V_BOOL(answer.Get()));
          return r;
      },
-     S_OK, L"false", L"IDtmAuditTrailEvents::OnStartTransaction", {L"PT-101"}},
-    {"progress, called by name", [](FrameScript&) {},
+     S_OK,
+     L"false",
+     L"IDtmAuditTrailEvents::OnStartTransaction",
+     {L"PT-101"}},
+    {"progress, called by name",
+     [](FrameScript&) {},
      [](IFdtContainer& c, std::wstring&) {
          return com::NamedCaller(Facet<IDtmEvents>(c).Get(), IID_IDtmEvents)
-             .Call(L"OnProgress", {com::Variant(std::wstring_view(L"PT-101")),
-                                   com::Variant(std::wstring_view(L"Shutting down")), com::Variant(40L),
-                                   com::Variant(true)});
+             .Call(L"OnProgress",
+                   {com::Variant(std::wstring_view(L"PT-101")), com::Variant(std::wstring_view(L"Shutting down")),
+                    com::Variant(40L), com::Variant(true)});
      },
-     S_OK, L"", L"IDtmEvents::OnProgress", {L"PT-101", L"Shutting down", L"40", L"true"}},
+     S_OK,
+     L"",
+     L"IDtmEvents::OnProgress",
+     {L"PT-101", L"Shutting down", L"40", L"true"}},
 };
 
 class TestFrameScriptTest : public TestFrameTest, public testing::WithParamInterface<ScriptCase>
