@@ -1,5 +1,7 @@
 #include "fdt/base/UIManager.h"
 
+#include "harness/frame/FdtLibrary.h"
+
 #include "foundation/threads/AutoLock.h"
 #include "foundation/threads/GIT.h"
 
@@ -24,43 +26,12 @@ using testing::Return;
 
 namespace
 {
-// The notification thread reaches controls through the type-library marshaler. The FDT library,
-// which a frame brings on a user's machine, is registered here from the test executable; the
-// satellite library registers its own (the test run registers every DLL), and registering that
-// one again here would remove the satellite's entries when the test ends.
+// The notification thread reaches controls through the type-library marshaler, over the FDT
+// library that a frame brings on a user's machine.
 class RegisteredTypeLibraries : public testing::Environment
 {
 public:
-    void SetUp() override
-    {
-        wchar_t module[MAX_PATH] = {};
-        GetModuleFileNameW(nullptr, module, MAX_PATH);
-        for (const wchar_t* index : {L"\\1"})
-        {
-            const std::wstring path = std::wstring(module) + index;
-            ITypeLib* library = nullptr;
-            ASSERT_HRESULT_SUCCEEDED(LoadTypeLibEx(path.c_str(), REGKIND_NONE, &library));
-            ASSERT_HRESULT_SUCCEEDED(RegisterTypeLib(library, const_cast<wchar_t*>(path.c_str()), nullptr));
-            m_libraries.push_back(library);
-        }
-    }
-    void TearDown() override
-    {
-        for (ITypeLib* library : m_libraries)
-        {
-            TLIBATTR* attributes = nullptr;
-            if (SUCCEEDED(library->GetLibAttr(&attributes)))
-            {
-                UnRegisterTypeLib(attributes->guid, attributes->wMajorVerNum, attributes->wMinorVerNum,
-                                  attributes->lcid, attributes->syskind);
-                library->ReleaseTLibAttr(attributes);
-            }
-            library->Release();
-        }
-    }
-
-private:
-    std::vector<ITypeLib*> m_libraries;
+    void SetUp() override { RegisterFdtLibrary(); }
 };
 const testing::Environment* const typeLibraries = testing::AddGlobalTestEnvironment(new RegisteredTypeLibraries);
 

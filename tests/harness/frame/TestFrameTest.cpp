@@ -26,8 +26,7 @@ namespace
 class TestFrameTest : public testing::Test
 {
 protected:
-    static void SetUpTestSuite() { s_library = std::make_unique<CFdtLibraryRegistration>(); }
-    static void TearDownTestSuite() { s_library.reset(); }
+    static void SetUpTestSuite() { RegisterFdtLibrary(); }
 
     // Runs `work` on a thread in an apartment of its own with the container fetched there, as a
     // DTM's worker thread reaches the frame; the frame's thread pumps meanwhile.
@@ -52,7 +51,6 @@ protected:
         CloseHandle(done);
     }
 
-    static inline std::unique_ptr<CFdtLibraryRegistration> s_library;
     Threading::CApartmentScope m_apartment{true};
     CSimulatedTransmitter m_transmitter;
     com::Ptr<CParentChannel> m_channel = CParentChannel::Create(m_transmitter);
