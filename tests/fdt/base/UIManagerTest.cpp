@@ -9,6 +9,8 @@
 #include <Fdt.h>
 #include <HalvoxSatellite.h>
 
+#include "support/TestThread.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -227,25 +229,13 @@ TEST_F(UIManager, UnregisteringWhileAWorkerNotifiesUnderItsOwnLockDoesNotDeadloc
     manager.RegisterControl(L"Sarnex.ExplorerView", L"leaving", leaving.Get());
     HANDLE holding = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     HANDLE go = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    struct Worker
-    {
-        CUIManager& manager;
-        CCriticalSection& lock;
-        HANDLE holding;
-        HANDLE go;
-    } worker{manager, parameterLock, holding, go};
-    HANDLE thread = CreateThread(
-        nullptr, 0,
-        [](void* parameter) -> DWORD {
-            auto& worker = *static_cast<Worker*>(parameter);
-            CAutoLock lock(worker.lock);
-            SetEvent(worker.holding);
-            WaitForSingleObject(worker.go, INFINITE);
-            Sleep(20); // let the frame's thread enter the unregistration first
-            worker.manager.NotifyControl(L"QuolanOnlineUI.UICtrl", 130, L"7");
-            return 0;
-        },
-        &worker, 0, nullptr);
+    CTestThread worker([&] {
+        CAutoLock lock(parameterLock);
+        SetEvent(holding);
+        WaitForSingleObject(go, INFINITE);
+        Sleep(20); // let the frame's thread enter the unregistration first
+        manager.NotifyControl(L"QuolanOnlineUI.UICtrl", 130, L"7");
+    });
 
     manager.NotifyControl(L"QuolanOnlineUI.UICtrl", 130, L"6");
     ASSERT_EQ(WaitForSingleObject(holding, BaseTest::Deadline), WAIT_OBJECT_0);
@@ -255,8 +245,7 @@ TEST_F(UIManager, UnregisteringWhileAWorkerNotifiesUnderItsOwnLockDoesNotDeadloc
         manager.UnregisterControl(L"leaving");
         ASSERT_TRUE(PumpUntilReceived(*reading.Get(), 2));
     }
-    EXPECT_EQ(WaitForSingleObject(thread, BaseTest::Deadline), WAIT_OBJECT_0);
-    CloseHandle(thread);
+    EXPECT_TRUE(worker.Join(BaseTest::Deadline));
     CloseHandle(go);
     CloseHandle(holding);
 }
