@@ -35,14 +35,16 @@ CDTMBase::~CDTMBase()
 bool CDTMBase::Initialize(HMODULE module, IDtm* self)
 {
     bool initialized = false;
+    std::unique_ptr<CDTMBaseImpl> impl;
     Protect([&] {
         m_self = self;
         m_decoupler = &CMessageDecoupler::Create(*this);
         Callback_GetLoggerConfiguration();
-        auto impl = std::make_unique<CDTMBaseImpl>();
+        impl = std::make_unique<CDTMBaseImpl>();
         impl->Initialize(this, module, m_decoupler);
         m_impl = std::move(impl);
         initialized = true;
+        // A language whose texts cannot be loaded leaves the DTM working with the texts it has.
         std::wstring language = GetLanguageSupport().GetLanguage();
         if (language.empty())
         {
@@ -53,7 +55,12 @@ bool CDTMBase::Initialize(HMODULE module, IDtm* self)
     });
     if (!initialized)
     {
-        // Undo only what was set up; a half-initialised implementation object is not terminated.
+        // A failed Initialize of the implementation object leaves its first steps done (among
+        // them the process-wide count); its Terminate undoes them.
+        if (impl != nullptr)
+        {
+            Protect([&] { impl->Terminate(); });
+        }
         if (m_decoupler != nullptr)
         {
             std::exchange(m_decoupler, nullptr)->Destroy();
@@ -192,9 +199,10 @@ void CDTMBase::OnDecoupledMessage(UINT message, WPARAM wParam, LPARAM)
     {
         return;
     }
-    // The sender allocated the cell; it is ours to free whatever happens next.
-    const std::unique_ptr<std::wstring> invokeId(reinterpret_cast<std::wstring*>(wParam));
-    Protect([&] { Impl().CloseActiveXRequest(*invokeId, false); });
+    // The sender allocated the invoke id as a BSTR; it is ours to free whatever happens next.
+    com::Bstr invokeId;
+    *invokeId.Out() = reinterpret_cast<BSTR>(wParam);
+    Protect([&] { Impl().CloseActiveXRequest(invokeId.Text(), false); });
 }
 
 void CDTMBase::AsynchronousReleaseDTM()

@@ -202,12 +202,11 @@ private:
     HRESULT FlagEntry(EDTMCondition condition, std::string_view function, VARIANT_BOOL* result,
                       const std::function<bool()>& body);
     // A persistence entry: E_FAIL unless body, run after the optional state check, completes.
-    HRESULT PersistEntry(const EDTMCondition* condition, std::string_view function,
-                         const std::function<void()>& body);
+    HRESULT PersistEntry(const EDTMCondition* condition, std::string_view function, const std::function<void()>& body);
     void Log(int level, std::string_view function, std::wstring_view message, std::wstring_view details = {}) const;
 
     std::unique_ptr<CDTMBaseImpl> m_impl;
     bool m_terminated = false;
-    com::Ptr<IDtm> m_self;                     // the DTM's own IDtm until the decoupled release
+    com::Ptr<IDtm> m_self;                    // the DTM's own IDtm until the decoupled release
     CMessageDecoupler* m_decoupler = nullptr; // deletes itself with its window; null once gone
 };

@@ -90,10 +90,10 @@ std::wstring CDTMBase::GetLanguage() const
 
 // IDTMNotification: no signal throws, so a terminated DTM sends nothing.
 
-#define QUOLAN_SIGNAL(call) \
-    if (IsLive())           \
-    {                       \
-        m_impl->call;       \
+#define QUOLAN_SIGNAL(call)                                                                                            \
+    if (IsLive())                                                                                                      \
+    {                                                                                                                  \
+        m_impl->call;                                                                                                  \
     }
 
 void CDTMBase::SignalParameterChanged()

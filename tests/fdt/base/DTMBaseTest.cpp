@@ -2,6 +2,7 @@
 // null out pointers E_POINTER without effect, and a terminated DTM fails every call.
 #include "fdt/base/DTMBase.h"
 
+#include "fdt/base/DTMBaseImpl.h"
 #include "foundation/errors/BaseException.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,23 @@ TEST_F(Dtm, BaseHooksRefuseEveryDeviceType)
     EXPECT_EQ(VARIANT_TRUE, result);
     EXPECT_EQ(EDTMState::NewEnabled, dtm.GetState());
     EXPECT_EQ(L"_tag_not_available", dtm.GetTag());
+}
+
+TEST(DtmLife, EachInitializedBaseHoldsOneProcessCountUntilItsTerminate)
+{
+    const auto before = CDTMBaseImpl::GetInitializedCount();
+    {
+        CDTMBase first;
+        CDTMBase second;
+        ASSERT_TRUE(first.Initialize(nullptr, nullptr));
+        ASSERT_TRUE(second.Initialize(nullptr, nullptr));
+        EXPECT_EQ(before + 2, CDTMBaseImpl::GetInitializedCount());
+        first.Terminate();
+        first.Terminate();
+        EXPECT_EQ(before + 1, CDTMBaseImpl::GetInitializedCount());
+        second.Terminate();
+    }
+    EXPECT_EQ(before, CDTMBaseImpl::GetInitializedCount());
 }
 
 TEST_F(Dtm, AfterTerminateEveryCallFailsWithoutEffect)
