@@ -9,6 +9,9 @@ add_compile_options(-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 add_compile_definitions(UNICODE _UNICODE NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
 add_compile_options(-Wall -Wextra -Werror -Wno-unknown-pragmas -Wno-missing-field-initializers
                     -Wno-cast-function-type $<$<COMPILE_LANGUAGE:CXX>:-Wno-non-virtual-dtor>)
+# GCC 12 reports std::variant holding a std::wstring as maybe-uninitialized when it inlines
+# deeply (-O3 of the product build): a false positive inside the standard library.
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-maybe-uninitialized>)
 if(QUOLAN_CHECKED)
     add_compile_options(-fsanitize=undefined -fsanitize-undefined-trap-on-error)
     add_compile_definitions(_GLIBCXX_ASSERTIONS)

@@ -35,7 +35,7 @@ CMessageDecoupler& CMessageDecoupler::Create(IDecoupledMessages& receiver)
 {
     const wchar_t* windowClass = WindowClass(&CMessageDecoupler::WindowProcedure);
     auto* decoupler = new CMessageDecoupler(receiver);
-    if (!CreateWindowExW(0, windowClass, L"", 0, 0, 0, 0, 0, nullptr, nullptr, CurrentModule(), decoupler))
+    if (!CreateWindowExW(0, windowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, CurrentModule(), decoupler))
     {
         delete decoupler;
         ThrowError(EFrameworkError::CannotCreateObject, L"CreateWindowExW failed");

@@ -1,6 +1,8 @@
 #pragma once
-// A hidden window on the frame's thread through which the DTM defers work until the frame's
-// own message loop comes round: after the COM call that caused it has returned.
+// A message-only window on the frame's thread through which the DTM defers work until the frame's
+// own message loop comes round: after the COM call that caused it has returned. Message-only, it
+// needs no desktop (a hidden top-level window cannot be made while Wine's desktop is not up yet)
+// and is never enumerated or sent broadcasts.
 #include <windows.h>
 
 // What the decoupler hands the posted work to: the DTM base. Called on the window's thread.

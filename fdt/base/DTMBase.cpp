@@ -1,0 +1,217 @@
+// The DTM base itself: its life, the entry frame and the forwarding of the service interfaces.
+// The entries live in DTMBase<Group>.cpp.
+#include "fdt/base/DTMBase.h"
+
+#include "fdt/base/DTMBaseImpl.h"
+#include "foundation/errors/BaseException.h"
+#include "foundation/log/Logger.h"
+#include "foundation/text/LanguageSupport.h"
+#include "foundation/xml/XMLLoader.h"
+
+namespace
+{
+constexpr std::string_view sourceFile = "DTMBase";
+
+std::wstring Location(std::string_view function, const std::source_location& where = std::source_location::current())
+{
+    return FormatSourceLocation(function, sourceFile, where.line());
+}
+} // namespace
+
+CDTMBase::CDTMBase() = default;
+
+CDTMBase::~CDTMBase()
+{
+    Log(5, "CDTMBase::~CDTMBase", {});
+    // A DTM destroyed without the decoupled release: its window must not reach it any more.
+    if (m_decoupler != nullptr)
+    {
+        std::exchange(m_decoupler, nullptr)->Destroy();
+    }
+    // Still held only when the object is dying already: releasing it would destroy it twice.
+    static_cast<void>(m_self.Detach());
+}
+
+bool CDTMBase::Initialize(HMODULE module, IDtm* self)
+{
+    bool initialized = false;
+    std::unique_ptr<CDTMBaseImpl> impl;
+    Protect([&] {
+        m_self = self;
+        m_decoupler = &CMessageDecoupler::Create(*this);
+        Callback_GetLoggerConfiguration();
+        impl = std::make_unique<CDTMBaseImpl>();
+        impl->Initialize(this, module, m_decoupler);
+        m_impl = std::move(impl);
+        initialized = true;
+        // A language whose texts cannot be loaded leaves the DTM working with the texts it has.
+        std::wstring language = GetLanguageSupport().GetLanguage();
+        if (language.empty())
+        {
+            language = L"1033";
+        }
+        Callback_SetLanguage(language);
+        m_impl->SetLanguage(language);
+    });
+    if (!initialized)
+    {
+        // A failed Initialize of the implementation object leaves its first steps done (among
+        // them the process-wide count); its Terminate undoes them.
+        if (impl != nullptr)
+        {
+            Protect([&] { impl->Terminate(); });
+        }
+        if (m_decoupler != nullptr)
+        {
+            std::exchange(m_decoupler, nullptr)->Destroy();
+        }
+        m_self = nullptr;
+    }
+    Log(5, "CDTMBase::Initialize", {});
+    return initialized;
+}
+
+void CDTMBase::Terminate()
+{
+    Log(5, "CDTMBase::Terminate", {});
+    Protect([&] {
+        if (IsLive())
+        {
+            m_terminated = true;
+            m_impl->Terminate();
+        }
+    });
+}
+
+void CDTMBase::SetFdtVersion(EFdtVersion version)
+{
+    Impl().SetFdtVersion(version);
+}
+
+void CDTMBase::LoadFrameSchemas()
+{
+    const std::wstring folder = Impl().GetXMLSchemaPath();
+    if (!folder.empty())
+    {
+        GetXMLLoader().AddSchemasFromFolder(folder, true);
+    }
+}
+
+CDTMBaseImpl& CDTMBase::Impl() const
+{
+    if (!IsLive())
+    {
+        ThrowError(EFrameworkError::NotInitialized, L"CDTMBaseImpl");
+    }
+    return *m_impl;
+}
+
+CUIManager& CDTMBase::GetUIManager()
+{
+    return Impl().GetUIManager();
+}
+CFunctionManager& CDTMBase::GetFunctionManager()
+{
+    return Impl().GetFunctionManager();
+}
+CPersistenceManager& CDTMBase::GetPersistenceManager()
+{
+    return Impl().GetPersistenceManager();
+}
+CDTMStateMachine& CDTMBase::GetStateMachine()
+{
+    return Impl().GetStateMachine();
+}
+CDeviceType& CDTMBase::GetDeviceType()
+{
+    return Impl().GetDeviceType();
+}
+CUserInfo& CDTMBase::GetUserInfo()
+{
+    return Impl().GetUserInfo();
+}
+
+void CDTMBase::Log(int level, std::string_view function, std::wstring_view message, std::wstring_view details) const
+{
+    GetLogger().Log(static_cast<ELogLevel>(level), GetTag(), FormatSourceLocation(function, sourceFile, 0), message,
+                    details);
+}
+
+void CDTMBase::LogEntry(std::string_view function, std::wstring_view message) const
+{
+    GetLogger().Log(ELogLevel::LOG_LEVEL_LIBRARY_TRACE, GetTag(), [&] {
+        return CLogRecord{FormatSourceLocation(function, sourceFile, 0), std::wstring(message), {}};
+    });
+}
+
+bool CDTMBase::Protect(const std::function<void()>& body) const
+{
+    try
+    {
+        body();
+        return true;
+    }
+    catch (...)
+    {
+        LogCurrent(GetTag(), Location({}));
+        return false;
+    }
+}
+
+HRESULT CDTMBase::FlagEntry(EDTMCondition condition, std::string_view function, VARIANT_BOOL* result,
+                            const std::function<bool()>& body)
+{
+    LogEntry(function);
+    if (result == nullptr)
+    {
+        return E_POINTER;
+    }
+    *result = VARIANT_FALSE;
+    Protect([&] {
+        Impl().VerifyCondition(condition);
+        if (body())
+        {
+            *result = VARIANT_TRUE;
+        }
+    });
+    return S_OK;
+}
+
+HRESULT CDTMBase::PersistEntry(const EDTMCondition* condition, std::string_view function,
+                               const std::function<void()>& body)
+{
+    LogEntry(function);
+    const bool done = Protect([&] {
+        if (condition != nullptr)
+        {
+            Impl().VerifyCondition(*condition);
+        }
+        body();
+    });
+    return done ? S_OK : E_FAIL;
+}
+
+// IDecoupledMessages
+
+void CDTMBase::OnDecoupledMessage(UINT message, WPARAM wParam, LPARAM)
+{
+    if (message != WM_DECOUPLED_MESSAGE || wParam == 0)
+    {
+        return;
+    }
+    // The sender allocated the invoke id as a BSTR; it is ours to free whatever happens next.
+    com::Bstr invokeId;
+    *invokeId.Out() = reinterpret_cast<BSTR>(wParam);
+    Protect([&] { Impl().CloseActiveXRequest(invokeId.Text(), false); });
+}
+
+void CDTMBase::AsynchronousReleaseDTM()
+{
+    // The decoupler deletes itself once this returns.
+    m_decoupler = nullptr;
+    Log(5, "CDTMBase::AsynchronousReleaseDTM", {});
+    SignalPreparedToRelease();
+    Terminate();
+    // The last thing: when the frame holds no reference any more, this destroys the object.
+    com::Ptr<IDtm> self = std::move(m_self);
+}

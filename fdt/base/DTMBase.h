@@ -1,0 +1,212 @@
+#pragma once
+// The generic FDT DTM base: one entry per FDT method, the device family's hooks with their
+// defaults, and the DTM's service interfaces, forwarded to the implementation object.
+//
+// Every entry runs on the frame's thread and has one shape: entry record, out-pointer check,
+// presets, state check, the entry's own steps, and whatever they throw logged at level 1. A
+// refused or failed FDT call answers S_OK with a false flag or an empty text; the persistence
+// entries answer E_FAIL.
+//
+// Life: Initialize (from the COM object's final construction) → entries → Terminate (from the
+// decoupled release, and again from the final release) → destructor. Terminate ends the
+// implementation object's work but keeps it until the destructor: entries that check no state
+// and the DTM's own threads may still reach it. After Terminate every entry and every service
+// call fails without effect.
+#include "fdt/services/ContainerServices.h"
+#include "fdt/services/DTMBaseCallback.h"
+#include "fdt/services/DTMNotification.h"
+#include "fdt/services/DTMStatus.h"
+#include "fdt/services/FdtInterfaceAccess.h"
+#include "foundation/threads/MessageDecoupler.h"
+#include "platform/com/Owners.h"
+
+#include <Fdt.h>
+#include <HalvoxSatellite.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class CDTMBaseImpl;
+class CDeviceType;
+class CDTMStateMachine;
+class CFunctionManager;
+class CPersistenceManager;
+class CUIManager;
+class CUserInfo;
+
+class CDTMBase : public IDTMNotification,
+                 public IContainerServices,
+                 public IDTMStatus,
+                 public IDTMBaseCallback,
+                 public IFdtInterfaceAccess,
+                 public IDecoupledMessages
+{
+public:
+    CDTMBase();
+    CDTMBase(const CDTMBase&) = delete;
+    CDTMBase& operator=(const CDTMBase&) = delete;
+    ~CDTMBase() override;
+
+    // Called once, by the device family's own initialisation. False when the DTM could not be
+    // set up; then nothing of it is left (window, implementation object, self reference).
+    virtual bool Initialize(HMODULE module, IDtm* self);
+    virtual void Terminate();
+    virtual void SetFdtVersion(EFdtVersion version);
+    virtual void LoadFrameSchemas();
+
+    // The implementation object's members. Each throws 528 before Initialize or after Terminate.
+    CUIManager& GetUIManager();
+    CFunctionManager& GetFunctionManager();
+    CPersistenceManager& GetPersistenceManager();
+    CDTMStateMachine& GetStateMachine();
+    CDeviceType& GetDeviceType();
+    CUserInfo& GetUserInfo();
+
+    // IDtm
+    HRESULT _Environment(BSTR systemTag, com::Ptr<IFdtContainer> container, VARIANT_BOOL* result);
+    HRESULT _InitNew(BSTR deviceType, VARIANT_BOOL* result);
+    HRESULT _Config(BSTR userInfo, VARIANT_BOOL* result);
+    HRESULT _SetCommunication(com::Ptr<IFdtCommunication> communication, VARIANT_BOOL* result);
+    HRESULT _PrepareToRelease(VARIANT_BOOL* result);
+    HRESULT _PrepareToReleaseCommunication(VARIANT_BOOL* result);
+    HRESULT _ReleaseCommunication(VARIANT_BOOL* result);
+    HRESULT _PrepareToDelete(VARIANT_BOOL* result);
+    HRESULT _SetLanguage(long languageId, VARIANT_BOOL* result);
+
+    // IFdtEvents: accepted in every state.
+    HRESULT _OnChildParameterChanged(BSTR systemTag);
+    HRESULT _OnParameterChanged(BSTR systemTag, BSTR parameter);
+    HRESULT _OnLockDataSet(BSTR systemTag, BSTR userName);
+    HRESULT _OnUnlockDataSet(BSTR systemTag, BSTR userName, VARIANT_BOOL* result);
+
+    // IPersistStreamInit. The stream is borrowed for the call.
+    HRESULT _GetClassID(CLSID* classId);
+    HRESULT _IsDirty();
+    HRESULT _Load(IStream* stream);
+    HRESULT _Save(IStream* stream, BOOL clearDirty);
+    HRESULT _GetSizeMax(ULARGE_INTEGER* size);
+    HRESULT _InitNew();
+
+    // IDTMStatus: the tag and the version text come from the device family.
+    std::wstring GetTag() const override;
+    std::wstring GetVersionInfo() const override;
+    void SetState(EDTMState state, bool force, const std::wstring& argument) override;
+    void SetDataSetState(EDataSetState state) override;
+    void SetIsCommunicating(bool communicating) override;
+    EDTMState GetState() const override;
+    EDataSetState GetDataSetState() const override;
+    void VerifyCondition(EOutgoingCall call) const override;
+    void VerifyCondition(EDTMCondition condition) const override;
+    bool IsBusy() const override;
+    void SetBusy(bool busy) override;
+    std::wstring GetSystemTag() const override;
+    bool IsPrivateDialogEnabled() const override;
+    void CanOpenPrivateDialog(bool enabled) override;
+    EFdtVersion GetFdtVersion() const override;
+    std::wstring GetSystemGuiLabel() const override;
+    void SetSystemGuiLabel(const std::wstring& label) override;
+    void SetIsModifiedInDevice(bool modified) override;
+    bool IsModifiedInDevice() const override;
+    std::wstring GetLanguage() const override;
+
+    // IDTMNotification: after Terminate nothing is sent, and a bool signal answers false.
+    void SignalParameterChanged() override;
+    bool SignalSaveRequest() override;
+    void SignalFunctionChanged() override;
+    void SignalFunctionFinished(const std::wstring& invokeId, bool success) override;
+    void SingalApplicationClosed(const std::wstring& invokeId) override;
+    void SignalPreparedToRelease() override;
+    void SignalScanResponse(const std::wstring& invokeId, const std::wstring& response) override;
+    void SignalError(const std::wstring& message) override;
+    void SignalOnlineStateChanged(bool online) override;
+    void SignalPreparedToReleaseCommunication() override;
+    void SignalProgress(const std::wstring& title, std::int32_t percentage, bool show) override;
+    void SignalUploadFinished(const std::wstring& invokeId, bool success) override;
+    void SignalDownloadFinished(const std::wstring& invokeId, bool success) override;
+    void SignalPrint(std::int32_t functionId, bool checkAvailability) override;
+    bool SignalAuditTrailTransaction(bool start) override;
+    void SignalAuditTrailEvent(const std::wstring& document) override;
+    void SignalItemListResponse(const std::wstring& invokeId, const std::wstring& response) override;
+    void SignalWriteResponse(const std::wstring& invokeId, const std::wstring& response) override;
+    void SignalReadResponse(const std::wstring& invokeId, const std::wstring& response) override;
+
+    // IContainerServices: after Terminate the answers are false, empty or null; the three child
+    // operations throw 528.
+    bool OpenActiveXRequest(const std::wstring& functionCall) override;
+    bool CloseActiveXRequest(const std::wstring& invokeId, bool decoupled) override;
+    bool LockDataSet() override;
+    bool UnlockDataSet() override;
+    Microsoft::WRL::ComPtr<IUnknown> GetDTMForSystemTag(const std::wstring& systemTag) override;
+    bool ReleaseDTMForSystemTag(const std::wstring& systemTag) override;
+    bool IsProtocolRequired(const std::wstring& childSystemTag, const std::wstring& protocolId) override;
+    void GetLinkedDTMs(const std::wstring& systemTag, const std::wstring& channelPath,
+                       std::vector<std::wstring>& systemTags) override;
+    std::wstring UserDialog(const std::wstring& userMessage) override;
+    Microsoft::WRL::ComPtr<IFdtContainer> GetContainer() override;
+    void GetChildren(const std::wstring& channelName, std::vector<std::wstring>& systemTags) override;
+    void DeleteChild(const std::wstring& channelName, const std::wstring& child) override;
+    std::wstring CreateChild(const std::wstring& channelName, const std::wstring& childDescription) override;
+
+    // IFdtInterfaceAccess: null after Terminate.
+    Microsoft::WRL::ComPtr<IFdtCommunication> GetCommunication() override;
+    Microsoft::WRL::ComPtr<IDtmEvents> GetDtmEvents() override;
+    Microsoft::WRL::ComPtr<IDtmEvents2> GetDtmEvents2() override;
+    Microsoft::WRL::ComPtr<IDtmScanEvents> GetScanEvents() override;
+    Microsoft::WRL::ComPtr<IDtmAuditTrailEvents> GetAuditTrailEvents() override;
+
+    // IDTMBaseCallback: the base defaults. The device family overrides what it needs.
+    void Callback_SetLanguage(const std::wstring& languageId) override;
+    bool Callback_IsDeviceTypeSupported(CDeviceType& deviceType) override;
+    std::wstring Callback_GetVersionInfo() override;
+    void Callback_FillInformationDocument(CDTMInformationDocument& document) override;
+    std::wstring Callback_GetInformation() override;
+    CLSID Callback_GetClassID() override;
+    void Callback_GetLoggerConfiguration() override;
+    void Callback_SetDeviceType(CDeviceType& deviceType) override;
+    std::wstring Callback_GetTag() override;
+    bool Callback_SetCommunication() override;
+    bool Callback_PrepareToReleaseCommunication(bool& reportedLater) override;
+    bool Callback_ReleaseCommunication() override;
+    bool Callback_PrepareToRelease() override;
+    bool Callback_PrepareToDelete() override;
+    bool Callback_InvokeFunction(std::int32_t functionId, const std::wstring& invokeId, const std::wstring& argument,
+                                 bool& handled) override;
+    void Callback_BindBusInformation(CDTMParameterDocument& document) override;
+    bool Callback_SetParameters(CDTMParameterDocument& document) override;
+    void Callback_OnNotification(EDTMNotificationKind kind) override;
+    void Callback_UpdateFunctions(XmlDocumentPtr document, EOperationPhase phase) override;
+    void Callback_GetItem(const std::wstring& name, VARIANT& value) override;
+    bool Callback_SetItem(const std::wstring& name, const VARIANT& value) override;
+    void Callback_OnChildParameterChanged(const std::wstring& systemTag) override;
+    std::wstring Callback_GetDeviceIdentificationInformation(CDeviceType& deviceType,
+                                                             const std::wstring& protocolId) override;
+
+    // IDecoupledMessages, from the decoupler's window on the frame's thread.
+    void OnDecoupledMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void AsynchronousReleaseDTM() override;
+
+protected:
+    // The implementation object while it works; 528 before Initialize and after Terminate.
+    CDTMBaseImpl& Impl() const;
+    bool IsLive() const { return m_impl != nullptr && !m_terminated; }
+
+private:
+    // The entry record: level 5, context the tag, source the function text in DTMBase.
+    void LogEntry(std::string_view function, std::wstring_view message = {}) const;
+    // Runs body; what escapes it is logged at level 1 with the tag as context. True when body
+    // ran to its end.
+    bool Protect(const std::function<void()>& body) const;
+    // An FDT entry with a result flag: false unless body, run after the state check, answers true.
+    HRESULT FlagEntry(EDTMCondition condition, std::string_view function, VARIANT_BOOL* result,
+                      const std::function<bool()>& body);
+    // A persistence entry: E_FAIL unless body, run after the optional state check, completes.
+    HRESULT PersistEntry(const EDTMCondition* condition, std::string_view function, const std::function<void()>& body);
+    void Log(int level, std::string_view function, std::wstring_view message, std::wstring_view details = {}) const;
+
+    std::unique_ptr<CDTMBaseImpl> m_impl;
+    bool m_terminated = false;
+    com::Ptr<IDtm> m_self;                    // the DTM's own IDtm until the decoupled release
+    CMessageDecoupler* m_decoupler = nullptr; // deletes itself with its window; null once gone
+};
