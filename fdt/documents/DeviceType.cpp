@@ -421,43 +421,30 @@ void CDeviceType::SetDeviceTypeInformationFromFile(const std::wstring& path)
 
 void CDeviceType::SetDeviceTypeInformationFromString(std::wstring_view text)
 {
-    IXMLDOMNode& element = Element();
-    try
-    {
-        CXMLUtilities::SetAttributeValue(&element, L"", L"deviceTypeInformation", text);
-        m_modified = true;
-    }
-    catch (...)
-    {
-        LogCurrent({}, FormatSourceLocation());
-    }
+    SetAttributeLogged(L"deviceTypeInformation", text, std::source_location::current());
 }
 
 void CDeviceType::SetDtmDevTypeID(std::wstring_view text)
 {
-    IXMLDOMNode& element = Element();
-    try
-    {
-        CXMLUtilities::SetAttributeValue(&element, L"", L"dtmDevTypeID", text);
-        m_modified = true;
-    }
-    catch (...)
-    {
-        LogCurrent({}, FormatSourceLocation());
-    }
+    SetAttributeLogged(L"dtmDevTypeID", text, std::source_location::current());
 }
 
 void CDeviceType::SetDtmDevTypeIDVersion(std::int32_t version)
 {
-    IXMLDOMNode& element = Element();
+    SetAttributeLogged(L"dtmDevTypeIDVersion", std::to_wstring(version), std::source_location::current());
+}
+
+void CDeviceType::SetAttributeLogged(std::wstring_view name, std::wstring_view value, const std::source_location& where)
+{
+    IXMLDOMNode& element = Element(where);
     try
     {
-        CXMLUtilities::SetAttributeValue(&element, L"", L"dtmDevTypeIDVersion", std::to_wstring(version));
+        CXMLUtilities::SetAttributeValue(&element, L"", name, value);
         m_modified = true;
     }
     catch (...)
     {
-        LogCurrent({}, FormatSourceLocation());
+        LogCurrent({}, FormatSourceLocation(where));
     }
 }
 

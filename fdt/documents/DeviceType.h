@@ -128,6 +128,8 @@ private:
     std::wstring GetText(std::wstring_view xpath, const std::source_location& where) const;
     std::uint32_t GetNumber(std::wstring_view xpath, const std::source_location& where) const;
     void SetAttribute(std::wstring_view name, std::wstring_view value, const std::source_location& where);
+    // A failure is logged and changes nothing.
+    void SetAttributeLogged(std::wstring_view name, std::wstring_view value, const std::source_location& where);
 
     XmlNodePtr m_element;
     XmlDocumentPtr m_document;

@@ -84,6 +84,15 @@ Function& CFunctionManagerImpl::Register(std::unique_ptr<Function> function)
     return object;
 }
 
+// Every flag "0" until the first GetXML writes the function's answers.
+void CFunctionManagerImpl::AppendStatus(IXMLDOMNode& entry)
+{
+    const XmlNodePtr status = XmlDom::CreateNode(*m_document.Get(), NODE_ELEMENT, L"Status", functionsNamespace);
+    for (const auto flag : statusFlags)
+        SetAttribute(*status.Get(), flag, L"0");
+    XmlDom::AppendChild(entry, *status.Get());
+}
+
 XmlNodePtr CFunctionManagerImpl::AppendEntry(std::wstring_view name)
 {
     const XmlNodePtr entry =
@@ -105,10 +114,7 @@ CFunctionBase& CFunctionManagerImpl::AddFunction(std::int32_t functionId, std::w
                                       {L"hasGUI", L"0"},
                                       {L"functionId", id}})
         SetAttribute(*entry.Get(), name, value);
-    const XmlNodePtr status = XmlDom::CreateNode(*m_document.Get(), NODE_ELEMENT, L"Status", functionsNamespace);
-    for (const auto flag : statusFlags)
-        SetAttribute(*status.Get(), flag, L"0");
-    XmlDom::AppendChild(*entry.Get(), *status.Get());
+    AppendStatus(*entry.Get());
     function.SetAvailability(availability);
     function.SetLabel(std::move(label));
     return function;
@@ -129,10 +135,7 @@ CFunctionBase& CFunctionManagerImpl::AddFunctionWithGUI(std::int32_t functionId,
                                       {L"resizable", L"1"},
                                       {L"functionId", id}})
         SetAttribute(*entry.Get(), name, value);
-    const XmlNodePtr status = XmlDom::CreateNode(*m_document.Get(), NODE_ELEMENT, L"Status", functionsNamespace);
-    for (const auto flag : statusFlags)
-        SetAttribute(*status.Get(), flag, L"0");
-    XmlDom::AppendChild(*entry.Get(), *status.Get());
+    AppendStatus(*entry.Get());
     function.SetAvailability(availability);
     function.SetLabel(std::move(label));
     return function;
@@ -150,10 +153,7 @@ CFunctionBase& CFunctionManagerImpl::AddStandardFunction(std::int32_t functionId
                                       {L"printableStandardFunction", Flag(printable)},
                                       {L"functionId", id}})
         SetAttribute(*entry.Get(), name, value);
-    const XmlNodePtr status = XmlDom::CreateNode(*m_document.Get(), NODE_ELEMENT, L"Status", functionsNamespace);
-    for (const auto flag : statusFlags)
-        SetAttribute(*status.Get(), flag, L"0");
-    XmlDom::AppendChild(*entry.Get(), *status.Get());
+    AppendStatus(*entry.Get());
     const XmlNodePtr application =
         XmlDom::CreateNode(*m_document.Get(), NODE_ELEMENT, L"appId:ApplicationId", applicationIdNamespace);
     SetAttribute(*application.Get(), L"applicationId", StandardFunctionToString(standardFunction));

@@ -107,6 +107,7 @@ public:
 
 private:
     XmlNodePtr AppendEntry(std::wstring_view name);
+    void AppendStatus(IXMLDOMNode& entry);
     template <typename Function>
     Function& Register(std::unique_ptr<Function> function);
 

@@ -217,7 +217,7 @@ TEST(DTMParameterDocument, TextsInBracesFromTheFrameAreKeptAsTheyCame)
     EXPECT_NE(document.GetXML().find(L"{PT_101}"), std::wstring::npos);
 }
 
-TEST(DTMParameterDocument, FailuresLeaveTheDocumentAsThePartsSay)
+TEST(DTMParameterDocument, FailuresLeaveTheDocumentEmptyOrUnchanged)
 {
     CDTMParameterDocumentImpl document;
     document.Initialize(nullptr, L"");

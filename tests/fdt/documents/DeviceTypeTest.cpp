@@ -102,6 +102,7 @@ TEST(DeviceType, GettersReadTheAttributesAndNumbersStrictly)
     const CDeviceType type(quolan, nullptr);
     EXPECT_EQ(type.GetVerInfo_Version(), L"1.2.0");
     EXPECT_EQ(type.GetVerInfo_Date(false), L"2024-03-01");
+    EXPECT_NE(type.GetVerInfo_Date(true).find(L"2024"), std::wstring::npos);
     EXPECT_EQ(type.GetManufacturerId(), 38u);
     EXPECT_EQ(type.GetDeviceTypeId(), 12u);
     EXPECT_EQ(type.GetDtmDevTypeIDVersion(), 3u);

@@ -253,3 +253,18 @@ TEST(FunctionCallDocument, WritesAndReadsTheFunctionId)
     EXPECT_EQ(ErrorOf([&] { CFunctionManagerImpl::GetFunctionId(Call(L"five")); }), 549);
 }
 } // namespace
+
+namespace
+{
+TEST(FunctionActiveX, ExecuteOpensTheUserInterfaceAndReportsWhenAsked)
+{
+    Controls controls;
+    NiceMock<MockDTMNotification> notification;
+    CFunctionActiveX function(3, L"QuolanOnlineUI.UICtrl", &controls);
+    function.Execute(L"silent", nullptr);
+    EXPECT_EQ(controls.opened, 3);
+    controls.accept = false;
+    EXPECT_CALL(notification, SignalFunctionFinished(std::wstring(L"inv"), false));
+    function.Execute(L"inv", &notification);
+}
+} // namespace
