@@ -44,7 +44,6 @@ long GetAccessRightsMask(const CUserInfo& user)
             mask |= AccessOEMService;
     }
     catch (...)
-    {
-    }
+    {}
     return mask;
 }

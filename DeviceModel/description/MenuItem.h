@@ -49,9 +49,9 @@ struct CMenuControlRecord
 {
     bool readOnly = false;
     EMenuControlKind kind = static_cast<EMenuControlKind>(0);
-    long id = 0;          // parameter id (kinds 1, 5, 7) or custom-dialog id (10)
-    std::wstring text;    // method name (2), caption (3), static text (4), image path (6)
-    bool visible = true;  // an invisible record writes no element
+    long id = 0;         // parameter id (kinds 1, 5, 7) or custom-dialog id (10)
+    std::wstring text;   // method name (2), caption (3), static text (4), image path (6)
+    bool visible = true; // an invisible record writes no element
     std::vector<CIndexStep> indexList;
     bool horizontal = true;
     bool autoSize = false;

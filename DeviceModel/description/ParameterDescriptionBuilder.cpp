@@ -143,8 +143,7 @@ void DescribeEnumeration(CEnumParameter& parameter, IXMLDOMNode& node)
 {
     // One copy of the list: an updater on the worker may refill it, but not while the lock is held.
     for (const CPossibleEnumValue& entry : parameter.GetEntries())
-        CUILayoutWriter::AddChoiceElement(&node, GetLanguageText(entry.GetDescription()),
-                                          Decimal(entry.GetValue()));
+        CUILayoutWriter::AddChoiceElement(&node, GetLanguageText(entry.GetDescription()), Decimal(entry.GetValue()));
     Set(node, L"selectedIndex", Decimal(static_cast<std::int64_t>(parameter.GetSelectedIndex())));
 }
 
@@ -155,7 +154,8 @@ void DescribeBitEnumeration(CBitEnumParameter& parameter, IXMLDOMNode& node)
         const std::uint32_t mask = bit.GetValue();
         const std::wstring help = parameter.GetBitHelp(mask);
         CUILayoutWriter::AddBitEnumeratorElement(
-            &node, GetLanguageText(parameter.GetBitText(mask)), mask, help.empty() ? std::wstring() : GetLanguageText(help),
+            &node, GetLanguageText(parameter.GetBitText(mask)), mask,
+            help.empty() ? std::wstring() : GetLanguageText(help),
             CParameterDescriptionBuilder::GetBitStatusName(parameter.GetBitStatusClass(mask)));
     }
 }
@@ -180,8 +180,8 @@ std::wstring ToXmlSafeText(std::wstring_view text)
             ++i; // a complete surrogate pair
             continue;
         }
-        const bool allowed = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
-                             (c >= 0xE000 && c <= 0xFFFD);
+        const bool allowed =
+            c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD);
         if (!allowed)
             safe[i] = L'?';
     }
@@ -200,8 +200,8 @@ std::wstring CParameterDescriptionBuilder::GetParameterDescription(std::uint32_t
     }
     catch (...)
     {
-        const CBaseException error = CollectCurrent(
-            FormatSourceLocation("CParameterDescriptionBuilder::GetParameterDescription", "ParameterDescriptionBuilder", 116));
+        const CBaseException error = CollectCurrent(FormatSourceLocation(
+            "CParameterDescriptionBuilder::GetParameterDescription", "ParameterDescriptionBuilder", 116));
         GetLogger().Log(ELogLevel::LOG_LEVEL_ERROR,
                         FormatSourceLocation("CParameterDescriptionBuilder::GetParameterDescription",
                                              "ParameterDescriptionBuilder", 120),

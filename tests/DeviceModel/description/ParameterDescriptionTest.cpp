@@ -105,8 +105,8 @@ TEST_F(ParameterDescriptionTest, HandlingDecidesTheHandlingTextAndTheEnabledFlag
         const wchar_t* written;
     };
     const Row rows[] = {
-        {0, true, L"ParameterHandlingRead", L"0"}, {1, true, L"ParameterHandlingWrite", L"1"},
-        {2, true, L"ParameterHandlingBoth", L"1"}, {7, true, L"ParameterHandlingNone", L"1"},
+        {0, true, L"ParameterHandlingRead", L"0"},  {1, true, L"ParameterHandlingWrite", L"1"},
+        {2, true, L"ParameterHandlingBoth", L"1"},  {7, true, L"ParameterHandlingNone", L"1"},
         {2, false, L"ParameterHandlingBoth", L"0"},
     };
     CNumericParameter& pressure = Pressure(offlineFactory);
@@ -142,7 +142,7 @@ TEST_F(ParameterDescriptionTest, OldOnlineValuesWithDeviceAccessAreNotAvailable)
         const wchar_t* available;
     };
     const Row rows[] = {
-        {11, true, true, L"0"}, {10, true, true, L"1"}, {-5, true, true, L"1"},
+        {11, true, true, L"0"},  {10, true, true, L"1"},  {-5, true, true, L"1"},
         {11, false, true, L"1"}, {11, true, false, L"1"},
     };
     CNumericParameter& inOnline = Pressure(onlineFactory);
@@ -273,9 +273,10 @@ TEST_F(ParameterDescriptionTest, TypeCodesFollowKindAndValueType)
 TEST_F(ParameterDescriptionTest, ValueTypeNames)
 {
     const std::pair<std::int32_t, const wchar_t*> rows[] = {
-        {10, L"EUInt8"}, {17, L"EUInt64"}, {25, L"EInt64"}, {26, L"EUnknownValueType"}, {43, L"EIndex32"},
-        {51, L"EDouble"}, {63, L"EEnum32"}, {73, L"EBitEnum32"}, {83, L"EOctetString"}, {92, L"ECustomDate"},
-        {104, L"EFFValueArray"}, {110, L"EBoolean"}, {0, L"EUnknownValueType"},
+        {10, L"EUInt8"},           {17, L"EUInt64"},     {25, L"EInt64"},         {26, L"EUnknownValueType"},
+        {43, L"EIndex32"},         {51, L"EDouble"},     {63, L"EEnum32"},        {73, L"EBitEnum32"},
+        {83, L"EOctetString"},     {92, L"ECustomDate"}, {104, L"EFFValueArray"}, {110, L"EBoolean"},
+        {0, L"EUnknownValueType"},
     };
     for (const auto& [code, name] : rows)
         EXPECT_EQ(CParameterDescriptionBuilder::GetValueTypeName(code), name) << code;
