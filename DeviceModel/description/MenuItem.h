@@ -3,6 +3,8 @@
 // of the navigation tree and at the same time the description of one view, whose ordered control
 // records say which parameters, method buttons, texts, images and bars it shows. Items and
 // records are only added, never removed or reordered.
+#include "DeviceModel/commands/CommandModel.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,23 +38,14 @@ enum EMenuControlKind : long
     EMenuCustomDialog = 10,
 };
 
-// One step from a parameter to an element: the value is the index, or with `isParameter` the id
-// of the parameter whose current value is the index.
-struct CIndexStep
-{
-    long value = 0;
-    bool isParameter = false;
-    bool operator==(const CIndexStep&) const = default;
-};
-
 struct CMenuControlRecord
 {
     bool readOnly = false;
     EMenuControlKind kind = static_cast<EMenuControlKind>(0);
-    long id = 0;         // parameter id (kinds 1, 5, 7) or custom-dialog id (10)
-    std::wstring text;   // method name (2), caption (3), static text (4), image path (6)
-    bool visible = true; // an invisible record writes no element
-    std::vector<CIndexStep> indexList;
+    long id = 0;                        // parameter id (kinds 1, 5, 7) or custom-dialog id (10)
+    std::wstring text;                  // method name (2), caption (3), static text (4), image path (6)
+    bool visible = true;                // an invisible record writes no element
+    std::vector<CIndexEntry> indexList; // the path from the parameter to the element (kind 5)
     bool horizontal = true;
     bool autoSize = false;
     long helpContextId = -1; // -1: none

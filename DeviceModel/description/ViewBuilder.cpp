@@ -68,9 +68,9 @@ std::wstring CViewBuilder::GetViewData(const std::wstring& listOfControls)
 
 std::wstring CViewBuilder::GetViewData(const std::wstring& layoutDescription, std::int32_t viewId)
 {
-    return Guard([](CViewBuilder& self, const std::wstring& text, std::int32_t id) {
-        return self.BuildFromLayout(text, id);
-    }, layoutDescription, viewId);
+    return Guard(
+        [](CViewBuilder& self, const std::wstring& text, std::int32_t id) { return self.BuildFromLayout(text, id); },
+        layoutDescription, viewId);
 }
 
 std::wstring CViewBuilder::Guard(Build build, const std::wstring& text, std::int32_t viewId)
@@ -90,7 +90,8 @@ std::wstring CViewBuilder::BuildFromList(const std::wstring& listOfControls)
 {
     std::wstring raw = L"<ViewData preEditActionFlag='0'>";
     bool preEdit = false;
-    const XmlDocumentPtr list = Load(listOfControls, true);
+    // A caller's text: loaded without validation, which would resolve its external references.
+    const XmlDocumentPtr list = Load(listOfControls, false);
     const XmlNodeListPtr controls = SelectNodes(*list.Get(), L"/ListOfControls/Control");
     for (long i = 0; i < XmlDom::Length(*controls.Get()); ++i)
     {

@@ -1,7 +1,6 @@
 #include "DescriptionTestSupport.h"
 
 #include "DeviceModel/description/ViewBuilder.h"
-#include "DeviceModel/methods/Operations.h"
 #include "foundation/text/LanguageSupport.h"
 
 using testing::ElementsAre;
@@ -9,36 +8,6 @@ using testing::Pair;
 
 namespace
 {
-// Finds the methods of a small table by name; runs nothing.
-class MethodTable final : public IMethodOperations
-{
-public:
-    MethodTable(IParameters& parameters, ICommonServices& services) : m_environment(nullptr, parameters, services)
-    {
-        m_methods.push_back(std::make_unique<CMethodBase>(&m_environment, 20000, L"zero_trim", L"zero_trim_Label", L"", false));
-        m_methods.push_back(
-            std::make_unique<CMethodBase>(&m_environment, 20001, L"loop_test", L"loop_test_Label", L"loop_test_Help", false));
-    }
-    bool ExecuteMethod(int, const std::wstring&) override { return false; }
-    bool ExecuteMethodByName(const std::wstring&, const std::wstring&) override { return false; }
-    bool CancelMethod() override { return false; }
-    bool CanCancelMethod() const override { return false; }
-    bool SetMethodResponse(const std::wstring&) override { return false; }
-    IMethod* GetMethod(int) const override { return nullptr; }
-    IMethod* GetMethodByName(const std::wstring& name) const override
-    {
-        for (const auto& method : m_methods)
-            if (method->GetName() == name)
-                return method.get();
-        return nullptr;
-    }
-    bool IsMethodRunning() const override { return false; }
-
-private:
-    CMethodEnvironment m_environment;
-    std::vector<std::unique_ptr<CMethodBase>> m_methods;
-};
-
 class ViewBuilderTest : public DescriptionTest
 {
 protected:
@@ -105,9 +74,9 @@ TEST_F(ViewBuilderTest, ListDescribesParametersAndMethodsAndSkipsEmptyTags)
 
     const auto controls = SelectAll(document, L"/ViewData/ControlData");
     EXPECT_EQ(Attribute(controls[0], L"label"), L"Pressure");
-    EXPECT_THAT(AttributesOf(controls[1]), ElementsAre(Pair(L"tag", L"zero_trim"), Pair(L"label", L"Zero trim"),
-                                                       Pair(L"name", L""), Pair(L"tooltip", L""),
-                                                       Pair(L"onlineMethod", L"1")));
+    EXPECT_THAT(AttributesOf(controls[1]),
+                ElementsAre(Pair(L"tag", L"zero_trim"), Pair(L"label", L"Zero trim"), Pair(L"name", L""),
+                            Pair(L"tooltip", L""), Pair(L"onlineMethod", L"1")));
     EXPECT_TRUE(AttributesOf(controls[2]).empty()); // the unknown id's empty description
     EXPECT_EQ(Attribute(controls[3], L"tooltip"), L"Fixes the loop current");
 }
