@@ -292,7 +292,7 @@ CPrimitiveParameter* CMenuBuilder::GetPrimitiveParameter(long dataSet, long id) 
     CParameterLockHold hold(GetLock());
     CParameterBase* parameter = parameters->GetVirtualMemory(dataSet).GetParameter(id);
     return parameter && parameter->GetKind() == EParameterKind::Primitive ? static_cast<CPrimitiveParameter*>(parameter)
-                                                                         : nullptr;
+                                                                          : nullptr;
 }
 
 // ---- the navigation tree
@@ -344,8 +344,8 @@ void CMenuBuilder::BuildEntryXml(IMenuItem& item, IXMLDOMNode& parent)
 
 // ---- the view of one menu
 
-std::wstring CMenuBuilder::GetLayoutDescriptionForMenu(const CUserInfo* user, const std::wstring& progId,
-                                                       int dataSet, std::int32_t menuId)
+std::wstring CMenuBuilder::GetLayoutDescriptionForMenu(const CUserInfo* user, const std::wstring& progId, int dataSet,
+                                                       std::int32_t menuId)
 {
     std::wstring result = DefaultDocument;
     CParameterLockHold hold(GetLock());

@@ -31,8 +31,7 @@ public:
     virtual void AddMethod(const std::wstring& name, bool visible) = 0;
     virtual void AddCaption(const std::wstring& text, bool visible) = 0;
     virtual void AddStaticText(const std::wstring& text, bool visible) = 0;
-    virtual void AddIndexedParameter(long id, std::span<const CIndexEntry> indexList, bool visible,
-                                     bool readOnly) = 0;
+    virtual void AddIndexedParameter(long id, std::span<const CIndexEntry> indexList, bool visible, bool readOnly) = 0;
     virtual void AddAccessRights(long bits) = 0;
     virtual void BeginMenu(long id, const std::wstring& name, const std::wstring& label, bool shownInNavigation,
                            long helpContextId) = 0;
@@ -41,7 +40,8 @@ public:
     // Closing a top-level menu gives its items without rights the rights of the root.
     virtual void EndMenu() = 0;
     virtual IMenuItem* GetMenu(long id) const = 0;
-    virtual IMenuItem* FindMenuItemByName(long userMask, const std::wstring& progId, const std::wstring& name) const = 0;
+    virtual IMenuItem* FindMenuItemByName(long userMask, const std::wstring& progId,
+                                          const std::wstring& name) const = 0;
     virtual CPrimitiveParameter* GetPrimitiveParameter(long dataSet, long id) const = 0;
     virtual void AddImage(const std::wstring& path) = 0;
     // The three below make the current menu double-column.
@@ -101,8 +101,7 @@ private:
     void OpenMenu(std::unique_ptr<CMenuItemBase> item);
     void BuildEntryXml(IMenuItem& item, IXMLDOMNode& parent);
     void BuildViewXml(IMenuItem& item, IXMLDOMNode& area);
-    XmlNodePtr BuildParameterControlXml(IXMLDOMNode& view, long id, bool readOnly, bool autoSize,
-                                        long helpContextId);
+    XmlNodePtr BuildParameterControlXml(IXMLDOMNode& view, long id, bool readOnly, bool autoSize, long helpContextId);
     XmlNodePtr BuildMethodControlXml(IXMLDOMNode& view, const std::wstring& name);
     XmlNodePtr BuildDevicePicture(IXMLDOMNode& view);
     XmlNodePtr BuildControlXml(IXMLDOMNode& view, const CMenuControlRecord& record);

@@ -25,9 +25,9 @@ constexpr wchar_t NoDescriber[] =
     L"Error in CUIServiceBase::GetParameterDescription - there is no parameter description builder available";
 } // namespace
 
-CUIServiceBase::CUIServiceBase(IParameters* parameters, CCommunicationService* communication,
-                               ICommonServices* services, IDocumentationService* documentation,
-                               IDTMNotification* notification, IAuditService* audit, IMethodOperations* operations)
+CUIServiceBase::CUIServiceBase(IParameters* parameters, CCommunicationService* communication, ICommonServices* services,
+                               IDocumentationService* documentation, IDTMNotification* notification,
+                               IAuditService* audit, IMethodOperations* operations)
     : m_parameters(parameters), m_communication(communication), m_services(services), m_documentation(documentation),
       m_notification(notification), m_audit(audit), m_operations(operations)
 {
@@ -203,8 +203,8 @@ void CUIServiceBase::ExecutePreEditActions(int dataSet, const std::wstring& list
         const XmlDocumentPtr list = GetXMLLoader().LoadFromString(listOfControls, false, g_NullNamespaceManager);
         const XmlNodeListPtr controls = SelectNodes(*list.Get(), L"/ListOfControls/Control");
         for (long i = 0; i < XmlDom::Length(*controls.Get()); ++i)
-            RunPreEditAction(dataSet, CXMLUtilities::GetAttributeValue(XmlDom::Item(*controls.Get(), i).Get(), L".",
-                                                                       L"tag", false));
+            RunPreEditAction(
+                dataSet, CXMLUtilities::GetAttributeValue(XmlDom::Item(*controls.Get(), i).Get(), L".", L"tag", false));
     }
     catch (...)
     {
@@ -216,10 +216,10 @@ void CUIServiceBase::ExecutePreEditActions(int dataSet, const std::wstring& layo
 {
     try
     {
-        const XmlDocumentPtr layout =
-            GetXMLLoader().LoadFromString(layoutDescription, false, g_NullNamespaceManager);
-        const XmlNodePtr view = SelectNode(*layout.Get(), L"//UILayoutDescription/ApplicationArea/GenericView[@viewId='" +
-                                                              std::to_wstring(viewId) + L"']");
+        const XmlDocumentPtr layout = GetXMLLoader().LoadFromString(layoutDescription, false, g_NullNamespaceManager);
+        const XmlNodePtr view =
+            SelectNode(*layout.Get(), L"//UILayoutDescription/ApplicationArea/GenericView[@viewId='" +
+                                          std::to_wstring(viewId) + L"']");
         if (!view)
             return;
         const XmlNodeListPtr tags = SelectNodes(*view.Get(), L".//@tag");

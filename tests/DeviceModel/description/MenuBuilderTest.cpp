@@ -117,9 +117,9 @@ TEST_F(MenuBuilderTest, NavigationTreeHoldsTheShownAndPermittedMenusWithTexts)
 
     const auto top = SelectAll(document, L"/UILayoutDescription/NavigationArea/Entry");
     ASSERT_EQ(top.size(), 1u) << layout;
-    EXPECT_THAT(AttributesOf(top[0]), ElementsAre(Pair(L"label", L"Device"),
-                                                  Pair(L"assignedApplicationViewId", L"1005002"),
-                                                  Pair(L"tag", L"RootItem")));
+    EXPECT_THAT(AttributesOf(top[0]),
+                ElementsAre(Pair(L"label", L"Device"), Pair(L"assignedApplicationViewId", L"1005002"),
+                            Pair(L"tag", L"RootItem")));
     std::vector<std::wstring> ids;
     for (const XmlNodePtr& entry : SelectAll(document, L"/UILayoutDescription/NavigationArea/Entry/Entry"))
     {
@@ -128,7 +128,8 @@ TEST_F(MenuBuilderTest, NavigationTreeHoldsTheShownAndPermittedMenusWithTexts)
     }
     // 1005004 is not shown, and takes its shown child along; 1005006 is for planning engineers.
     EXPECT_THAT(ids, ElementsAre(L"1005003", L"1005007", L"1005008"));
-    EXPECT_EQ(Attribute(Select(document, L"/UILayoutDescription"), L"progId"), L"##5D1C0A3E-0000-4000-8000-00000000C0DE");
+    EXPECT_EQ(Attribute(Select(document, L"/UILayoutDescription"), L"progId"),
+              L"##5D1C0A3E-0000-4000-8000-00000000C0DE");
     EXPECT_EQ(Attribute(Select(document, L"//NavigationArea"), L"hide"), L"0");
     EXPECT_TRUE(Select(document, L"//ApplicationArea/GenericView[@viewId='0']"));
 }
@@ -152,11 +153,12 @@ TEST_F(MenuBuilderTest, ViewOfAMenuDescribesItsControls)
 {
     const XmlNodePtr view = ViewOf(1005003);
     ASSERT_TRUE(view) << layout;
-    EXPECT_THAT(AttributesOf(view), ElementsAre(Pair(L"viewId", L"1005003"), Pair(L"layoutManager", L"SingleColumnLayout"),
-                                                Pair(L"helpContextId", L"77")));
-    EXPECT_THAT(ElementNames(view), ElementsAre(L"FdtCaptionControl", L"FdtNumericControl", L"FdtButtonControl",
-                                                L"FdtOptionControl", L"FdtBitEnumeratedControl",
-                                                L"FdtPackedAsciiControl"));
+    EXPECT_THAT(AttributesOf(view),
+                ElementsAre(Pair(L"viewId", L"1005003"), Pair(L"layoutManager", L"SingleColumnLayout"),
+                            Pair(L"helpContextId", L"77")));
+    EXPECT_THAT(ElementNames(view),
+                ElementsAre(L"FdtCaptionControl", L"FdtNumericControl", L"FdtButtonControl", L"FdtOptionControl",
+                            L"FdtBitEnumeratedControl", L"FdtPackedAsciiControl"));
     EXPECT_EQ(Attribute(Select(document, L"//FdtCaptionControl"), L"label"), L"Basic setup");
     EXPECT_THAT(AttributesOf(Select(document, L"//FdtNumericControl")),
                 ElementsAre(Pair(L"tag", L"10"), Pair(L"editFormat", L"%.3f")));
