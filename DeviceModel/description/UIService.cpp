@@ -4,6 +4,7 @@
 #include "DeviceModel/parameters/ParameterLock.h"
 #include "DeviceModel/parameters/PrimitiveParameter.h"
 #include "fdt/documents/AuditTrailEvent.h"
+#include "fdt/services/DTMNotification.h"
 #include "foundation/errors/BaseException.h"
 #include "foundation/text/Conversions.h"
 #include "foundation/text/LanguageSupport.h"
@@ -38,8 +39,13 @@ CUIServiceBase::CUIServiceBase(IParameters* parameters, CCommunicationService* c
     m_views = std::make_unique<CViewBuilder>(m_describer.get(), m_operations, current);
 }
 
-// The view builder borrows the describer, so it goes first.
 CUIServiceBase::~CUIServiceBase()
+{
+    ReleaseBuilders();
+}
+
+// The view builder borrows the describer, so it goes first.
+void CUIServiceBase::ReleaseBuilders()
 {
     m_views.reset();
     m_describer.reset();
@@ -248,4 +254,58 @@ void CUIServiceBase::SetMaximumValueAge(std::int32_t seconds)
 {
     if (m_describer)
         m_describer->SetMaximumValueAge(static_cast<std::uint32_t>(seconds));
+}
+
+CUIService::CUIService(IParameters* parameters, CCommunicationService* communication, ICommonServices* services,
+                       IDocumentationService* documentation, IDTMNotification* notification, IAuditService* audit,
+                       IMethodOperations* operations, const std::wstring& layoutFile)
+    : CUIServiceBase(parameters, communication, services, documentation, notification, audit, operations)
+{
+    try
+    {
+        auto layouts = std::make_unique<CLayoutBuilder>();
+        layouts->LoadLayoutFile(layoutFile);
+        m_layouts = std::move(layouts);
+    }
+    catch (...)
+    {
+        std::wstring text = L"Unknown error in UI Service Constructor";
+        try
+        {
+            throw;
+        }
+        catch (const CBaseException& error)
+        {
+            text = error.GetMessage();
+        }
+        catch (const std::exception& error)
+        {
+            text = CBaseException(FormatSourceLocation(), error).GetDetails(); // the description
+        }
+        catch (...)
+        {}
+        LogError(text);
+        if (IDTMNotification* frame = GetNotification())
+            frame->SignalError(L"Error Loading UI Description! DTM's User Interfaces won't work!");
+        ReleaseBuilders();
+    }
+}
+
+CUIService::~CUIService() = default;
+
+std::wstring CUIService::GetLayoutDescription(const CUserInfo*, const std::wstring& progId, int dataSet)
+{
+    if (!m_layouts)
+    {
+        LogError(L"Error in CUIService::GetLayoutDescription - there is no layout builder available");
+        return L"<UILayoutDescription />";
+    }
+    CParameterLockHold hold(GetLock());
+    m_layouts->SetVirtualMemory(&XmlDom::Required(GetParameters()).GetVirtualMemory(dataSet));
+    return m_layouts->GetLayoutDescription(progId);
+}
+
+std::wstring CUIService::GetLayoutDescriptionForMenu(const CUserInfo*, const std::wstring&, int, std::int32_t)
+{
+    return L"<UILayoutDescription />";
 }

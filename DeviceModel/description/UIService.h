@@ -8,6 +8,7 @@
 // duration, so the worker's updaters never change a list while it is described, and printing on
 // the worker never shares a request with the frame's thread. Edit actions run device methods (they
 // may wait for a page or exchange HART frames) and so run without it.
+#include "DeviceModel/description/LayoutBuilder.h"
 #include "DeviceModel/description/ParameterDescriptionBuilder.h"
 #include "DeviceModel/description/ViewBuilder.h"
 
@@ -87,7 +88,10 @@ public:
     IControlDataDescriber* GetControlDataDescriber() const;
 
 protected:
+    // Leaves the service without builders; the description requests then answer empty documents.
+    void ReleaseBuilders();
     IParameters* GetParameters() const { return m_parameters; }
+    IDTMNotification* GetNotification() const { return m_notification; }
     ICommonServices* GetCommonServices() const { return m_services; }
     IMethodOperations* GetOperations() const { return m_operations; }
     CBrandingManager* GetBrandingManager() const { return m_branding; }
@@ -109,4 +113,23 @@ private:
     CBrandingManager* m_branding = nullptr;
     std::unique_ptr<IParameterDescriptionBuilder> m_describer;
     std::unique_ptr<CViewBuilder> m_views;
+};
+
+// The kind whose layouts come from a UI layout file. A file that does not load leaves the service
+// without builders: the frame is told once, and every description request answers empty documents.
+class CUIService final : public CUIServiceBase
+{
+public:
+    CUIService(IParameters* parameters, CCommunicationService* communication, ICommonServices* services,
+               IDocumentationService* documentation, IDTMNotification* notification, IAuditService* audit,
+               IMethodOperations* operations, const std::wstring& layoutFile);
+    ~CUIService() override;
+
+    std::wstring GetLayoutDescription(const CUserInfo* user, const std::wstring& progId, int dataSet) override;
+    // A layout file has no menus: always "<UILayoutDescription />".
+    std::wstring GetLayoutDescriptionForMenu(const CUserInfo* user, const std::wstring& progId, int dataSet,
+                                             std::int32_t menuId) override;
+
+private:
+    std::unique_ptr<ILayoutBuilder> m_layouts;
 };

@@ -85,8 +85,7 @@ TEST_F(UIServiceTest, ViewDataOfAFailedRequestIsEmpty)
     const std::wstring good = service.GetViewData(2, L"<ListOfControls id='1'><Control tag='10'/></ListOfControls>");
     EXPECT_EQ(SelectAll(Parse(good), L"/ViewData/ControlData").size(), 1u);
     EXPECT_EQ(service.GetViewData(2, L"<ListOfControls id='1'><Control tag='10'>"), L"<ViewData />");
-    EXPECT_EQ(service.GetViewData(2, L"<ListOfControls><Control tag='no_method'/></ListOfControls>"),
-              L"<ViewData />");
+    EXPECT_EQ(service.GetViewData(2, L"<ListOfControls><Control tag='no_method'/></ListOfControls>"), L"<ViewData />");
 }
 
 TEST_F(UIServiceTest, ServiceWithoutParametersAnswersTheEmptyDocuments)
@@ -118,7 +117,8 @@ TEST_F(UIServiceTest, EveryParameterOfTheFamilyIsDescribedInOneView)
     familySet.SelectVirtualMemory(2);
     // The standard HART parameters come first, as the device model creates them.
     CParameterFactory standard(family, &services);
-    auto* address = static_cast<CEnum8Parameter*>(standard.CreateEnumParameter(quolan::PollingAddress, L"polling_address", 60));
+    auto* address =
+        static_cast<CEnum8Parameter*>(standard.CreateEnumParameter(quolan::PollingAddress, L"polling_address", 60));
     for (std::uint8_t digit = 0; digit < 16; ++digit)
         address->AddPossibleValue(digit, L"DIGIT_" + std::to_wstring(digit), L"");
     standard.CreateStringParameter(quolan::Tag, L"tag", 80, 8);
