@@ -62,11 +62,6 @@ void CUIServiceBase::LogError(const std::wstring& text, const std::wstring& deta
         m_services->GetLogger().Log(SeverityError, text, detail);
 }
 
-IControlDataDescriber* CUIServiceBase::GetControlDataDescriber() const
-{
-    return dynamic_cast<CParameterDescriptionBuilder*>(m_describer.get());
-}
-
 std::wstring CUIServiceBase::GetViewData(int dataSet, const std::wstring& listOfControls)
 {
     if (!m_views)

@@ -84,8 +84,9 @@ public:
     void SetBrandingManager(CBrandingManager* branding) override { m_branding = branding; }
     void SetMaximumValueAge(std::int32_t seconds) override;
 
-    // The describer of the method pages: the service's own builder when it is the standard one.
-    IControlDataDescriber* GetControlDataDescriber() const;
+    // The describer of the method pages (CMethodEnvironment::SetControlDataDescriber). It has no
+    // data set of its own: a page describes a parameter of the method's working copy.
+    IControlDataDescriber& GetControlDataDescriber() { return m_pageDescriber; }
 
 protected:
     // Leaves the service without builders; the description requests then answer empty documents.
@@ -113,6 +114,7 @@ private:
     CBrandingManager* m_branding = nullptr;
     std::unique_ptr<IParameterDescriptionBuilder> m_describer;
     std::unique_ptr<CViewBuilder> m_views;
+    CParameterDescriptionBuilder m_pageDescriber{nullptr};
 };
 
 // The kind whose layouts come from a UI layout file. A file that does not load leaves the service

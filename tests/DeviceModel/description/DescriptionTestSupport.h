@@ -55,7 +55,12 @@ public:
         m_methods.push_back(
             std::make_unique<CMethodBase>(&m_environment, 20002, L"unnamed_method", L"zero_trim_Label", L"", false));
     }
-    bool ExecuteMethod(int, const std::wstring&) override { return false; }
+    // Records the run and reports it successful.
+    bool ExecuteMethod(int id, const std::wstring&) override
+    {
+        executed.push_back(id);
+        return true;
+    }
     bool ExecuteMethodByName(const std::wstring&, const std::wstring&) override { return false; }
     bool CancelMethod() override { return false; }
     bool CanCancelMethod() const override { return false; }
@@ -69,6 +74,8 @@ public:
         return nullptr;
     }
     bool IsMethodRunning() const override { return false; }
+
+    std::vector<int> executed;
 
 private:
     CMethodEnvironment m_environment;

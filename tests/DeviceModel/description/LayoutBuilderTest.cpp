@@ -37,7 +37,8 @@ public:
         GetTempPathW(MAX_PATH, folder);
         GetTempFileNameW(folder, L"lay", 0, name);
         path = name;
-        const HANDLE handle = CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE handle =
+            CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         DWORD written = 0;
         WriteFile(handle, content, static_cast<DWORD>(std::strlen(content)), &written, nullptr);
         CloseHandle(handle);
@@ -136,7 +137,8 @@ TEST_F(LayoutBuilderTest, ServiceWithoutItsLayoutFileStillAnswersEmptyDocuments)
     EXPECT_EQ(service.GetViewData(2, L"<ListOfControls/>"), L"<ViewData />");
     EXPECT_EQ(service.GetParameterDescription(2, 10, &type), L"<ControlData />");
     EXPECT_EQ(type, 5);
-    EXPECT_EQ(frame.errors, std::vector<std::wstring>{L"Error Loading UI Description! DTM's User Interfaces won't work!"});
+    EXPECT_EQ(frame.errors,
+              std::vector<std::wstring>{L"Error Loading UI Description! DTM's User Interfaces won't work!"});
 }
 
 TEST_F(LayoutBuilderTest, ServiceAnswersTheLayoutOfItsFile)

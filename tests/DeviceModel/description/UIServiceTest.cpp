@@ -99,10 +99,38 @@ TEST_F(UIServiceTest, ServiceWithoutParametersAnswersTheEmptyDocuments)
     EXPECT_FALSE(bare.ExecutePostEditAction(2, 10));
 }
 
-TEST_F(UIServiceTest, PostEditActionOfAParameterThatIsNotPrimitiveIsFalse)
+TEST_F(UIServiceTest, PreEditActionsRunForTheListsParametersOnly)
 {
+    online.GetPrimitiveParameter(10).SetPreEditAction(20001, &methods);
+    online.GetPrimitiveParameter(30).SetPreEditAction(20000, &methods);
+
+    service.ExecutePreEditActions(2, L"<ListOfControls id='1'><Control tag='zero_trim'/><Control tag='10'/>"
+                                     L"<Control tag='999'/><Control/></ListOfControls>");
+    EXPECT_EQ(methods.executed, std::vector<int>{20001});
+
+    methods.executed.clear();
+    service.ExecutePreEditActions(2,
+                                  L"<UILayoutDescription><ApplicationArea><GenericView viewId='5'>"
+                                  L"<FdtNumericControl tag='30'/><FdtButtonControl tag='zero_trim'/>"
+                                  L"<FdtOptionControl tag='10'/></GenericView></ApplicationArea></UILayoutDescription>",
+                                  5);
+    EXPECT_EQ(methods.executed, (std::vector<int>{20000, 20001}));
+
+    methods.executed.clear();
+    service.ExecutePreEditActions(2, L"<ListOfControls><Control tag='10'/>"); // does not load: logged, nothing runs
+    service.ExecutePreEditActions(7, L"<ListOfControls><Control tag='10'/></ListOfControls>");
+    EXPECT_TRUE(methods.executed.empty());
+}
+
+TEST_F(UIServiceTest, PostEditActionRunsOnlyForPrimitiveParameters)
+{
+    online.GetPrimitiveParameter(10).SetPostEditAction(20001, &methods);
     onlineFactory.CreateCollectionParameter(41000, L"pv");
+
+    EXPECT_TRUE(service.ExecutePostEditAction(2, 10));
+    EXPECT_EQ(methods.executed, std::vector<int>{20001});
     EXPECT_FALSE(service.ExecutePostEditAction(2, 41000));
+    EXPECT_FALSE(service.ExecutePostEditAction(2, 999));
 }
 
 // The family's own table: every parameter is described, and a control byte that the device sends
