@@ -28,18 +28,12 @@ bool IsNamespaceDeclaration(const std::wstring& name)
     return name == L"xmlns" || name.starts_with(L"xmlns:");
 }
 
+// The attributes come from the selection "@*", not from the attribute map: Wine's engine cannot
+// hand out a namespace declaration from the map, and XPath leaves declarations out anyway.
 void TranslateAttributes(IXMLDOMNode* element)
 {
-    ComPtr<IXMLDOMNamedNodeMap> attributes;
-    Check(element->get_attributes(&attributes));
-    if (!attributes)
-        return;
-    long count = 0;
-    Check(attributes->get_length(&count));
-    for (long i = 0; i < count; ++i)
+    for (const XmlNodePtr& attribute : SelectNodes(element, L"@*"))
     {
-        ComPtr<IXMLDOMNode> attribute;
-        Check(attributes->get_item(i, &attribute));
         if (IsNamespaceDeclaration(NodeName(attribute.Get())))
             continue;
         const std::wstring value = NodeText(attribute.Get());

@@ -16,6 +16,22 @@ public:
     virtual void SignalProgress(const std::wstring& title, int percent, bool show) = 0;
 };
 
+// Hands the reports to any object with SignalProgress(title, percent, show), such as the DTM's
+// notification interface, which the foundation cannot name. The target must outlive the ticker.
+template <class Target>
+class CProgressForwarder final : public IProgressReceiver
+{
+public:
+    explicit CProgressForwarder(Target& target) : m_target(target) {}
+    void SignalProgress(const std::wstring& title, int percent, bool show) override
+    {
+        m_target.SignalProgress(title, percent, show);
+    }
+
+private:
+    Target& m_target;
+};
+
 // Told, on the ticker's thread, that a timed run has reached its duration.
 class IProgressFinishedReceiver
 {

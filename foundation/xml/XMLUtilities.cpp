@@ -57,7 +57,11 @@ std::wstring CXMLUtilities::GetAttributeValue(IXMLDOMNode* context, std::wstring
         const long count = XmlDom::Length(*attributes.Get());
         for (long i = 0; i < count; ++i)
         {
-            const XmlNodePtr attribute = XmlDom::Item(*attributes.Get(), i);
+            // An entry that the engine cannot hand out is skipped: Wine's refuses some namespace
+            // declarations, which no caller asks for.
+            XmlNodePtr attribute;
+            if (FAILED(attributes->get_item(i, attribute.ReleaseAndGetAddressOf())) || !attribute)
+                continue;
             if (XmlDom::BaseName(*attribute.Get()) == name || XmlDom::NodeName(*attribute.Get()) == name)
                 return XmlDom::NodeValue(*attribute.Get());
         }

@@ -246,3 +246,17 @@ TEST(Translator, ReplacesKeysInBracesInEveryAttributeOfTheDocument)
     texts.Clear();
     EXPECT_EQ(FailureOf([] { CTranslator().TranslateAttributeValues(nullptr); }).code, 551);
 }
+
+TEST(Translator, TranslatesElementsThatDeclareADefaultNamespace)
+{
+    ComApartment com;
+    CLanguageSupport& texts = GetLanguageSupport();
+    texts.SetText(L"HELLO", L"Hello");
+    const XmlDocumentPtr document =
+        ParsePlainXml(LR"(<Root xmlns="urn:quolan:info" xmlns:fdt="urn:fdt" fdt:label="{HELLO}" b="{HELLO}"/>)");
+    CTranslator().TranslateAttributeValues(document.Get());
+    EXPECT_EQ(SelectText(document.Get(), L"/Root/@fdt:label"), L"Hello");
+    EXPECT_EQ(SelectText(document.Get(), L"/Root/@b"), L"Hello");
+    EXPECT_EQ(SelectText(document.Get(), L"/Root/@*[name()='xmlns']"), std::nullopt);
+    texts.Clear();
+}

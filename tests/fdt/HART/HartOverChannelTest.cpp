@@ -1,6 +1,7 @@
 // The blocking HART access over the real communication provider, its events thread and the
 // harness's parent channel: the channel lives in this thread's apartment (the frame's), the
 // exchanges run on a worker thread of their own, as the DTM's command worker does.
+#include "harness/frame/FdtLibrary.h"
 #include "support/CommunicationTestSupport.h"
 
 #include "fdt/HART/HartAccessSynchron.h"
@@ -27,8 +28,7 @@ struct Exchange
 class HartOverChannel : public testing::Test
 {
 protected:
-    static void SetUpTestSuite() { s_library = std::make_unique<CScopedFdtLibrary>(); }
-    static void TearDownTestSuite() { s_library.reset(); }
+    static void SetUpTestSuite() { RegisterFdtLibrary(); }
 
     void SetUp() override
     {
@@ -88,7 +88,6 @@ protected:
         return CConversions::to_hex_string(reference.Exchange(command, {})->data);
     }
 
-    static inline std::unique_ptr<CScopedFdtLibrary> s_library;
     Threading::CApartmentScope m_apartment{true};
     CSimulatedTransmitter m_transmitter;
     com::Ptr<CParentChannel> m_channel = CParentChannel::Create(m_transmitter);

@@ -2,6 +2,8 @@
 
 #include "foundation/errors/BaseException.h"
 
+#include "support/TestThread.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -315,36 +317,29 @@ TEST(DTMStateMachine, TwoThreadsRequestingTheSameStateBothSucceedAndOneChanges)
         machine.GetStateTracker().RegisterStateObserver(EDTMState::GoingOnline, observer);
 
         HANDLE start = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        struct Worker
+        bool failed[2] = {false, false};
         {
-            CDTMStateMachine* machine;
-            HANDLE start;
-            bool failed = false;
-        } workers[2] = {{&machine, start}, {&machine, start}};
-        auto body = [](void* parameter) -> DWORD {
-            auto& worker = *static_cast<Worker*>(parameter);
-            WaitForSingleObject(worker.start, INFINITE);
-            try
-            {
-                worker.machine->SetStateIfDifferent(EDTMState::GoingOnline, false, {});
-            }
-            catch (const CBaseException&)
-            {
-                worker.failed = true;
-            }
-            return 0;
-        };
-        HANDLE threads[2];
-        for (int i = 0; i < 2; ++i)
-            threads[i] = CreateThread(nullptr, 0, body, &workers[i], 0, nullptr);
-        SetEvent(start);
-        ASSERT_EQ(WaitForMultipleObjects(2, threads, TRUE, 5000), WAIT_OBJECT_0);
-        for (HANDLE thread : threads)
-            CloseHandle(thread);
+            const auto request = [&](bool& failure) {
+                WaitForSingleObject(start, INFINITE);
+                try
+                {
+                    machine.SetStateIfDifferent(EDTMState::GoingOnline, false, {});
+                }
+                catch (const CBaseException&)
+                {
+                    failure = true;
+                }
+            };
+            CTestThread first([&] { request(failed[0]); });
+            CTestThread second([&] { request(failed[1]); });
+            SetEvent(start);
+            ASSERT_TRUE(first.Join(5000));
+            ASSERT_TRUE(second.Join(5000));
+        }
         CloseHandle(start);
 
-        EXPECT_FALSE(workers[0].failed);
-        EXPECT_FALSE(workers[1].failed);
+        EXPECT_FALSE(failed[0]);
+        EXPECT_FALSE(failed[1]);
         EXPECT_EQ(observer.changes.size(), 1u);
     }
 }

@@ -1,5 +1,7 @@
 #include "fdt/base/UIManager.h"
 
+#include "harness/frame/FdtLibrary.h"
+
 #include "foundation/threads/AutoLock.h"
 #include "foundation/threads/GIT.h"
 
@@ -8,6 +10,8 @@
 
 #include <Fdt.h>
 #include <HalvoxSatellite.h>
+
+#include "support/TestThread.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -22,43 +26,12 @@ using testing::Return;
 
 namespace
 {
-// The notification thread reaches controls through the type-library marshaler. The FDT library,
-// which a frame brings on a user's machine, is registered here from the test executable; the
-// satellite library registers its own (the test run registers every DLL), and registering that
-// one again here would remove the satellite's entries when the test ends.
+// The notification thread reaches controls through the type-library marshaler, over the FDT
+// library that a frame brings on a user's machine.
 class RegisteredTypeLibraries : public testing::Environment
 {
 public:
-    void SetUp() override
-    {
-        wchar_t module[MAX_PATH] = {};
-        GetModuleFileNameW(nullptr, module, MAX_PATH);
-        for (const wchar_t* index : {L"\\1"})
-        {
-            const std::wstring path = std::wstring(module) + index;
-            ITypeLib* library = nullptr;
-            ASSERT_HRESULT_SUCCEEDED(LoadTypeLibEx(path.c_str(), REGKIND_NONE, &library));
-            ASSERT_HRESULT_SUCCEEDED(RegisterTypeLib(library, const_cast<wchar_t*>(path.c_str()), nullptr));
-            m_libraries.push_back(library);
-        }
-    }
-    void TearDown() override
-    {
-        for (ITypeLib* library : m_libraries)
-        {
-            TLIBATTR* attributes = nullptr;
-            if (SUCCEEDED(library->GetLibAttr(&attributes)))
-            {
-                UnRegisterTypeLib(attributes->guid, attributes->wMajorVerNum, attributes->wMinorVerNum,
-                                  attributes->lcid, attributes->syskind);
-                library->ReleaseTLibAttr(attributes);
-            }
-            library->Release();
-        }
-    }
-
-private:
-    std::vector<ITypeLib*> m_libraries;
+    void SetUp() override { RegisterFdtLibrary(); }
 };
 const testing::Environment* const typeLibraries = testing::AddGlobalTestEnvironment(new RegisteredTypeLibraries);
 
@@ -227,25 +200,13 @@ TEST_F(UIManager, UnregisteringWhileAWorkerNotifiesUnderItsOwnLockDoesNotDeadloc
     manager.RegisterControl(L"Sarnex.ExplorerView", L"leaving", leaving.Get());
     HANDLE holding = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     HANDLE go = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    struct Worker
-    {
-        CUIManager& manager;
-        CCriticalSection& lock;
-        HANDLE holding;
-        HANDLE go;
-    } worker{manager, parameterLock, holding, go};
-    HANDLE thread = CreateThread(
-        nullptr, 0,
-        [](void* parameter) -> DWORD {
-            auto& worker = *static_cast<Worker*>(parameter);
-            CAutoLock lock(worker.lock);
-            SetEvent(worker.holding);
-            WaitForSingleObject(worker.go, INFINITE);
-            Sleep(20); // let the frame's thread enter the unregistration first
-            worker.manager.NotifyControl(L"QuolanOnlineUI.UICtrl", 130, L"7");
-            return 0;
-        },
-        &worker, 0, nullptr);
+    CTestThread worker([&] {
+        CAutoLock lock(parameterLock);
+        SetEvent(holding);
+        WaitForSingleObject(go, INFINITE);
+        Sleep(20); // let the frame's thread enter the unregistration first
+        manager.NotifyControl(L"QuolanOnlineUI.UICtrl", 130, L"7");
+    });
 
     manager.NotifyControl(L"QuolanOnlineUI.UICtrl", 130, L"6");
     ASSERT_EQ(WaitForSingleObject(holding, BaseTest::Deadline), WAIT_OBJECT_0);
@@ -255,8 +216,7 @@ TEST_F(UIManager, UnregisteringWhileAWorkerNotifiesUnderItsOwnLockDoesNotDeadloc
         manager.UnregisterControl(L"leaving");
         ASSERT_TRUE(PumpUntilReceived(*reading.Get(), 2));
     }
-    EXPECT_EQ(WaitForSingleObject(thread, BaseTest::Deadline), WAIT_OBJECT_0);
-    CloseHandle(thread);
+    EXPECT_TRUE(worker.Join(BaseTest::Deadline));
     CloseHandle(go);
     CloseHandle(holding);
 }

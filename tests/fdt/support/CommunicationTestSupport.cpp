@@ -37,17 +37,6 @@ Microsoft::WRL::ComPtr<IFdtCommunication> CFakeDtm::GetCommunication()
     return GetGIT().GetInterface<IFdtCommunication>(m_cookie);
 }
 
-CScopedFdtLibrary::CScopedFdtLibrary() : m_sets(com::TypeLibrarySets(com::Module::Path(), 1))
-{
-    std::ranges::for_each(m_sets, [](const com::RegistrySet& set) { com::Write(HKEY_CLASSES_ROOT, set); });
-}
-
-CScopedFdtLibrary::~CScopedFdtLibrary()
-{
-    std::for_each(m_sets.rbegin(), m_sets.rend(),
-                  [](const com::RegistrySet& set) { com::Guard([&] { com::Remove(HKEY_CLASSES_ROOT, set); }); });
-}
-
 CWorker::CWorker(std::function<void()> work)
     : m_done(CreateEventW(nullptr, TRUE, FALSE, nullptr)), m_thread([this, work = std::move(work)] {
           {

@@ -66,19 +66,6 @@ private:
     DWORD m_cookie;
 };
 
-// The FDT type library of this executable (TYPELIB resource 1), registered for the object's life.
-class CScopedFdtLibrary
-{
-public:
-    CScopedFdtLibrary();
-    CScopedFdtLibrary(const CScopedFdtLibrary&) = delete;
-    CScopedFdtLibrary& operator=(const CScopedFdtLibrary&) = delete;
-    ~CScopedFdtLibrary();
-
-private:
-    std::vector<com::RegistrySet> m_sets;
-};
-
 // Work on a thread with a single-threaded apartment of its own, as the DTM's command worker.
 class CWorker
 {

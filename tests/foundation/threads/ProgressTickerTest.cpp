@@ -214,3 +214,57 @@ TEST(ProgressTicker, StopWithPumpingKeepsTheCallersWindowsServed)
     ticker->Terminate();
     EXPECT_EQ(ticker->GetState(), EProgressState::NotInitialized);
 }
+
+namespace
+{
+// Shaped like the DTM's notification interface: no IProgressReceiver, a 32-bit percentage.
+class FrameProgress
+{
+public:
+    void SignalProgress(const std::wstring& title, std::int32_t percentage, bool show)
+    {
+        std::lock_guard lock(m_lock);
+        m_reports.push_back({percentage, show});
+        m_title = title;
+        if (percentage == 100 && !show)
+        {
+            m_ended.Set();
+        }
+    }
+    bool Ended() const { return m_ended.WaitFor(); }
+    std::vector<Report> Reports()
+    {
+        std::lock_guard lock(m_lock);
+        return m_reports;
+    }
+    std::wstring Title()
+    {
+        std::lock_guard lock(m_lock);
+        return m_title;
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<Report> m_reports;
+    std::wstring m_title;
+    Event m_ended;
+};
+} // namespace
+
+TEST(ProgressTicker, ForwarderHandsEveryReportToTheNotificationTarget)
+{
+    FrameProgress frame;
+    CProgressForwarder<FrameProgress> forwarder(frame);
+    auto ticker = CProgressTicker::Create();
+    ASSERT_TRUE(ticker->Initialize(forwarder, nullptr, true));
+
+    ASSERT_TRUE(ticker->RunProgress(10ms, 60ms, L"Disconnecting"));
+    ASSERT_TRUE(frame.Ended());
+
+    const auto reports = frame.Reports();
+    ASSERT_GE(reports.size(), 2u);
+    EXPECT_EQ(reports.front(), (Report{0, true}));
+    EXPECT_EQ(reports.back(), (Report{100, false}));
+    EXPECT_EQ(frame.Title(), L"Disconnecting");
+    ticker->Terminate();
+}

@@ -110,6 +110,13 @@ TEST_P(AttributeRead, FindsTheFirstMatchingAttribute)
 
 INSTANTIATE_TEST_SUITE_P(Cases, AttributeRead, testing::ValuesIn(attributes));
 
+TEST(XMLUtilities, AttributesAreFoundBesideADefaultNamespaceDeclaration)
+{
+    const XmlDocumentPtr doc = Load(LR"(<Info xmlns="urn:quolan:info" xmlns:fdt="urn:fdt" fdt:id="5" name="PT"/>)");
+    EXPECT_EQ(CXMLUtilities::GetAttributeValue(doc.Get(), L"/Info", L"name", true), L"PT");
+    EXPECT_EQ(CXMLUtilities::GetAttributeValue(doc.Get(), L"/Info", L"fdt:id", true), L"5");
+}
+
 TEST(XMLUtilities, ARequiredAttributeOrElementThatIsMissingFails)
 {
     const XmlDocumentPtr doc = Load(parameters);

@@ -1,0 +1,48 @@
+#include "fdt/channels/BusInformation.h"
+
+#include "foundation/errors/BaseException.h"
+#include "foundation/xml/NamespaceManager.h"
+#include "foundation/xml/XMLLoader.h"
+#include "foundation/xml/XmlDom.h"
+#include "foundation/xml/XmlSelection.h"
+
+void CBusInformation::ReadFromXML(const std::wstring& xml)
+{
+    try
+    {
+        Parse(xml);
+    }
+    catch (...)
+    {
+        RethrowCurrent(FormatSourceLocation("CBusInformation::ReadFromXML", __FILE__, __LINE__));
+    }
+    ClearModified();
+}
+
+namespace BusInformationXml
+{
+void AppendAttribute(std::wstring& text, std::wstring_view name, std::wstring_view value)
+{
+    text.append(name).append(L"='");
+    for (const wchar_t c : value)
+    {
+        switch (c)
+        {
+        case L'&': text += L"&amp;"; break;
+        case L'<': text += L"&lt;"; break;
+        case L'>': text += L"&gt;"; break;
+        case L'\'': text += L"&apos;"; break;
+        case L'"': text += L"&quot;"; break;
+        default: text += c; break;
+        }
+    }
+    text += L"' ";
+}
+
+XmlNodePtr CloneElement(std::wstring_view written)
+{
+    const XmlDocumentPtr document = GetXMLLoader().LoadFromString(written, false, g_NullNamespaceManager);
+    const XmlNodePtr element = SelectNode(XmlDom::Required(document.Get()), L"//BusInformation");
+    return XmlDom::CloneDeep(XmlDom::Required(element.Get()));
+}
+} // namespace BusInformationXml

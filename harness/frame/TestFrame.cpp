@@ -1,0 +1,291 @@
+#include "harness/frame/TestFrame.h"
+
+#include "foundation/xml/NamespaceManager.h"
+#include "foundation/xml/XMLLoader.h"
+#include "foundation/xml/XmlDom.h"
+#include "foundation/xml/XmlSelection.h"
+
+#include <utility>
+
+namespace
+{
+std::string Utf8(std::wstring_view text)
+{
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string converted(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), converted.data(), size, nullptr,
+                        nullptr);
+    return converted;
+}
+
+std::wstring Hex(HRESULT result)
+{
+    wchar_t text[16];
+    swprintf(text, 16, L"0x%08lX", static_cast<unsigned long>(result));
+    return text;
+}
+} // namespace
+
+CFrameStepError::CFrameStepError(std::wstring_view step, std::wstring_view problem)
+    : std::runtime_error(Utf8(std::wstring(step) + L": " + std::wstring(problem)))
+{}
+
+std::vector<std::wstring> DeviceTypesOf(std::wstring_view information)
+{
+    const auto document = GetXMLLoader().LoadFromString(information, false, g_NullNamespaceManager);
+    const auto nodes = SelectNodes(*document.Get(), L"//fdt:DtmDeviceType");
+    std::vector<std::wstring> deviceTypes;
+    constexpr std::wstring_view element = L"<fdt:DtmDeviceType";
+    for (long index = 0; index < XmlDom::Length(*nodes.Get()); ++index)
+    {
+        const auto node = XmlDom::Item(*nodes.Get(), index);
+        std::wstring text = XmlDom::Xml(*node.Get());
+        // Wine's engine writes an inner element without the declaration of its prefix, which the
+        // DTM could not parse on its own; the frame hands over a document that stands alone.
+        if (text.find(L"xmlns:fdt") == std::wstring::npos && text.starts_with(element))
+        {
+            text.insert(element.size(), L" xmlns:fdt=\"" + XmlDom::NamespaceUri(*node.Get()) + L"\"");
+        }
+        deviceTypes.push_back(std::move(text));
+    }
+    return deviceTypes;
+}
+
+std::wstring PlanningEngineerInformation()
+{
+    return L"<FDT xmlns='x-schema:FDTUserInformationSchema.xml'>"
+           L"<UserInformation userLevel='planningEngineer' administrator='0' oemService='0'/></FDT>";
+}
+
+CTestFrame::CTestFrame(std::wstring systemTag)
+    : m_systemTag(std::move(systemTag)), m_thread(GetCurrentThreadId()), m_container(CFrameContainer::Create(m_log))
+{}
+
+CTestFrame::~CTestFrame() = default;
+
+void CTestFrame::Create(std::wstring_view progId)
+{
+    CLSID classId{};
+    const HRESULT found = CLSIDFromProgID(std::wstring(progId).c_str(), &classId);
+    if (FAILED(found))
+    {
+        throw CFrameStepError(L"create " + std::wstring(progId), L"the ProgID is not registered, " + Hex(found));
+    }
+    Create(classId);
+}
+
+void CTestFrame::Create(REFCLSID classId)
+{
+    com::Ptr<IUnknown> dtm;
+    const HRESULT created =
+        CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(dtm.Out()));
+    if (FAILED(created))
+    {
+        throw CFrameStepError(L"CoCreateInstance", Hex(created));
+    }
+    m_dtm = std::move(dtm);
+}
+
+void CTestFrame::Attach(IUnknown* dtm)
+{
+    m_dtm = dtm;
+}
+
+void CTestFrame::Query(REFIID iid, void** out, std::wstring_view step) const
+{
+    if (!m_dtm)
+    {
+        throw CFrameStepError(step, L"no DTM has been created");
+    }
+    const HRESULT result = m_dtm->QueryInterface(iid, out);
+    if (FAILED(result))
+    {
+        throw CFrameStepError(step, L"the DTM does not answer the interface, " + Hex(result));
+    }
+}
+
+void CTestFrame::RequireTrue(std::wstring_view step, HRESULT result, VARIANT_BOOL answer) const
+{
+    if (FAILED(result))
+    {
+        throw CFrameStepError(step, L"failed with " + Hex(result));
+    }
+    if (answer != VARIANT_TRUE)
+    {
+        throw CFrameStepError(step, L"answered " + ArgumentText(answer));
+    }
+}
+
+void CTestFrame::AwaitEvent(std::wstring_view step, std::wstring_view event, std::size_t before)
+{
+    const bool arrived = m_log.WaitUntil(
+        [&] {
+            const auto calls = m_log.CallsOf(event);
+            return calls.size() > before && !calls.back().arguments.empty() && calls.back().arguments[0] == m_systemTag;
+        },
+        m_deadline);
+    if (!arrived)
+    {
+        throw CFrameStepError(step, std::wstring(event) + L" with the frame's system tag did not come within " +
+                                        std::to_wstring(m_deadline) + L" ms");
+    }
+}
+
+void CTestFrame::InitNewDataSet()
+{
+    constexpr std::wstring_view step = L"IPersistStreamInit::InitNew";
+    const HRESULT result = Interface<IPersistStreamInit>(step)->InitNew();
+    if (result != S_OK)
+    {
+        throw CFrameStepError(step, L"answered " + Hex(result));
+    }
+}
+
+void CTestFrame::Load(IStream& stored)
+{
+    constexpr std::wstring_view step = L"IPersistStreamInit::Load";
+    const HRESULT result = Interface<IPersistStreamInit>(step)->Load(&stored);
+    if (result != S_OK)
+    {
+        throw CFrameStepError(step, L"answered " + Hex(result));
+    }
+}
+
+void CTestFrame::Save(IStream& target)
+{
+    constexpr std::wstring_view step = L"IPersistStreamInit::Save";
+    const HRESULT result = Interface<IPersistStreamInit>(step)->Save(&target, TRUE);
+    if (result != S_OK)
+    {
+        throw CFrameStepError(step, L"answered " + Hex(result));
+    }
+}
+
+void CTestFrame::Environment()
+{
+    constexpr std::wstring_view step = L"IDtm::Environment";
+    VARIANT_BOOL answer = VARIANT_FALSE;
+    const com::Bstr systemTag(m_systemTag);
+    const HRESULT result = Interface<IDtm>(step)->Environment(systemTag.Get(), m_container.Get(), &answer);
+    RequireTrue(step, result, answer);
+}
+
+std::wstring CTestFrame::GetInformation()
+{
+    constexpr std::wstring_view step = L"IDtmInformation::GetInformation";
+    com::Bstr information;
+    const HRESULT result = Interface<IDtmInformation>(step)->GetInformation(information.Out());
+    if (FAILED(result))
+    {
+        throw CFrameStepError(step, L"failed with " + Hex(result));
+    }
+    if (information.View().empty())
+    {
+        throw CFrameStepError(step, L"answered no document");
+    }
+    return information.Text();
+}
+
+void CTestFrame::InitNew(std::wstring_view deviceType)
+{
+    constexpr std::wstring_view step = L"IDtm::InitNew";
+    VARIANT_BOOL answer = VARIANT_FALSE;
+    const com::Bstr text(deviceType);
+    const HRESULT result = Interface<IDtm>(step)->InitNew(text.Get(), &answer);
+    RequireTrue(step, result, answer);
+}
+
+void CTestFrame::Config(std::wstring_view userInformation)
+{
+    constexpr std::wstring_view step = L"IDtm::Config";
+    VARIANT_BOOL answer = VARIANT_FALSE;
+    const com::Bstr text(userInformation);
+    const HRESULT result = Interface<IDtm>(step)->Config(text.Get(), &answer);
+    RequireTrue(step, result, answer);
+}
+
+void CTestFrame::SetCommunication(IFdtCommunication* parent)
+{
+    constexpr std::wstring_view step = L"IDtm::SetCommunication";
+    VARIANT_BOOL answer = VARIANT_FALSE;
+    const HRESULT result = Interface<IDtm>(step)->SetCommunication(parent, &answer);
+    RequireTrue(step, result, answer);
+}
+
+void CTestFrame::PrepareToReleaseCommunication()
+{
+    constexpr std::wstring_view step = L"IDtm::PrepareToReleaseCommunication";
+    constexpr std::wstring_view event = L"IDtmEvents::OnPreparedToReleaseCommunication";
+    const std::size_t before = m_log.Count(event);
+    VARIANT_BOOL answer = VARIANT_FALSE;
+    const HRESULT result = Interface<IDtm>(step)->PrepareToReleaseCommunication(&answer);
+    RequireTrue(step, result, answer);
+    AwaitEvent(step, event, before);
+}
+
+void CTestFrame::ReleaseCommunication()
+{
+    constexpr std::wstring_view step = L"IDtm::ReleaseCommunication";
+    VARIANT_BOOL answer = VARIANT_FALSE;
+    const HRESULT result = Interface<IDtm>(step)->ReleaseCommunication(&answer);
+    RequireTrue(step, result, answer);
+}
+
+void CTestFrame::PrepareToRelease()
+{
+    constexpr std::wstring_view step = L"IDtm::PrepareToRelease";
+    constexpr std::wstring_view event = L"IDtmEvents::OnPreparedToRelease";
+    const std::size_t before = m_log.Count(event);
+    VARIANT_BOOL answer = VARIANT_FALSE;
+    const HRESULT result = Interface<IDtm>(step)->PrepareToRelease(&answer);
+    RequireTrue(step, result, answer);
+    // A frame counts on the call returning before the event: it may release the DTM in its
+    // handler.
+    if (m_log.Count(event) != before)
+    {
+        throw CFrameStepError(step, std::wstring(event) + L" came before the call returned");
+    }
+    AwaitEvent(step, event, before);
+}
+
+ULONG CTestFrame::Release()
+{
+    if (!m_dtm)
+    {
+        throw CFrameStepError(L"Release", L"no DTM has been created");
+    }
+    return m_dtm.Detach()->Release();
+}
+
+void CTestFrame::RunCommunication(IFdtCommunication* parent)
+{
+    SetCommunication(parent);
+    PrepareToReleaseCommunication();
+    ReleaseCommunication();
+    PrepareToRelease();
+    Release();
+}
+
+void CTestFrame::RunLifecycle(IFdtCommunication* parent)
+{
+    InitNewDataSet();
+    Environment();
+    const auto deviceTypes = DeviceTypesOf(GetInformation());
+    if (deviceTypes.empty())
+    {
+        throw CFrameStepError(L"IDtmInformation::GetInformation", L"the document lists no fdt:DtmDeviceType");
+    }
+    InitNew(deviceTypes.front());
+    Config();
+    RunCommunication(parent);
+}
+
+void CTestFrame::RunStoredLifecycle(IStream& stored, IFdtCommunication* parent)
+{
+    Load(stored);
+    Environment();
+    GetInformation();
+    Config();
+    RunCommunication(parent);
+}
