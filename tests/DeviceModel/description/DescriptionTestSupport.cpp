@@ -6,18 +6,6 @@
 #include "foundation/xml/XmlDom.h"
 #include "foundation/xml/XmlSelection.h"
 
-namespace
-{
-class ComApartment : public testing::Environment
-{
-public:
-    void SetUp() override { ASSERT_HRESULT_SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)); }
-    void TearDown() override { CoUninitialize(); }
-};
-
-const testing::Environment* const apartment = testing::AddGlobalTestEnvironment(new ComApartment);
-} // namespace
-
 XmlDocumentPtr Parse(const std::wstring& xml)
 {
     return GetXMLLoader().LoadFromString(xml, false, g_NullNamespaceManager);
