@@ -267,8 +267,10 @@ void CParameterDescriptionBuilder::DescribeParameter(CParameterBase& base, IXMLD
 
     if (parameter.IsDynamic() && IsOnline())
         Set(node, L"refreshing", L"1");
+    // The parameter model reports a semantic finding in the text and never by the result.
     std::wstring semanticError;
-    if (!parameter.CheckSemantics(semanticError) && !semanticError.empty())
+    parameter.CheckSemantics(semanticError);
+    if (!semanticError.empty())
         Set(node, L"semanticError", ToXmlSafeText(semanticError));
     Set(node, L"handling", HandlingName(parameter.GetHandling()));
     if (parameter.GetHandling() == static_cast<std::int32_t>(EParameterHandling::Read))

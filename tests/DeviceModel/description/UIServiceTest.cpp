@@ -20,6 +20,23 @@ public:
     std::vector<std::pair<std::wstring, bool>> events;
 };
 
+// A semantic check that notes whether the parameter set's lock is held while it runs, and finds
+// the value suspect.
+class CLockProbe final : public ISemanticChecker
+{
+public:
+    explicit CLockProbe(CParameterLock& lock, std::vector<bool>& held) : m_lock(lock), m_held(held) {}
+    void Check(const CPrimitiveParameter&, std::wstring& error) override
+    {
+        m_held.push_back(m_lock.IsHeldByCurrentThread());
+        error = L"Suspect value";
+    }
+
+private:
+    CParameterLock& m_lock;
+    std::vector<bool>& m_held;
+};
+
 class UIServiceTest : public DescriptionTest
 {
 protected:
@@ -78,6 +95,18 @@ TEST_F(UIServiceTest, DescriptionsFollowTheRequestsDataSet)
     EXPECT_EQ(service.GetParameterDescription(1, 30, &type), L"<ControlData />"); // not in the offline set
     EXPECT_EQ(type, 5);
     EXPECT_THROW(service.GetParameterDescription(7, 30), std::exception);
+}
+
+TEST_F(UIServiceTest, DescriptionsReadParametersUnderTheParameterLock)
+{
+    std::vector<bool> held;
+    online.GetPrimitiveParameter(10).SetSemanticChecker(std::make_unique<CLockProbe>(*parameters.GetLock(), held));
+
+    const XmlDocumentPtr description = Parse(service.GetParameterDescription(2, 10));
+    EXPECT_EQ(Attribute(Select(description, L"/ControlData"), L"semanticError"), L"Suspect value");
+    service.GetViewData(2, L"<ListOfControls><Control tag='10'/></ListOfControls>");
+    EXPECT_EQ(held, (std::vector<bool>{true, true}));
+    EXPECT_FALSE(parameters.GetLock()->IsHeldByCurrentThread());
 }
 
 TEST_F(UIServiceTest, ViewDataOfAFailedRequestIsEmpty)
