@@ -225,3 +225,19 @@ TEST_F(MenuBuilderTest, MenusAreRegisteredByNameAndALaterMenuOfTheSameIdWins)
     EXPECT_NE(second, menus.FindMenuItemByName(AccessObserver, Control, L"setup"));
 }
 } // namespace
+
+namespace
+{
+TEST_F(MenuBuilderTest, ViewDataOfAMenuDescribesItsParametersAndMethods)
+{
+    const XmlDocumentPtr view = Parse(menus.GetViewData(nullptr, Control, 2, 1005003));
+    std::vector<std::wstring> tags;
+    for (const XmlNodePtr& control : SelectAll(view, L"/ViewData/ControlData"))
+        tags.push_back(Attribute(control, L"tag"));
+    EXPECT_THAT(tags, ElementsAre(L"10", L"zero_trim", L"30", L"20", L"50"));
+    EXPECT_EQ(Attribute(SelectAll(view, L"/ViewData/ControlData")[2], L"enabled"), L"0"); // read-only option control
+    const XmlDocumentPtr none = Parse(menus.GetViewData(nullptr, Control, 2, 4242));
+    EXPECT_TRUE(SelectAll(none, L"/ViewData/*").empty());
+    EXPECT_EQ(Attribute(Select(none, L"/ViewData"), L"preEditActionFlag"), L"<none>");
+}
+} // namespace
