@@ -1,8 +1,6 @@
 #include "DeviceModel/parameters/DeviceModelLogger.h"
 
-#include "DeviceModel/parameters/ParameterTexts.h"
-
-CDeviceModelLogger::CDeviceModelLogger()
+CDeviceModelLogger::CDeviceModelLogger(CLogger& logger) : m_logger(logger)
 {
     Log(SeverityInfo, L"Device Model Logger created.", L"");
 }
@@ -20,5 +18,5 @@ CDeviceModelLogger::~CDeviceModelLogger()
 void CDeviceModelLogger::Log(int severity, const std::wstring& text, const std::wstring& detail)
 {
     const int level = severity >= SeverityError && severity <= SeverityInfo ? severity + 1 : 4;
-    WriteFrameworkLog(level, L">>DeviceModel<<", L"", text, detail);
+    m_logger.Log(static_cast<ELogLevel>(level), L">>DeviceModel<<", L"", text, detail);
 }

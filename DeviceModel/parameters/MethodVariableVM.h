@@ -1,8 +1,13 @@
 #pragma once
 // The data set of one device-method run: its local variables, found by name.
+#include "DeviceModel/parameters/ParameterBase.h"
 #include "DeviceModel/parameters/VirtualMemory.h"
 
+#include <map>
+#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 class ILocalVariableAccess
 {

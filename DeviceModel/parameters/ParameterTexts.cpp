@@ -1,6 +1,5 @@
 #include "DeviceModel/parameters/ParameterTexts.h"
 
-#include "foundation/log/Logger.h"
 #include "foundation/text/Conversions.h"
 #include "foundation/text/LanguageSupport.h"
 #include "foundation/text/StringUtilities.h"
@@ -88,12 +87,6 @@ std::wstring ToLowerText(const std::wstring& text)
 std::wstring TrimRightText(const std::wstring& text)
 {
     return CStringUtilities::TrimRight(text);
-}
-
-void WriteFrameworkLog(int level, const std::wstring& context, const std::wstring& source, const std::wstring& message,
-                       const std::wstring& details)
-{
-    GetLogger().Log(static_cast<ELogLevel>(level), context, source, message, details);
 }
 
 std::wstring FromExceptionMessage(const char* message)

@@ -54,9 +54,5 @@ std::wstring BytesToHex(std::span<const std::uint8_t> bytes);
 std::wstring ToLowerText(const std::wstring& text);
 std::wstring TrimRightText(const std::wstring& text);
 
-// One record through the framework logger (dropped above its configured level).
-void WriteFrameworkLog(int level, const std::wstring& context, const std::wstring& source, const std::wstring& message,
-                       const std::wstring& details);
-
 // The message of a standard exception as text.
 std::wstring FromExceptionMessage(const char* message);

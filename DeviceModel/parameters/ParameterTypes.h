@@ -53,6 +53,8 @@ enum class EParameterKind : std::int32_t
     Primitive = 1,
     StandardCollection = 4,
     HARTIndexArray = 5,
+    // Described by the UI description; this system creates no parameter of this kind.
+    Image = 6,
 };
 
 // Any other stored value means "no handling".
