@@ -214,15 +214,16 @@ bool CDTMInformationDocumentImpl::GetDeviceType(std::int32_t index, CDeviceType&
 
 bool CDTMInformationDocumentImpl::ContainsDeviceType(const CDeviceType& deviceType) const
 {
-    const std::wstring id = deviceType.GetDtmDevTypeID();
-    const std::wstring name = deviceType.GetVerInfo_Name();
     for (std::int32_t i = 0; i < GetDeviceTypeCount(); ++i)
     {
         // A position that is not a device type of DtmDeviceTypes is skipped rather than read.
         CDeviceType candidate;
         if (!GetDeviceType(i, candidate))
             continue;
-        if (candidate.GetDtmDevTypeID() == id && candidate.GetVerInfo_Name() == name)
+        // The probe is read only against a candidate: a document without device types answers
+        // false whatever the probe holds.
+        if (candidate.GetDtmDevTypeID() == deviceType.GetDtmDevTypeID() &&
+            candidate.GetVerInfo_Name() == deviceType.GetVerInfo_Name())
             return true;
     }
     return false;

@@ -76,11 +76,21 @@ IFunction& CFunctionManagerImpl::RegisterFunction(std::unique_ptr<IFunction> fun
     return registered;
 }
 
-template <typename Function>
-Function& CFunctionManagerImpl::Register(std::unique_ptr<Function> function)
+template <typename Function, typename WriteEntry>
+Function& CFunctionManagerImpl::Register(std::unique_ptr<Function> function, WriteEntry&& writeEntry)
 {
     Function& object = *function;
+    const std::int32_t id = object.GetFunctionId();
     RegisterFunction(std::move(function));
+    try
+    {
+        writeEntry();
+    }
+    catch (...)
+    {
+        m_registry.erase(id);
+        throw;
+    }
     return object;
 }
 
@@ -104,17 +114,18 @@ XmlNodePtr CFunctionManagerImpl::AppendEntry(std::wstring_view name)
 CFunctionBase& CFunctionManagerImpl::AddFunction(std::int32_t functionId, std::wstring label,
                                                  EFunctionAvailability availability, bool printable)
 {
-    auto& function = Register(std::make_unique<CFunctionBase>(functionId));
-    const XmlNodePtr entry = AppendEntry(L"Function");
-    const std::wstring id = std::to_wstring(functionId);
-    for (const auto& [name, value] : {std::pair<std::wstring_view, std::wstring_view>{L"fdt:name", id},
-                                      {L"help", L""},
-                                      {L"printable", Flag(printable)},
-                                      {L"label", L""},
-                                      {L"hasGUI", L"0"},
-                                      {L"functionId", id}})
-        SetAttribute(*entry.Get(), name, value);
-    AppendStatus(*entry.Get());
+    auto& function = Register(std::make_unique<CFunctionBase>(functionId), [&] {
+        const XmlNodePtr entry = AppendEntry(L"Function");
+        const std::wstring id = std::to_wstring(functionId);
+        for (const auto& [name, value] : {std::pair<std::wstring_view, std::wstring_view>{L"fdt:name", id},
+                                          {L"help", L""},
+                                          {L"printable", Flag(printable)},
+                                          {L"label", L""},
+                                          {L"hasGUI", L"0"},
+                                          {L"functionId", id}})
+            SetAttribute(*entry.Get(), name, value);
+        AppendStatus(*entry.Get());
+    });
     function.SetAvailability(availability);
     function.SetLabel(std::move(label));
     return function;
@@ -124,18 +135,19 @@ CFunctionBase& CFunctionManagerImpl::AddFunctionWithGUI(std::int32_t functionId,
                                                         std::wstring progId, EFunctionAvailability availability,
                                                         bool printable)
 {
-    auto& function = Register(std::make_unique<CFunctionActiveX>(functionId, std::move(progId), m_controls));
-    const XmlNodePtr entry = AppendEntry(L"Function");
-    const std::wstring id = std::to_wstring(functionId);
-    for (const auto& [name, value] : {std::pair<std::wstring_view, std::wstring_view>{L"fdt:name", id},
-                                      {L"help", L""},
-                                      {L"printable", Flag(printable)},
-                                      {L"label", L""},
-                                      {L"hasGUI", L"1"},
-                                      {L"resizable", L"1"},
-                                      {L"functionId", id}})
-        SetAttribute(*entry.Get(), name, value);
-    AppendStatus(*entry.Get());
+    auto& function = Register(std::make_unique<CFunctionActiveX>(functionId, std::move(progId), m_controls), [&] {
+        const XmlNodePtr entry = AppendEntry(L"Function");
+        const std::wstring id = std::to_wstring(functionId);
+        for (const auto& [name, value] : {std::pair<std::wstring_view, std::wstring_view>{L"fdt:name", id},
+                                          {L"help", L""},
+                                          {L"printable", Flag(printable)},
+                                          {L"label", L""},
+                                          {L"hasGUI", L"1"},
+                                          {L"resizable", L"1"},
+                                          {L"functionId", id}})
+            SetAttribute(*entry.Get(), name, value);
+        AppendStatus(*entry.Get());
+    });
     function.SetAvailability(availability);
     function.SetLabel(std::move(label));
     return function;
@@ -145,19 +157,20 @@ CFunctionBase& CFunctionManagerImpl::AddStandardFunction(std::int32_t functionId
                                                          std::wstring progId, EFunctionAvailability availability,
                                                          bool printable)
 {
-    auto& function = Register(std::make_unique<CFunctionActiveX>(functionId, std::move(progId), m_controls));
-    const XmlNodePtr entry = AppendEntry(L"StandardFunction");
-    const std::wstring id = std::to_wstring(functionId);
-    for (const auto& [name, value] : {std::pair<std::wstring_view, std::wstring_view>{L"fdt:name", id},
-                                      {L"help", L""},
-                                      {L"printableStandardFunction", Flag(printable)},
-                                      {L"functionId", id}})
-        SetAttribute(*entry.Get(), name, value);
-    AppendStatus(*entry.Get());
-    const XmlNodePtr application =
-        XmlDom::CreateNode(*m_document.Get(), NODE_ELEMENT, L"appId:ApplicationId", applicationIdNamespace);
-    SetAttribute(*application.Get(), L"applicationId", StandardFunctionToString(standardFunction));
-    XmlDom::AppendChild(*entry.Get(), *application.Get());
+    auto& function = Register(std::make_unique<CFunctionActiveX>(functionId, std::move(progId), m_controls), [&] {
+        const XmlNodePtr entry = AppendEntry(L"StandardFunction");
+        const std::wstring id = std::to_wstring(functionId);
+        for (const auto& [name, value] : {std::pair<std::wstring_view, std::wstring_view>{L"fdt:name", id},
+                                          {L"help", L""},
+                                          {L"printableStandardFunction", Flag(printable)},
+                                          {L"functionId", id}})
+            SetAttribute(*entry.Get(), name, value);
+        AppendStatus(*entry.Get());
+        const XmlNodePtr application =
+            XmlDom::CreateNode(*m_document.Get(), NODE_ELEMENT, L"appId:ApplicationId", applicationIdNamespace);
+        SetAttribute(*application.Get(), L"applicationId", StandardFunctionToString(standardFunction));
+        XmlDom::AppendChild(*entry.Get(), *application.Get());
+    });
     function.SetAvailability(availability);
     return function;
 }

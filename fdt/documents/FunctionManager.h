@@ -108,8 +108,10 @@ public:
 private:
     XmlNodePtr AppendEntry(std::wstring_view name);
     void AppendStatus(IXMLDOMNode& entry);
-    template <typename Function>
-    Function& Register(std::unique_ptr<Function> function);
+    // Registers the function, then writes its entry. A duplicate id (523) thus leaves the
+    // document as it is; a write that fails takes the registration back.
+    template <typename Function, typename WriteEntry>
+    Function& Register(std::unique_ptr<Function> function, WriteEntry&& writeEntry);
 
     std::map<std::int32_t, std::unique_ptr<IFunction>> m_registry;
     XmlDocumentPtr m_document;

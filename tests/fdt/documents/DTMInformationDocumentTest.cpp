@@ -126,6 +126,11 @@ TEST_F(InformationDocument, ContainsComparesIdAndNameExactly)
                           L"<fdt:VersionInformation name='Quolan 20'/></fdt:DtmDeviceType>",
                           nullptr);
     EXPECT_TRUE(odd.ContainsDeviceType(q20));
+
+    // Without device types the answer is false, also for a probe without a description.
+    CDTMInformationDocumentImpl none;
+    none.LoadTemplate(L"<FDT xmlns:fdt='x-schema:FDTDataTypesSchema.xml'><DtmInfo><DtmDeviceTypes/></DtmInfo></FDT>");
+    EXPECT_FALSE(none.ContainsDeviceType(CDeviceType()));
 }
 
 TEST_F(InformationDocument, TextKeysInBracesAreTranslatedOnLoad)

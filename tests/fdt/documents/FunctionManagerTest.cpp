@@ -125,6 +125,18 @@ TEST_F(FunctionManager, ADuplicateIdIsRefusedAndLeavesNoEntry)
     EXPECT_EQ(Entry(7, L"label"), L"first");
 }
 
+TEST_F(FunctionManager, AnEntryThatCannotBeWrittenLeavesItsIdFree)
+{
+    CFunctionManagerImpl early;
+    EXPECT_ANY_THROW(early.AddFunction(7, L"first", EFunctionAvailability::FunctionAvailableAlways, false));
+    EXPECT_ANY_THROW(early.AddStandardFunction(8, EStandardFunction::Observe, L"Q.UI", {}, false));
+    early.Initialize(&status, &notification, &controls, &hooks);
+    early.AddFunction(7, L"first", EFunctionAvailability::FunctionAvailableAlways, false);
+    early.AddStandardFunction(8, EStandardFunction::Observe, L"Q.UI", {}, false);
+    const XmlDocumentPtr document = early.GetDocument();
+    EXPECT_EQ(DocumentXml::SelectAll(*document.Get(), L"//*[@functionId]").size(), 2u);
+}
+
 TEST_F(FunctionManager, ThePhaseDocumentMustBeAnOperationPhase)
 {
     EXPECT_EQ(manager.GetOperationPhase(Phase(L"service")), EOperationPhase::Service);
