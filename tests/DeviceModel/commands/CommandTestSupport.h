@@ -10,6 +10,8 @@
 #include "fdt/services/DTMStatus.h"
 #include "harness/transmitter/SimulatedTransmitter.h"
 
+#include "tests/fdt/services/ServiceMocks.h"
+
 #include <gmock/gmock.h>
 
 #include <mutex>
@@ -40,55 +42,6 @@ public:
 
 private:
     CSimulatedTransmitter& m_device;
-};
-
-class CMockNotification : public IDTMNotification
-{
-public:
-    MOCK_METHOD(void, SignalParameterChanged, (), (override));
-    MOCK_METHOD(bool, SignalSaveRequest, (), (override));
-    MOCK_METHOD(void, SignalFunctionChanged, (), (override));
-    MOCK_METHOD(void, SignalFunctionFinished, (const std::wstring&, bool), (override));
-    MOCK_METHOD(void, SingalApplicationClosed, (const std::wstring&), (override));
-    MOCK_METHOD(void, SignalPreparedToRelease, (), (override));
-    MOCK_METHOD(void, SignalScanResponse, (const std::wstring&, const std::wstring&), (override));
-    MOCK_METHOD(void, SignalError, (const std::wstring&), (override));
-    MOCK_METHOD(void, SignalOnlineStateChanged, (bool), (override));
-    MOCK_METHOD(void, SignalPreparedToReleaseCommunication, (), (override));
-    MOCK_METHOD(void, SignalProgress, (const std::wstring&, std::int32_t, bool), (override));
-    MOCK_METHOD(void, SignalUploadFinished, (const std::wstring&, bool), (override));
-    MOCK_METHOD(void, SignalDownloadFinished, (const std::wstring&, bool), (override));
-    MOCK_METHOD(void, SignalPrint, (std::int32_t, bool), (override));
-    MOCK_METHOD(bool, SignalAuditTrailTransaction, (bool), (override));
-    MOCK_METHOD(void, SignalAuditTrailEvent, (const std::wstring&), (override));
-    MOCK_METHOD(void, SignalItemListResponse, (const std::wstring&, const std::wstring&), (override));
-    MOCK_METHOD(void, SignalWriteResponse, (const std::wstring&, const std::wstring&), (override));
-    MOCK_METHOD(void, SignalReadResponse, (const std::wstring&, const std::wstring&), (override));
-};
-
-class CMockStatus : public IDTMStatus
-{
-public:
-    MOCK_METHOD(void, SetState, (EDTMState, bool, const std::wstring&), (override));
-    MOCK_METHOD(void, SetDataSetState, (EDataSetState), (override));
-    MOCK_METHOD(void, SetIsCommunicating, (bool), (override));
-    MOCK_METHOD(EDTMState, GetState, (), (const, override));
-    MOCK_METHOD(EDataSetState, GetDataSetState, (), (const, override));
-    MOCK_METHOD(void, VerifyCondition, (EOutgoingCall), (const, override));
-    MOCK_METHOD(void, VerifyCondition, (EDTMCondition), (const, override));
-    MOCK_METHOD(bool, IsBusy, (), (const, override));
-    MOCK_METHOD(void, SetBusy, (bool), (override));
-    MOCK_METHOD(std::wstring, GetTag, (), (const, override));
-    MOCK_METHOD(std::wstring, GetSystemTag, (), (const, override));
-    MOCK_METHOD(std::wstring, GetVersionInfo, (), (const, override));
-    MOCK_METHOD(bool, IsPrivateDialogEnabled, (), (const, override));
-    MOCK_METHOD(void, CanOpenPrivateDialog, (bool), (override));
-    MOCK_METHOD(EFdtVersion, GetFdtVersion, (), (const, override));
-    MOCK_METHOD(std::wstring, GetSystemGuiLabel, (), (const, override));
-    MOCK_METHOD(void, SetSystemGuiLabel, (const std::wstring&), (override));
-    MOCK_METHOD(void, SetIsModifiedInDevice, (bool), (override));
-    MOCK_METHOD(bool, IsModifiedInDevice, (), (const, override));
-    MOCK_METHOD(std::wstring, GetLanguage, (), (const, override));
 };
 
 class CMockDialog : public IUserDialog
@@ -135,8 +88,8 @@ protected:
     CParameterFactory factory{online, &services};
     CSimulatedTransmitter device;
     CSimulatedTransport transport{device};
-    testing::NiceMock<CMockNotification> notification;
-    testing::NiceMock<CMockStatus> status;
+    testing::NiceMock<MockDTMNotification> notification;
+    testing::NiceMock<MockDTMStatus> status;
     testing::NiceMock<CMockDialog> dialog;
     CRecordingNotifier notifier;
     CHARTCommunicationService service{{services, parameters, &notification, &status, &dialog, &notifier}};
