@@ -4,6 +4,8 @@
 #include "foundation/log/Logger.h"
 #include "foundation/threads/MessagePump.h"
 
+#include "support/TestLog.h"
+
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -19,32 +21,16 @@ namespace BaseTest
 {
 constexpr DWORD Deadline = 5000;
 
-// Levels 1 to 5 go to one file, configured at first use; tests count what a step added to it.
+// Levels 1 to 5 go to one file; tests count what a step added to it.
 inline const std::wstring& TestLogFile()
 {
-    static const std::wstring path = [] {
-        wchar_t folder[MAX_PATH] = {};
-        GetTempPathW(MAX_PATH, folder);
-        std::wstring file = std::wstring(folder) + L"quolan_fdt_base_test.log";
-        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        EXPECT_TRUE(GetLogger().Configure(MakeLoggerConfiguration(file, L"5", L"1")));
-        CoUninitialize();
-        return file;
-    }();
+    static const std::wstring path = TestLog::Configure(L"quolan_fdt_base_test.log", L"5");
     return path;
 }
 
-// Occurrences of the (ASCII) text in the log so far.
 inline int CountInLog(const std::string& text)
 {
-    std::ifstream file(TestLogFile().c_str(), std::ios::binary);
-    std::stringstream content;
-    content << file.rdbuf();
-    const std::string all = content.str();
-    int count = 0;
-    for (auto at = all.find(text); at != std::string::npos; at = all.find(text, at + text.size()))
-        ++count;
-    return count;
+    return TestLog::Count(TestLogFile(), text);
 }
 
 class Apartment

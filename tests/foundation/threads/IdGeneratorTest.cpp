@@ -1,4 +1,4 @@
-#include "TestLog.h"
+#include "ThreadTestLog.h"
 #include "ThreadTestSupport.h"
 
 #include "foundation/threads/AutoLock.h"
