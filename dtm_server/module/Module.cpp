@@ -1,8 +1,8 @@
 // The entry points of Quolan_HART_DTM.dll. There is no DllMain of ours: loading the library
 // runs nothing but the runtime's own start-up.
+#include "platform/com/Module.h"
 #include "dtm_server/module/Registration.h"
 #include "platform/com/ClassFactory.h"
-#include "platform/com/Module.h"
 
 STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** object)
 {

@@ -18,7 +18,7 @@ constexpr wchar_t typeLibraryId[] = L"{47322593-2c95-48b0-ae9e-cd2d9bd8019d}";
 
 // The FDT categories by which frame applications find DTMs.
 constexpr wchar_t implementedCategories[][39] = {L"{036D1490-387B-11D4-86E1-00E0987270B9}",
-                                                  L"{036D1491-387B-11D4-86E1-00E0987270B9}"};
+                                                 L"{036D1491-387B-11D4-86E1-00E0987270B9}"};
 
 constexpr com::ClassEntry classes[] = {
     {&CLSID_DTMCore, &com::CreateInstance<CDTMCore>, className, L"Apartment", progId}};

@@ -80,9 +80,9 @@ TEST_F(DTMServerTest, AnswersItsInterfacesAndNoOthers)
         const IID* iid;
         HRESULT expected;
     };
-    for (const Row& row : {Row{&IID_IDtm, S_OK}, Row{&dtmCoreId, S_OK}, Row{&IID_IFdtEvents, S_OK},
-                           Row{&IID_IPersistStreamInit, S_OK}, Row{&IID_IPersistStream, E_NOINTERFACE},
-                           Row{&IID_IClassFactory, E_NOINTERFACE}})
+    for (const Row& row :
+         {Row{&IID_IDtm, S_OK}, Row{&dtmCoreId, S_OK}, Row{&IID_IFdtEvents, S_OK}, Row{&IID_IPersistStreamInit, S_OK},
+          Row{&IID_IPersistStream, E_NOINTERFACE}, Row{&IID_IClassFactory, E_NOINTERFACE}})
     {
         com::Ptr<IUnknown> found;
         EXPECT_EQ(dtm->QueryInterface(*row.iid, reinterpret_cast<void**>(found.Out())), row.expected);
@@ -173,9 +173,9 @@ Snapshot ServerKeys()
 {
     Snapshot keys;
     for (const wchar_t* root :
-         {classKey, L"TolvanetQuolan.DTMCore", L"TolvanetQuolan.DTMCore.1", L"AppID\\{44EDE0BD-C341-42b7-9133-E682ECAF97F6}",
-          L"AppID\\Quolan_HART_DTM.DLL", L"TypeLib\\{47322593-2C95-48B0-AE9E-CD2D9BD8019D}",
-          L"Interface\\{389D7E36-D22C-4614-8211-FAB219C19F5B}"})
+         {classKey, L"TolvanetQuolan.DTMCore", L"TolvanetQuolan.DTMCore.1",
+          L"AppID\\{44EDE0BD-C341-42b7-9133-E682ECAF97F6}", L"AppID\\Quolan_HART_DTM.DLL",
+          L"TypeLib\\{47322593-2C95-48B0-AE9E-CD2D9BD8019D}", L"Interface\\{389D7E36-D22C-4614-8211-FAB219C19F5B}"})
     {
         Collect(HKEY_CLASSES_ROOT, root, keys);
     }
@@ -212,22 +212,21 @@ TEST_F(DTMServerTest, RegistrationWritesTheClassAndRoundTrips)
         std::wstring where;
         std::wstring expected;
     };
-    for (const Row& row : {Row{key + L"|", L"TolvanetQuolan.DTMCore Class"},
-                           Row{key + L"\\InprocServer32|", path},
-                           Row{key + L"\\InprocServer32|ThreadingModel", L"Apartment"},
-                           Row{key + L"\\ProgID|", L"TolvanetQuolan.DTMCore.1"},
-                           Row{key + L"\\VersionIndependentProgID|", L"TolvanetQuolan.DTMCore"},
-                           Row{key + L"|AppID", L"{44EDE0BD-C341-42b7-9133-E682ECAF97F6}"},
-                           Row{key + L"\\TypeLib|", L"{47322593-2c95-48b0-ae9e-cd2d9bd8019d}"},
-                           Row{key + L"\\Programmable|", L""},
-                           Row{key + L"\\Implemented Categories\\{036D1490-387B-11D4-86E1-00E0987270B9}|", L""},
-                           Row{key + L"\\Implemented Categories\\{036D1491-387B-11D4-86E1-00E0987270B9}|", L""},
-                           Row{L"TolvanetQuolan.DTMCore|", L"TolvanetQuolan.DTMCore Class"},
-                           Row{L"TolvanetQuolan.DTMCore\\CLSID|", clsid},
-                           Row{L"TolvanetQuolan.DTMCore\\CurVer|", L"TolvanetQuolan.DTMCore.1"},
-                           Row{L"TolvanetQuolan.DTMCore.1\\CLSID|", clsid},
-                           Row{L"AppID\\{44EDE0BD-C341-42b7-9133-E682ECAF97F6}|", L"TolvanetQuolan"},
-                           Row{L"AppID\\Quolan_HART_DTM.DLL|AppID", L"{44EDE0BD-C341-42b7-9133-E682ECAF97F6}"}})
+    for (const Row& row :
+         {Row{key + L"|", L"TolvanetQuolan.DTMCore Class"}, Row{key + L"\\InprocServer32|", path},
+          Row{key + L"\\InprocServer32|ThreadingModel", L"Apartment"},
+          Row{key + L"\\ProgID|", L"TolvanetQuolan.DTMCore.1"},
+          Row{key + L"\\VersionIndependentProgID|", L"TolvanetQuolan.DTMCore"},
+          Row{key + L"|AppID", L"{44EDE0BD-C341-42b7-9133-E682ECAF97F6}"},
+          Row{key + L"\\TypeLib|", L"{47322593-2c95-48b0-ae9e-cd2d9bd8019d}"}, Row{key + L"\\Programmable|", L""},
+          Row{key + L"\\Implemented Categories\\{036D1490-387B-11D4-86E1-00E0987270B9}|", L""},
+          Row{key + L"\\Implemented Categories\\{036D1491-387B-11D4-86E1-00E0987270B9}|", L""},
+          Row{L"TolvanetQuolan.DTMCore|", L"TolvanetQuolan.DTMCore Class"},
+          Row{L"TolvanetQuolan.DTMCore\\CLSID|", clsid},
+          Row{L"TolvanetQuolan.DTMCore\\CurVer|", L"TolvanetQuolan.DTMCore.1"},
+          Row{L"TolvanetQuolan.DTMCore.1\\CLSID|", clsid},
+          Row{L"AppID\\{44EDE0BD-C341-42b7-9133-E682ECAF97F6}|", L"TolvanetQuolan"},
+          Row{L"AppID\\Quolan_HART_DTM.DLL|AppID", L"{44EDE0BD-C341-42b7-9133-E682ECAF97F6}"}})
     {
         const auto found = before.find(row.where);
         ASSERT_NE(found, before.end()) << testing::PrintToString(row.where);
