@@ -20,8 +20,22 @@ constexpr wchar_t typeLibraryId[] = L"{47322593-2c95-48b0-ae9e-cd2d9bd8019d}";
 constexpr wchar_t implementedCategories[][39] = {L"{036D1490-387B-11D4-86E1-00E0987270B9}",
                                                  L"{036D1491-387B-11D4-86E1-00E0987270B9}"};
 
-constexpr com::ClassEntry classes[] = {
-    {&CLSID_DTMCore, &com::CreateInstance<CDTMCore>, className, L"Apartment", progId}};
+// Not aggregatable: the DTM base keeps a reference to the object's IDtm from construction on,
+// before an outer object could take over the reference count, and would later release it there.
+HRESULT CreateDTMCore(IUnknown* outer, REFIID iid, void** out) noexcept
+{
+    if (outer != nullptr)
+    {
+        if (out != nullptr)
+        {
+            *out = nullptr;
+        }
+        return CLASS_E_NOAGGREGATION;
+    }
+    return com::CreateInstance<CDTMCore>(nullptr, iid, out);
+}
+
+constexpr com::ClassEntry classes[] = {{&CLSID_DTMCore, &CreateDTMCore, className, L"Apartment", progId}};
 
 std::vector<com::RegistrySet> AppIdSets()
 {

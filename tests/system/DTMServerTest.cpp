@@ -100,6 +100,17 @@ TEST_F(DTMServerTest, AnswersItsInterfacesAndNoOthers)
     EXPECT_EQ(persisted, classId);
 }
 
+TEST_F(DTMServerTest, RefusesAggregation)
+{
+    const com::Ptr<IUnknown> outer = CreateDtm();
+    ASSERT_TRUE(outer);
+    com::Ptr<IUnknown> inner;
+    EXPECT_EQ(CoCreateInstance(classId, outer.Get(), CLSCTX_INPROC_SERVER, IID_IUnknown,
+                               reinterpret_cast<void**>(inner.Out())),
+              CLASS_E_NOAGGREGATION);
+    EXPECT_FALSE(inner);
+}
+
 TEST_F(DTMServerTest, FreshObjectRefusesConfig)
 {
     const com::Ptr<IUnknown> dtm = CreateDtm();
