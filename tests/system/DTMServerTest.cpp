@@ -1,0 +1,261 @@
+// The registered DTM server in process: creation by ProgID, its interface map, the first steps
+// of the frame's life cycle, unloading, and registration that round-trips.
+#include "harness/frame/FdtLibrary.h"
+#include "harness/frame/TestFrame.h"
+#include "platform/com/Owners.h"
+
+#include <Fdt.h>
+#include <ocidl.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr CLSID classId = {0x3286F37E, 0xDACA, 0x4F6B, {0x84, 0x50, 0x4B, 0xD7, 0x87, 0x8F, 0x69, 0x43}};
+constexpr IID dtmCoreId = {0x389D7E36, 0xD22C, 0x4614, {0x82, 0x11, 0xFA, 0xB2, 0x19, 0xC1, 0x9F, 0x5B}};
+constexpr wchar_t classKey[] = L"CLSID\\{3286F37E-DACA-4F6B-8450-4BD7878F6943}";
+constexpr wchar_t progId[] = L"TolvanetQuolan.DTMCore";
+
+class DTMServerTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite() { RegisterFdtLibrary(); }
+
+    // A created DTM holds itself until its release is prepared, so every test ends it that way;
+    // otherwise its module would never unload.
+    void TearDown() override
+    {
+        if (m_frame.Dtm() != nullptr)
+        {
+            m_frame.InitNewDataSet();
+            m_frame.Environment();
+            m_frame.PrepareToRelease();
+            EXPECT_EQ(m_frame.Release(), 0u);
+        }
+    }
+
+    com::Ptr<IUnknown> CreateDtm()
+    {
+        CLSID found{};
+        EXPECT_HRESULT_SUCCEEDED(CLSIDFromProgID(progId, &found));
+        EXPECT_EQ(found, classId);
+        m_frame.Create(progId);
+        return m_frame.Dtm();
+    }
+
+    template <class I>
+    static com::Ptr<I> Query(IUnknown& object, REFIID iid)
+    {
+        com::Ptr<I> found;
+        EXPECT_HRESULT_SUCCEEDED(object.QueryInterface(iid, reinterpret_cast<void**>(found.Out())));
+        return found;
+    }
+
+    // The server's file, as the class key names it.
+    static std::wstring ServerPath()
+    {
+        wchar_t path[MAX_PATH]{};
+        LONG size = sizeof(path);
+        const std::wstring key = std::wstring(classKey) + L"\\InprocServer32";
+        EXPECT_EQ(RegQueryValueW(HKEY_CLASSES_ROOT, key.c_str(), path, &size), ERROR_SUCCESS);
+        return path;
+    }
+
+    CTestFrame m_frame;
+};
+
+TEST_F(DTMServerTest, AnswersItsInterfacesAndNoOthers)
+{
+    const com::Ptr<IUnknown> dtm = CreateDtm();
+    ASSERT_TRUE(dtm);
+    const com::Ptr<IDtm> fdt = Query<IDtm>(*dtm.Get(), IID_IDtm);
+    const com::Ptr<IDispatch> dispatch = Query<IDispatch>(*dtm.Get(), IID_IDispatch);
+    EXPECT_EQ(static_cast<IUnknown*>(dispatch.Get()), static_cast<IUnknown*>(fdt.Get()));
+    struct Row
+    {
+        const IID* iid;
+        HRESULT expected;
+    };
+    for (const Row& row :
+         {Row{&IID_IDtm, S_OK}, Row{&dtmCoreId, S_OK}, Row{&IID_IFdtEvents, S_OK}, Row{&IID_IPersistStreamInit, S_OK},
+          Row{&IID_IPersistStream, E_NOINTERFACE}, Row{&IID_IClassFactory, E_NOINTERFACE}})
+    {
+        com::Ptr<IUnknown> found;
+        EXPECT_EQ(dtm->QueryInterface(*row.iid, reinterpret_cast<void**>(found.Out())), row.expected);
+        EXPECT_EQ(found.Get() != nullptr, row.expected == S_OK);
+        if (found)
+        {
+            // Every interface leads back to the one identity.
+            EXPECT_EQ(Query<IUnknown>(*found.Get(), IID_IUnknown).Get(), dtm.Get());
+        }
+    }
+    EXPECT_EQ(dtm->QueryInterface(IID_IDtm, nullptr), E_POINTER);
+
+    CLSID persisted{};
+    EXPECT_EQ(Query<IPersistStreamInit>(*dtm.Get(), IID_IPersistStreamInit)->GetClassID(&persisted), S_OK);
+    EXPECT_EQ(persisted, classId);
+}
+
+TEST_F(DTMServerTest, RefusesAggregation)
+{
+    const com::Ptr<IUnknown> outer = CreateDtm();
+    ASSERT_TRUE(outer);
+    com::Ptr<IUnknown> inner;
+    EXPECT_EQ(CoCreateInstance(classId, outer.Get(), CLSCTX_INPROC_SERVER, IID_IUnknown,
+                               reinterpret_cast<void**>(inner.Out())),
+              CLASS_E_NOAGGREGATION);
+    EXPECT_FALSE(inner);
+}
+
+TEST_F(DTMServerTest, FreshObjectRefusesConfig)
+{
+    const com::Ptr<IUnknown> dtm = CreateDtm();
+    ASSERT_TRUE(dtm);
+    VARIANT_BOOL answer = VARIANT_TRUE;
+    const com::Bstr user(PlanningEngineerInformation());
+    EXPECT_EQ(Query<IDtm>(*dtm.Get(), IID_IDtm)->Config(user.Get(), &answer), S_OK);
+    EXPECT_EQ(answer, VARIANT_FALSE);
+}
+
+TEST_F(DTMServerTest, StartsInTheFrameAndUnloadsAfterTheLastRelease)
+{
+    const std::wstring path = ServerPath();
+    m_frame.Create(progId);
+    m_frame.InitNewDataSet();
+    m_frame.Environment();
+    m_frame.PrepareToRelease();
+    ASSERT_EQ(m_frame.Release(), 0u);
+    HMODULE server = LoadLibraryW(path.c_str());
+    ASSERT_NE(server, nullptr);
+    const auto canUnloadNow = reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(
+        reinterpret_cast<void*>(GetProcAddress(server, "DllCanUnloadNow")));
+    ASSERT_NE(canUnloadNow, nullptr);
+    EXPECT_EQ(canUnloadNow(), S_OK);
+    FreeLibrary(server);
+}
+
+// Every value under the keys that the server writes, by "key|name".
+using Snapshot = std::map<std::wstring, std::wstring>;
+
+void Collect(HKEY parent, const std::wstring& path, Snapshot& into)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(parent, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+    {
+        return;
+    }
+    into[path + L"|"] += L"";
+    wchar_t name[256];
+    wchar_t data[1024];
+    for (DWORD index = 0;; ++index)
+    {
+        DWORD nameSize = std::size(name);
+        DWORD dataSize = sizeof(data);
+        DWORD type = 0;
+        if (RegEnumValueW(key, index, name, &nameSize, nullptr, &type, reinterpret_cast<BYTE*>(data), &dataSize) !=
+            ERROR_SUCCESS)
+        {
+            break;
+        }
+        into[path + L"|" + name] = type == REG_SZ ? std::wstring(data) : L"<type " + std::to_wstring(type) + L">";
+    }
+    std::vector<std::wstring> children;
+    for (DWORD index = 0;; ++index)
+    {
+        DWORD nameSize = std::size(name);
+        if (RegEnumKeyExW(key, index, name, &nameSize, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        {
+            break;
+        }
+        children.emplace_back(name);
+    }
+    RegCloseKey(key);
+    for (const std::wstring& child : children)
+    {
+        Collect(parent, path + L"\\" + child, into);
+    }
+}
+
+Snapshot ServerKeys()
+{
+    Snapshot keys;
+    for (const wchar_t* root :
+         {classKey, L"TolvanetQuolan.DTMCore", L"TolvanetQuolan.DTMCore.1",
+          L"AppID\\{44EDE0BD-C341-42b7-9133-E682ECAF97F6}", L"AppID\\Quolan_HART_DTM.DLL",
+          L"TypeLib\\{47322593-2C95-48B0-AE9E-CD2D9BD8019D}", L"Interface\\{389D7E36-D22C-4614-8211-FAB219C19F5B}"})
+    {
+        Collect(HKEY_CLASSES_ROOT, root, keys);
+    }
+    return keys;
+}
+
+// regsvr32 /s, waited for with a deadline; its exit code.
+DWORD RunRegsvr32(const std::wstring& arguments)
+{
+    std::wstring command = L"regsvr32.exe /s " + arguments;
+    STARTUPINFOW startup{sizeof(startup)};
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    {
+        ADD_FAILURE() << "regsvr32 did not start: " << GetLastError();
+        return ~DWORD{};
+    }
+    DWORD code = ~DWORD{};
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0) << "regsvr32 did not end";
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return code;
+}
+
+TEST_F(DTMServerTest, RegistrationWritesTheClassAndRoundTrips)
+{
+    const std::wstring path = ServerPath();
+    const Snapshot before = ServerKeys();
+    const std::wstring clsid = L"{3286F37E-DACA-4F6B-8450-4BD7878F6943}";
+    const std::wstring key = classKey;
+    struct Row
+    {
+        std::wstring where;
+        std::wstring expected;
+    };
+    for (const Row& row :
+         {Row{key + L"|", L"TolvanetQuolan.DTMCore Class"}, Row{key + L"\\InprocServer32|", path},
+          Row{key + L"\\InprocServer32|ThreadingModel", L"Apartment"},
+          Row{key + L"\\ProgID|", L"TolvanetQuolan.DTMCore.1"},
+          Row{key + L"\\VersionIndependentProgID|", L"TolvanetQuolan.DTMCore"},
+          Row{key + L"|AppID", L"{44EDE0BD-C341-42b7-9133-E682ECAF97F6}"},
+          Row{key + L"\\TypeLib|", L"{47322593-2c95-48b0-ae9e-cd2d9bd8019d}"}, Row{key + L"\\Programmable|", L""},
+          Row{key + L"\\Implemented Categories\\{036D1490-387B-11D4-86E1-00E0987270B9}|", L""},
+          Row{key + L"\\Implemented Categories\\{036D1491-387B-11D4-86E1-00E0987270B9}|", L""},
+          Row{L"TolvanetQuolan.DTMCore|", L"TolvanetQuolan.DTMCore Class"},
+          Row{L"TolvanetQuolan.DTMCore\\CLSID|", clsid},
+          Row{L"TolvanetQuolan.DTMCore\\CurVer|", L"TolvanetQuolan.DTMCore.1"},
+          Row{L"TolvanetQuolan.DTMCore.1\\CLSID|", clsid},
+          Row{L"AppID\\{44EDE0BD-C341-42b7-9133-E682ECAF97F6}|", L"TolvanetQuolan"},
+          Row{L"AppID\\Quolan_HART_DTM.DLL|AppID", L"{44EDE0BD-C341-42b7-9133-E682ECAF97F6}"}})
+    {
+        const auto found = before.find(row.where);
+        ASSERT_NE(found, before.end()) << testing::PrintToString(row.where);
+        EXPECT_EQ(found->second, row.expected) << testing::PrintToString(row.where);
+    }
+    EXPECT_TRUE(before.contains(L"TypeLib\\{47322593-2C95-48B0-AE9E-CD2D9BD8019D}\\1.0|"));
+    const std::wstring quoted = L"\"" + path + L"\"";
+    ASSERT_EQ(RunRegsvr32(L"/u " + quoted), 0u);
+    EXPECT_TRUE(ServerKeys().empty());
+    HKEY shared = nullptr;
+    // The shared roots stay, and so does the frame's library, which is not the server's to remove.
+    for (const wchar_t* kept : {L"CLSID", L"AppID", L"TypeLib\\{036D1471-387B-11D4-86E1-00E0987270B9}"})
+    {
+        EXPECT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, kept, 0, KEY_READ, &shared), ERROR_SUCCESS) << kept;
+        RegCloseKey(shared);
+    }
+
+    ASSERT_EQ(RunRegsvr32(quoted), 0u);
+    EXPECT_EQ(ServerKeys(), before);
+}
+} // namespace
