@@ -44,10 +44,7 @@ std::wstring CSlaveAddressInfo::GetBusInformationXML() const
     std::wstring text(BusInformationXml::Opening);
     text += L"<SlaveAddress ";
     BusInformationXml::AppendAttribute(text, L"slaveAddress", m_slaveAddress);
-    if (!m_readAccess.empty())
-        BusInformationXml::AppendAttribute(text, L"fdt:readAccess", m_readAccess);
-    if (!m_writeAccess.empty())
-        BusInformationXml::AppendAttribute(text, L"fdt:writeAccess", m_writeAccess);
+    BusInformationXml::AppendAccess(text, m_readAccess, m_writeAccess);
     text += BusInformationXml::Closing;
     return text;
 }

@@ -49,10 +49,7 @@ std::wstring CMasterSlaveBusInfo::GetBusInformationXML() const
     text += L"<MasterSlaveBus ";
     BusInformationXml::AppendAttribute(text, L"busAddress", m_busAddress);
     BusInformationXml::AppendAttribute(text, L"busMasterConfigurationPart", m_configurationPart);
-    if (!m_readAccess.empty())
-        BusInformationXml::AppendAttribute(text, L"fdt:readAccess", m_readAccess);
-    if (!m_writeAccess.empty())
-        BusInformationXml::AppendAttribute(text, L"fdt:writeAccess", m_writeAccess);
+    BusInformationXml::AppendAccess(text, m_readAccess, m_writeAccess);
     text += BusInformationXml::Closing;
     return text;
 }

@@ -39,6 +39,14 @@ void AppendAttribute(std::wstring& text, std::wstring_view name, std::wstring_vi
     text += L"' ";
 }
 
+void AppendAccess(std::wstring& text, std::wstring_view readAccess, std::wstring_view writeAccess)
+{
+    if (!readAccess.empty())
+        AppendAttribute(text, L"fdt:readAccess", readAccess);
+    if (!writeAccess.empty())
+        AppendAttribute(text, L"fdt:writeAccess", writeAccess);
+}
+
 XmlNodePtr CloneElement(std::wstring_view written)
 {
     const XmlDocumentPtr document = GetXMLLoader().LoadFromString(written, false, g_NullNamespaceManager);

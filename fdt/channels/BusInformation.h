@@ -55,6 +55,8 @@ inline constexpr std::wstring_view Closing = L"/>\n</BusInformation>";
 
 // `name='value' `, the value escaped for a single-quoted attribute.
 void AppendAttribute(std::wstring& text, std::wstring_view name, std::wstring_view value);
+// The optional fdt:readAccess and fdt:writeAccess attributes, each written only when it is set.
+void AppendAccess(std::wstring& text, std::wstring_view readAccess, std::wstring_view writeAccess);
 // The written form loaded into a document of its own (no validation), and a deep copy of its
 // BusInformation element.
 XmlNodePtr CloneElement(std::wstring_view written);
