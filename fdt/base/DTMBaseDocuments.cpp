@@ -192,14 +192,16 @@ HRESULT CDTMBase::_GetChannels(IDispatch** channels)
 
 HRESULT CDTMBase::_GetActiveXGuid(BSTR functionCall, BSTR* classId)
 {
-    return TextEntry(EDTMCondition::DtmActiveXInformation, "CDTMBase::_GetActiveXGuid", classId,
-                     [&](std::wstring& text) { text = Impl().GetFunctionManager().FindActiveXClassId(Text(functionCall)); });
+    return TextEntry(
+        EDTMCondition::DtmActiveXInformation, "CDTMBase::_GetActiveXGuid", classId,
+        [&](std::wstring& text) { text = Impl().GetFunctionManager().FindActiveXClassId(Text(functionCall)); });
 }
 
 HRESULT CDTMBase::_GetActiveXProgId(BSTR functionCall, BSTR* progId)
 {
-    return TextEntry(EDTMCondition::DtmActiveXInformation, "CDTMBase::_GetActiveXProgId", progId,
-                     [&](std::wstring& text) { text = Impl().GetFunctionManager().FindActiveXProgId(Text(functionCall)); });
+    return TextEntry(
+        EDTMCondition::DtmActiveXInformation, "CDTMBase::_GetActiveXProgId", progId,
+        [&](std::wstring& text) { text = Impl().GetFunctionManager().FindActiveXProgId(Text(functionCall)); });
 }
 
 HRESULT CDTMBase::_GetFunctions(BSTR operationPhase, BSTR* functions)
@@ -235,7 +237,9 @@ HRESULT CDTMBase::_GetDeviceIdentificationInformation(BSTR deviceType, BSTR prot
         CDeviceType described(Text(deviceType), this);
         // Refusals and the missing schema are only told to the frame: the exceptions are built
         // for their display texts and never thrown.
-        const auto tell = [&](EFrameworkError code) { SignalError(CBaseException(Location(function), code).GetMessage()); };
+        const auto tell = [&](EFrameworkError code) {
+            SignalError(CBaseException(Location(function), code).GetMessage());
+        };
         if (!described.HasProtocol(protocol))
         {
             tell(EFrameworkError::ProtocolNotSupported);
