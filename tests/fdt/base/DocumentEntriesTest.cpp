@@ -66,8 +66,7 @@ public:
     std::wstring Identification(const std::wstring& deviceType, std::wstring_view protocol)
     {
         BSTR text = nullptr;
-        EXPECT_EQ(S_OK,
-                  dtm._GetDeviceIdentificationInformation(Text(deviceType).Get(), Text(protocol).Get(), &text));
+        EXPECT_EQ(S_OK, dtm._GetDeviceIdentificationInformation(Text(deviceType).Get(), Text(protocol).Get(), &text));
         return Taken(text);
     }
 };
@@ -155,8 +154,15 @@ std::wstring SameTag(Entries& e);
 
 const SetCase setCases[] = {
     {"Unchanged", {}, SameTag, VARIANT_TRUE, 0, 1, EDataSetState::Default, 1, 1},
-    {"ChangedTag", {}, [](Entries& e) { return e.ParametersWithTag(L"PT-202"); }, VARIANT_TRUE, 0, 1,
-     EDataSetState::ValidModified, 1, 1},
+    {"ChangedTag",
+     {},
+     [](Entries& e) { return e.ParametersWithTag(L"PT-202"); },
+     VARIANT_TRUE,
+     0,
+     1,
+     EDataSetState::ValidModified,
+     1,
+     1},
     {"LockRefused",
      [](Entries& e) {
          FrameScript script;
@@ -165,15 +171,21 @@ const SetCase setCases[] = {
      },
      SameTag, VARIANT_FALSE, 0, 0, EDataSetState::Default, 1, 0},
     {"NotXml", {}, [](Entries&) { return std::wstring(L"<FDT"); }, VARIANT_FALSE, 2, 0, EDataSetState::Default, 0, 0},
-    {"OtherNamespace", {}, [](Entries&) { return std::wstring(L"<FDT xmlns='x-schema:Other.xml'/>"); },
-     VARIANT_FALSE, 2, 0, EDataSetState::Default, 1, 1},
+    {"OtherNamespace",
+     {},
+     [](Entries&) { return std::wstring(L"<FDT xmlns='x-schema:Other.xml'/>"); },
+     VARIANT_FALSE,
+     2,
+     0,
+     EDataSetState::Default,
+     1,
+     1},
     {"FamilyRefuses", [](Entries& e) { e.dtm.refuseParameters = true; }, SameTag, VARIANT_FALSE, 2, 1,
      EDataSetState::Default, 1, 1},
 };
 
 class SetParameters : public Entries, public testing::WithParamInterface<SetCase>
-{
-};
+{};
 
 std::wstring SameTag(Entries& e)
 {

@@ -74,8 +74,7 @@ TEST_F(Observer, AnFdt12FrameHearsOfThreeTransitionsAndTheUserInterfacesOfEveryO
         {EDTMState::GoingOnline, EDTMState::Online, L"", L"true", L"<DTMInfo state='Online' />"},
         {EDTMState::Online, EDTMState::CommunicationSet, LostConnection, L"false", L"<DTMInfo state='Aborted' />"},
         {EDTMState::Online, EDTMState::CommunicationSet, L"", L"false", L"<DTMInfo state='CommunicationSet' />"},
-        {EDTMState::GoingOffline, EDTMState::CommunicationSet, L"", L"false",
-         L"<DTMInfo state='CommunicationSet' />"},
+        {EDTMState::GoingOffline, EDTMState::CommunicationSet, L"", L"false", L"<DTMInfo state='CommunicationSet' />"},
         {EDTMState::GoingOnline, EDTMState::CommunicationSet, L"", nullptr, L"<DTMInfo state='CommunicationSet' />"},
         {EDTMState::Online, EDTMState::GoingOffline, L"", nullptr, L"<DTMInfo state='GoingOffline' />"},
         {EDTMState::CommunicationSet, EDTMState::GoingOnline, L"", nullptr, L"<DTMInfo state='GoingOnline' />"},
@@ -121,8 +120,7 @@ TEST_F(Observer, AnFdt121FrameGetsEveryTransitionAsADocumentWithTheCommunication
     EXPECT_EQ(L"abort", CXMLUtilities::GetNodeValue(last.Get(), L"@fdt:communicationError", true));
 
     const auto failed = GetXMLLoader().LoadFromString(calls[1].arguments.at(1), false, g_NullNamespaceManager);
-    EXPECT_EQ(L"goingOnline",
-              CXMLUtilities::GetNodeValue(failed.Get(), L"//PreviousState/@fdt:dtmStateMachine", true));
+    EXPECT_EQ(L"goingOnline", CXMLUtilities::GetNodeValue(failed.Get(), L"//PreviousState/@fdt:dtmStateMachine", true));
     EXPECT_FALSE(SelectNode(*failed.Get(), L"//fdt:CommunicationError"));
     EXPECT_EQ((std::vector<std::wstring>{L"<DTMInfo state='Aborted' />", L"<DTMInfo state='CommunicationSet' />",
                                          L"<DTMInfo state='CommunicationSet' />"}),
