@@ -26,8 +26,7 @@ std::wstring ChildDocument(std::wstring_view tagAttribute, std::wstring_view add
 {
     return L"<FDT xmlns='x-schema:DTMParameterSchema.xml' xmlns:fdt='x-schema:FDTDataTypesSchema.xml'>"
            L"<fdt:DtmDeviceType><fdt:VersionInformation name='Quolan 20'/></fdt:DtmDeviceType><DtmDevice " +
-           std::wstring(tagAttribute) +
-           L"><BusInformation><SlaveAddress slaveAddress='" + std::wstring(address) +
+           std::wstring(tagAttribute) + L"><BusInformation><SlaveAddress slaveAddress='" + std::wstring(address) +
            L"'/></BusInformation></DtmDevice></FDT>";
 }
 
@@ -69,9 +68,9 @@ protected:
         ON_CALL(services, GetDTMForSystemTag(_)).WillByDefault([this](const std::wstring& tag) {
             ++lent[tag];
             const auto found = children.find(tag);
-            return found == children.end() ? Microsoft::WRL::ComPtr<IUnknown>()
-                                           : Microsoft::WRL::ComPtr<IUnknown>(
-                                                 static_cast<IDtmParameter*>(found->second.Get()));
+            return found == children.end()
+                       ? Microsoft::WRL::ComPtr<IUnknown>()
+                       : Microsoft::WRL::ComPtr<IUnknown>(static_cast<IDtmParameter*>(found->second.Get()));
         });
         ON_CALL(services, ReleaseDTMForSystemTag(_)).WillByDefault([this](const std::wstring& tag) {
             --lent[tag];
