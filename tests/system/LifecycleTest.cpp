@@ -137,30 +137,30 @@ TEST_F(Lifecycle, TheFrameDrivesTheDtmThroughEveryStateAndReleasesItInOrder)
     // Every call after the release fails, and changes nothing the frame could see.
     const std::size_t frameCalls = m_frame.Log().Calls().size();
     {
-    VARIANT_BOOL answer = VARIANT_TRUE;
-    const com::Ptr<IDtm> dtm = m_frame.Interface<IDtm>(L"after");
-    EXPECT_EQ(S_OK, dtm->Config(com::Bstr(PlanningEngineerInformation()).Get(), &answer));
-    EXPECT_EQ(VARIANT_FALSE, answer);
-    EXPECT_EQ(S_OK, dtm->PrivateDialogEnabled(VARIANT_TRUE, &answer));
-    EXPECT_EQ(VARIANT_FALSE, answer);
-    com::Bstr text;
-    EXPECT_EQ(S_OK, dtm->GetFunctions(nullptr, text.Out()));
-    EXPECT_TRUE(text.View().empty());
-    EXPECT_EQ(S_OK, m_frame.Interface<IDtmInformation>(L"after")->GetInformation(text.Out()));
-    EXPECT_TRUE(text.View().empty());
-    EXPECT_EQ(S_OK, m_frame.Interface<IDtmParameter>(L"after")->GetParameters(nullptr, text.Out()));
-    EXPECT_TRUE(text.View().empty());
-    com::Ptr<IDispatch> channels;
-    EXPECT_EQ(S_OK, m_frame.Interface<IDtmChannel>(L"after")->GetChannels(channels.Out()));
-    EXPECT_FALSE(channels);
-    EXPECT_EQ(E_FAIL, m_frame.Interface<IPersistStreamInit>(L"after")->InitNew());
-    VARIANT_BOOL locked = VARIANT_TRUE;
-    EXPECT_EQ(E_FAIL, m_frame.Interface<IDTMBaseServices>(L"after")->LockDataSet(&locked));
-    EXPECT_EQ(VARIANT_FALSE, locked);
-    // The kept channel answers as a channel without a DTM.
-    com::Bstr detachedPath;
-    kept->GetChannelPath(detachedPath.Out());
-    EXPECT_EQ(frameCalls, m_frame.Log().Calls().size());
+        VARIANT_BOOL answer = VARIANT_TRUE;
+        const com::Ptr<IDtm> dtm = m_frame.Interface<IDtm>(L"after");
+        EXPECT_EQ(S_OK, dtm->Config(com::Bstr(PlanningEngineerInformation()).Get(), &answer));
+        EXPECT_EQ(VARIANT_FALSE, answer);
+        EXPECT_EQ(S_OK, dtm->PrivateDialogEnabled(VARIANT_TRUE, &answer));
+        EXPECT_EQ(VARIANT_FALSE, answer);
+        com::Bstr text;
+        EXPECT_EQ(S_OK, dtm->GetFunctions(nullptr, text.Out()));
+        EXPECT_TRUE(text.View().empty());
+        EXPECT_EQ(S_OK, m_frame.Interface<IDtmInformation>(L"after")->GetInformation(text.Out()));
+        EXPECT_TRUE(text.View().empty());
+        EXPECT_EQ(S_OK, m_frame.Interface<IDtmParameter>(L"after")->GetParameters(nullptr, text.Out()));
+        EXPECT_TRUE(text.View().empty());
+        com::Ptr<IDispatch> channels;
+        EXPECT_EQ(S_OK, m_frame.Interface<IDtmChannel>(L"after")->GetChannels(channels.Out()));
+        EXPECT_FALSE(channels);
+        EXPECT_EQ(E_FAIL, m_frame.Interface<IPersistStreamInit>(L"after")->InitNew());
+        VARIANT_BOOL locked = VARIANT_TRUE;
+        EXPECT_EQ(E_FAIL, m_frame.Interface<IDTMBaseServices>(L"after")->LockDataSet(&locked));
+        EXPECT_EQ(VARIANT_FALSE, locked);
+        // The kept channel answers as a channel without a DTM.
+        com::Bstr detachedPath;
+        kept->GetChannelPath(detachedPath.Out());
+        EXPECT_EQ(frameCalls, m_frame.Log().Calls().size());
     }
 
     EXPECT_EQ(0u, m_frame.Release());
@@ -187,51 +187,51 @@ TEST_F(Lifecycle, NullPointersAndMalformedDocumentsChangeNothing)
     m_frame.InitNewDataSet();
     m_frame.Environment();
     {
-    const com::Ptr<IDtm> dtm = m_frame.Interface<IDtm>(L"null");
-    const com::Ptr<IDtmInformation2> identification = m_frame.Interface<IDtmInformation2>(L"null");
-    const com::Ptr<IDTMBaseServices> services = m_frame.Interface<IDTMBaseServices>(L"null");
-    const com::Bstr bad(L"<FDT");
-    using Call = std::function<HRESULT()>;
-    const Call nulls[] = {
-        [&] { return dtm->InitNew(bad.Get(), nullptr); },
-        [&] { return dtm->Config(bad.Get(), nullptr); },
-        [&] { return dtm->GetFunctions(bad.Get(), nullptr); },
-        [&] { return dtm->InvokeFunctionRequest(bad.Get(), bad.Get(), nullptr); },
-        [&] { return dtm->PrivateDialogEnabled(VARIANT_TRUE, nullptr); },
-        [&] { return m_frame.Interface<IDtmInformation>(L"null")->GetInformation(nullptr); },
-        [&] { return m_frame.Interface<IDtmParameter>(L"null")->SetParameters(bad.Get(), bad.Get(), nullptr); },
-        [&] { return m_frame.Interface<IDtmChannel>(L"null")->GetChannels(nullptr); },
-        [&] { return m_frame.Interface<IDtmActiveXInformation>(L"null")->GetActiveXProgId(bad.Get(), nullptr); },
-        [&] { return identification->GetDeviceIdentificationInformation(bad.Get(), bad.Get(), nullptr); },
-        [&] { return services->GetDTMInfo(nullptr); },
-        [&] { return services->GetItem(bad.Get(), nullptr); },
-    };
-    m_frame.Log().Clear();
-    for (const Call& call : nulls)
-        EXPECT_EQ(E_POINTER, call());
-    EXPECT_TRUE(m_frame.Log().Calls().empty());
-    EXPECT_EQ(L"NewEnabled", State());
+        const com::Ptr<IDtm> dtm = m_frame.Interface<IDtm>(L"null");
+        const com::Ptr<IDtmInformation2> identification = m_frame.Interface<IDtmInformation2>(L"null");
+        const com::Ptr<IDTMBaseServices> services = m_frame.Interface<IDTMBaseServices>(L"null");
+        const com::Bstr bad(L"<FDT");
+        using Call = std::function<HRESULT()>;
+        const Call nulls[] = {
+            [&] { return dtm->InitNew(bad.Get(), nullptr); },
+            [&] { return dtm->Config(bad.Get(), nullptr); },
+            [&] { return dtm->GetFunctions(bad.Get(), nullptr); },
+            [&] { return dtm->InvokeFunctionRequest(bad.Get(), bad.Get(), nullptr); },
+            [&] { return dtm->PrivateDialogEnabled(VARIANT_TRUE, nullptr); },
+            [&] { return m_frame.Interface<IDtmInformation>(L"null")->GetInformation(nullptr); },
+            [&] { return m_frame.Interface<IDtmParameter>(L"null")->SetParameters(bad.Get(), bad.Get(), nullptr); },
+            [&] { return m_frame.Interface<IDtmChannel>(L"null")->GetChannels(nullptr); },
+            [&] { return m_frame.Interface<IDtmActiveXInformation>(L"null")->GetActiveXProgId(bad.Get(), nullptr); },
+            [&] { return identification->GetDeviceIdentificationInformation(bad.Get(), bad.Get(), nullptr); },
+            [&] { return services->GetDTMInfo(nullptr); },
+            [&] { return services->GetItem(bad.Get(), nullptr); },
+        };
+        m_frame.Log().Clear();
+        for (const Call& call : nulls)
+            EXPECT_EQ(E_POINTER, call());
+        EXPECT_TRUE(m_frame.Log().Calls().empty());
+        EXPECT_EQ(L"NewEnabled", State());
 
-    // Malformed documents: the entry's answer, and the DTM stays where it was.
-    VARIANT_BOOL answer = VARIANT_TRUE;
-    EXPECT_EQ(S_OK, dtm->InitNew(bad.Get(), &answer));
-    EXPECT_EQ(VARIANT_FALSE, answer);
-    com::Bstr text;
-    EXPECT_EQ(S_OK, identification->GetDeviceIdentificationInformation(
-                        bad.Get(), com::Bstr(L"036D1498-387B-11D4-86E1-00E0987270B9").Get(), text.Out()));
-    EXPECT_TRUE(text.View().empty());
-    EXPECT_EQ(L"NewEnabled", State());
-    m_frame.InitNew(DeviceTypesOf(m_frame.GetInformation()).at(0));
-    answer = VARIANT_TRUE;
-    EXPECT_EQ(S_OK, dtm->Config(bad.Get(), &answer));
-    EXPECT_EQ(VARIANT_FALSE, answer);
-    EXPECT_EQ(L"Running", State());
-    m_frame.Config();
-    answer = VARIANT_TRUE;
-    EXPECT_EQ(S_OK, m_frame.Interface<IDtmParameter>(L"bad")->SetParameters(nullptr, bad.Get(), &answer));
-    EXPECT_EQ(VARIANT_FALSE, answer);
-    EXPECT_EQ(2u, m_frame.Log().Count(L"IDtmEvents::OnErrorMessage"));
-    EXPECT_EQ(L"Configured", State());
+        // Malformed documents: the entry's answer, and the DTM stays where it was.
+        VARIANT_BOOL answer = VARIANT_TRUE;
+        EXPECT_EQ(S_OK, dtm->InitNew(bad.Get(), &answer));
+        EXPECT_EQ(VARIANT_FALSE, answer);
+        com::Bstr text;
+        EXPECT_EQ(S_OK, identification->GetDeviceIdentificationInformation(
+                            bad.Get(), com::Bstr(L"036D1498-387B-11D4-86E1-00E0987270B9").Get(), text.Out()));
+        EXPECT_TRUE(text.View().empty());
+        EXPECT_EQ(L"NewEnabled", State());
+        m_frame.InitNew(DeviceTypesOf(m_frame.GetInformation()).at(0));
+        answer = VARIANT_TRUE;
+        EXPECT_EQ(S_OK, dtm->Config(bad.Get(), &answer));
+        EXPECT_EQ(VARIANT_FALSE, answer);
+        EXPECT_EQ(L"Running", State());
+        m_frame.Config();
+        answer = VARIANT_TRUE;
+        EXPECT_EQ(S_OK, m_frame.Interface<IDtmParameter>(L"bad")->SetParameters(nullptr, bad.Get(), &answer));
+        EXPECT_EQ(VARIANT_FALSE, answer);
+        EXPECT_EQ(2u, m_frame.Log().Count(L"IDtmEvents::OnErrorMessage"));
+        EXPECT_EQ(L"Configured", State());
     }
 
     m_frame.PrepareToRelease();
