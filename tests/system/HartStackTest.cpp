@@ -154,10 +154,10 @@ struct FailureCase
 TEST_P(HartStack, ABadReplyEndsInItsErrorWithNothingStoredAndTheNextReadWorks)
 {
     const FailureCase failures[] = {
-        {"reply too short", [](CParentChannel&, CSimulatedTransmitter& t) { t.Inject(15, {.replyLength = 16}); },
-         512, L"Length of data received from device does not match the expected data length"},
-        {"reply too long", [](CParentChannel&, CSimulatedTransmitter& t) { t.Inject(15, {.replyLength = 18}); },
-         512, L"Length of data received from device does not match the expected data length"},
+        {"reply too short", [](CParentChannel&, CSimulatedTransmitter& t) { t.Inject(15, {.replyLength = 16}); }, 512,
+         L"Length of data received from device does not match the expected data length"},
+        {"reply too long", [](CParentChannel&, CSimulatedTransmitter& t) { t.Inject(15, {.replyLength = 18}); }, 512,
+         L"Length of data received from device does not match the expected data length"},
         {"not well-formed", [](CParentChannel& c, CSimulatedTransmitter&) { c.ReplaceNextResponse(L"<FDT><Broken"); },
          526, nullptr},
         {"no data exchange response",
@@ -199,8 +199,8 @@ TEST_P(HartStack, AReplyToAnUnknownInvokeIdIsNotStored)
     // A well-formed command 15 reply with a damping of 3.0 that answers nobody's request:
     // alarm, transfer function, unit, upper range 100, lower range 0, damping, write protect,
     // distributor.
-    const std::wstring stray = std::wstring(L"00") + L"00" + L"0C" + L"42C80000" + L"00000000" + L"40400000" + L"00" +
-                               L"00";
+    const std::wstring stray =
+        std::wstring(L"00") + L"00" + L"0C" + L"42C80000" + L"00000000" + L"40400000" + L"00" + L"00";
     m_channel->SendTransactionResponse(L"6c1d2f0e-0000-4000-8000-000000000001",
                                        L"<FDT><DataExchangeResponse commandNumber='15' byteArray='" + stray +
                                            L"'><Status deviceStatus='0'><CommandResponse value='0'/></Status>"
@@ -240,7 +240,6 @@ TEST_P(HartStack, TheParentsAbortInMidTransactionEndsTheReadAndTheNextOneReconne
 
 INSTANTIATE_TEST_SUITE_P(Answers, HartStack, testing::Values(EAnswerTiming::Inline, EAnswerTiming::Later),
                          [](const testing::TestParamInfo<EAnswerTiming>& info) {
-                             return info.param == EAnswerTiming::Inline ? std::string("Inline")
-                                                                        : std::string("Later");
+                             return info.param == EAnswerTiming::Inline ? std::string("Inline") : std::string("Later");
                          });
 } // namespace

@@ -159,7 +159,8 @@ TEST_F(Lifecycle, TheFrameDrivesTheDtmThroughEveryStateAndReleasesItInOrder)
         EXPECT_EQ(VARIANT_FALSE, locked);
         // The kept channel answers as a channel without a DTM.
         com::Bstr detachedPath;
-        kept->GetChannelPath(detachedPath.Out());
+        EXPECT_EQ(S_OK, kept->GetChannelPath(detachedPath.Out()));
+        EXPECT_TRUE(detachedPath.View().empty());
         EXPECT_EQ(frameCalls, m_frame.Log().Calls().size());
     }
 

@@ -431,3 +431,36 @@ TEST_F(Entries, AfterTerminateTheServicesOfTheUserInterfacesFailWithoutEffect)
     EXPECT_EQ(VARIANT_FALSE, flag);
 }
 } // namespace
+
+namespace
+{
+using ChannelAdministration = FamilyTest::FamilyDtm;
+
+TEST_F(ChannelAdministration, ChannelsEnterTheDictionaryLeaveItTogetherAndAreDetachedAtTerminate)
+{
+    Advance(EDTMState::Running);
+    const com::Ptr<IFdtChannel> channel = dtm.CreateChannel(CHANNEL_COMMUNICATION, nullptr, nullptr, 0);
+    ASSERT_TRUE(channel);
+    dtm.AddChannel(L"Channel0", channel.Get());
+    const auto dictionary = dtm.GetChannels();
+    ASSERT_TRUE(dictionary);
+    const com::Variant name(std::wstring_view{L"Channel0"});
+    com::Ptr<IUnknown> found;
+    ASSERT_EQ(S_OK, dictionary->FindChannel(*name.Get(), found.Out()));
+    com::Bstr path;
+    ASSERT_EQ(S_OK, channel->GetChannelPath(path.Out()));
+    EXPECT_EQ(L"system-7/Channel0", path.Text());
+
+    dtm.RemoveAllChannels();
+    com::Ptr<IUnknown> gone;
+    dictionary->FindChannel(*name.Get(), gone.Out());
+    EXPECT_FALSE(gone);
+
+    dtm.Terminate();
+    EXPECT_FALSE(dtm.GetChannels());
+    EXPECT_THROW(dtm.CreateChannel(CHANNEL_COMMUNICATION, nullptr, nullptr, 0), CBaseException);
+    com::Bstr detached;
+    EXPECT_EQ(S_OK, channel->GetChannelPath(detached.Out()));
+    EXPECT_TRUE(detached.View().empty());
+}
+} // namespace
