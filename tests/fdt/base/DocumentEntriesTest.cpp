@@ -261,9 +261,11 @@ TEST_F(Entries, ChannelsAreTheOneDictionaryWithAReferencePerCall)
 TEST_F(Entries, AFunctionWithoutActiveXGivesEmptyNames)
 {
     Advance(EDTMState::Running);
+    const int logged = BaseTest::CountInLog("Function not found");
     BSTR text = nullptr;
     EXPECT_EQ(S_OK, dtm._GetActiveXGuid(Text(Call(99)).Get(), &text));
     EXPECT_EQ(L"", Taken(text));
+    EXPECT_EQ(logged + 1, BaseTest::CountInLog("Function not found"));
     EXPECT_EQ(S_OK, dtm._GetActiveXProgId(Text(Call(99)).Get(), &text));
     EXPECT_EQ(L"", Taken(text));
 }
