@@ -170,6 +170,42 @@ TEST_F(Lifecycle, TheFrameDrivesTheDtmThroughEveryStateAndReleasesItInOrder)
     EXPECT_EQ(1u, m_frame.Log().Count(L"IDtmEvents::OnPreparedToRelease"));
 }
 
+TEST_F(Lifecycle, AStoredDeviceComesBackThroughExistingCreatedAndCanBeDeleted)
+{
+    com::Ptr<IStream> stored;
+    ASSERT_HRESULT_SUCCEEDED(CreateStreamOnHGlobal(nullptr, TRUE, stored.Out()));
+    m_frame.InitNewDataSet();
+    m_frame.Environment();
+    m_frame.InitNew(DeviceTypesOf(m_frame.GetInformation()).at(0));
+    m_frame.Config();
+    m_frame.Save(*stored.Get());
+    m_frame.PrepareToRelease();
+    ASSERT_EQ(0u, m_frame.Release());
+
+    SetUp();
+    LARGE_INTEGER start{};
+    ASSERT_HRESULT_SUCCEEDED(stored->Seek(start, STREAM_SEEK_SET, nullptr));
+    std::vector<std::wstring> states{State()};
+    const std::vector<std::function<void()>> steps = {
+        [&] { m_frame.Load(*stored.Get()); },
+        [&] { m_frame.Environment(); },
+        [&] { m_frame.Config(); },
+        [&] {
+            VARIANT_BOOL answer = VARIANT_FALSE;
+            ASSERT_EQ(S_OK, m_frame.Interface<IDtm>(L"delete")->PrepareToDelete(&answer));
+            ASSERT_EQ(VARIANT_TRUE, answer);
+        },
+    };
+    for (const auto& step : steps)
+    {
+        ASSERT_NO_THROW(step());
+        states.push_back(State());
+    }
+    EXPECT_EQ((std::vector<std::wstring>{L"Up", L"ExistingCreated", L"Running", L"Configured", L"Destroyed"}), states);
+    ASSERT_NO_THROW(m_frame.PrepareToRelease());
+    EXPECT_EQ(0u, m_frame.Release());
+}
+
 TEST_F(Lifecycle, TheLastReleaseWithoutPreparationDoesNotDestroyTheDtm)
 {
     // The self reference keeps an unprepared DTM alive: the frame's release leaves it running.
