@@ -3,9 +3,12 @@
 // the family DTM, inside the same COM class template that Quolan_HART_DTM.dll ships.
 #include "dtm_server/module/DTMCore.h"
 #include "dtm_server/module/FamilyDefaults.h"
+#include "fdt/HART/HartAccessSynchron.h"
 #include "fdt/base/DTMStateMachine.h"
+#include "fdt/communication/CommunicationProvider.h"
 #include "fdt/documents/DTMInformationDocument.h"
 #include "fdt/documents/DeviceType.h"
+#include "fdt/support/CommunicationTestSupport.h"
 #include "foundation/threads/MessagePump.h"
 #include "foundation/xml/NamespaceManager.h"
 #include "foundation/xml/XMLLoader.h"
@@ -58,6 +61,39 @@ private:
 };
 
 using CLifecycleDtm = dtm::CDTMCoreObject<CLifecycleFamily>;
+
+// A family that talks to its device: the communication provider and the blocking HART access
+// bound to the parent at SetCommunication, as the family DTM binds them.
+class COnlineFamily final : public dtm::CDTMFamilyDefaults
+{
+public:
+    ~COnlineFamily() override { m_provider.Uninitialize(); }
+    bool Callback_IsDeviceTypeSupported(CDeviceType&) override { return true; }
+    void Callback_FillInformationDocument(CDTMInformationDocument& document) override
+    {
+        document.LoadTemplate(information);
+    }
+    std::wstring Callback_GetTag() override { return L"PT-101"; }
+    bool Callback_SetCommunication() override
+    {
+        m_provider.Initialize(this);
+        m_access.SetCommunicationProvider(&m_provider);
+        m_access.SetConnectionSettings(L"PT-101", 0, GetSystemTag());
+        return true;
+    }
+    bool Callback_ReleaseCommunication() override
+    {
+        m_provider.Uninitialize();
+        return true;
+    }
+    CHartAccessSynchron& Access() { return m_access; }
+
+private:
+    CCommunicationProvider m_provider;
+    CHartAccessSynchron m_access;
+};
+
+using COnlineDtm = dtm::CDTMCoreObject<COnlineFamily>;
 
 class Lifecycle : public testing::Test
 {
@@ -204,6 +240,49 @@ TEST_F(Lifecycle, AStoredDeviceComesBackThroughExistingCreatedAndCanBeDeleted)
     EXPECT_EQ((std::vector<std::wstring>{L"Up", L"ExistingCreated", L"Running", L"Configured", L"Destroyed"}), states);
     ASSERT_NO_THROW(m_frame.PrepareToRelease());
     EXPECT_EQ(0u, m_frame.Release());
+}
+
+TEST_F(Lifecycle, ConnectingAndDisconnectingTellTheFrameItsOnlineState)
+{
+    com::Ptr<IDtm> created;
+    ASSERT_HRESULT_SUCCEEDED(
+        com::CreateInstance<COnlineDtm>(nullptr, IID_IDtm, reinterpret_cast<void**>(created.Out())));
+    auto* object = static_cast<COnlineDtm*>(static_cast<com::Dual<IDtm, dtm::FdtLibrary>*>(created.Get()));
+    CTestFrame frame;
+    frame.Attach(created.Get());
+    created = nullptr;
+    COnlineFamily& family = object->GetFamily();
+    frame.InitNewDataSet();
+    frame.Environment();
+    frame.InitNew(DeviceTypesOf(frame.GetInformation()).at(0));
+    frame.Config();
+    frame.SetCommunication(m_parent.Get());
+
+    // On a worker of its own, as the command worker: connect on demand, one exchange, disconnect.
+    std::vector<EDTMState> seen;
+    CWorker worker([&] {
+        CHartAccessSynchron& access = family.Access();
+        access.ObtainOwnership(INFINITE);
+        access.Reconnect();
+        seen.push_back(family.GetState());
+        CHARTDataExchangeResult result;
+        access.DataExchange(0, L"", result);
+        access.Disconnect();
+        seen.push_back(family.GetState());
+        access.ReleaseOwnership();
+    });
+    ASSERT_TRUE(worker.Finish(10000));
+    EXPECT_FALSE(worker.Error());
+    EXPECT_EQ((std::vector<EDTMState>{EDTMState::Online, EDTMState::CommunicationSet}), seen);
+    ASSERT_TRUE(frame.Log().WaitFor(L"IDtmEvents::OnOnlineStateChanged", 5000, 2));
+    const auto reports = frame.Log().CallsOf(L"IDtmEvents::OnOnlineStateChanged");
+    EXPECT_EQ((std::vector<std::wstring>{frame.SystemTag(), L"true"}), reports.at(0).arguments);
+    EXPECT_EQ((std::vector<std::wstring>{frame.SystemTag(), L"false"}), reports.at(1).arguments);
+
+    frame.PrepareToReleaseCommunication();
+    frame.ReleaseCommunication();
+    frame.PrepareToRelease();
+    EXPECT_EQ(0u, frame.Release());
 }
 
 TEST_F(Lifecycle, TheLastReleaseWithoutPreparationDoesNotDestroyTheDtm)
