@@ -18,7 +18,9 @@
 
 #include <objbase.h>
 
+#include <bit>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace
@@ -239,4 +241,33 @@ std::vector<LoggedRequest> FamilyDevice::Sent(std::uint8_t command) const
         if (request.command == command)
             sent.push_back(request);
     return sent;
+}
+
+std::vector<std::uint8_t> FloatBytes(float value)
+{
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    return {static_cast<std::uint8_t>(bits >> 24), static_cast<std::uint8_t>(bits >> 16),
+            static_cast<std::uint8_t>(bits >> 8), static_cast<std::uint8_t>(bits)};
+}
+
+float FloatAt(const std::vector<std::uint8_t>& data, std::size_t offset)
+{
+    if (data.size() < offset + 4)
+        return std::numeric_limits<float>::quiet_NaN();
+    const std::uint32_t bits = std::uint32_t{data[offset]} << 24 | std::uint32_t{data[offset + 1]} << 16 |
+                               std::uint32_t{data[offset + 2]} << 8 | data[offset + 3];
+    return std::bit_cast<float>(bits);
+}
+
+std::vector<std::uint8_t> FamilyDevice::Ask(std::uint8_t command, const std::vector<std::uint8_t>& request)
+{
+    const auto reply = device.Exchange(command, request);
+    EXPECT_TRUE(reply && reply->status == 0) << "command " << int{command};
+    return reply ? reply->data : std::vector<std::uint8_t>{};
+}
+
+std::wstring FamilyDevice::StartPage(const wchar_t* helpKey)
+{
+    return (helpKey ? Text(helpKey) : Text(L"METHOD_START_NO_HELP_AVAILABLE")) + L"\n\n" +
+           Text(L"METHOD_START_SCREEN_NOTE");
 }

@@ -60,6 +60,11 @@ private:
     CHARTCommunicationService& m_service;
 };
 
+// A float as the wire carries it, most significant byte first.
+std::vector<std::uint8_t> FloatBytes(float value);
+// The float at `offset` of a reply.
+float FloatAt(const std::vector<std::uint8_t>& data, std::size_t offset);
+
 struct PageAnswer
 {
     std::wstring clicked;
@@ -85,6 +90,10 @@ protected:
     static std::wstring Text(const wchar_t* key);
 
     std::vector<LoggedRequest> Sent(std::uint8_t command) const;
+    // What the device answers to a command sent straight to it, as another master would.
+    std::vector<std::uint8_t> Ask(std::uint8_t command, const std::vector<std::uint8_t>& request = {});
+    // The help page that opens every family method started from the user interface.
+    static std::wstring StartPage(const wchar_t* helpKey);
     CPrimitiveParameter& Online(int id) const { return online.GetPrimitiveParameter(id); }
 
     CCommonServices services;

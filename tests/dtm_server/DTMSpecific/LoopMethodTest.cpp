@@ -38,7 +38,7 @@ protected:
     // The start page and the loop warning of a loop method.
     void Begin()
     {
-        EXPECT_EQ(Answer(L"ok"), Text(L"loop_test_Help") + L"\n\n" + Text(L"METHOD_START_SCREEN_NOTE"));
+        EXPECT_EQ(Answer(L"ok"), StartPage(L"loop_test_Help"));
         EXPECT_EQ(Answer(L"ok"), Text(L"remove_loop_from_auto"));
     }
     // The closing pages of leave_fixed_current_mode.
@@ -162,5 +162,84 @@ TEST_F(LoopMethodTest, LeavingFixedCurrentRetriesUntilTheDeviceTakesTheRelease)
     ReleaseOutput();
     ExpectFinished(run);
     EXPECT_EQ(Sent(40).size(), 3u);
+    ExpectOutputNormal();
+}
+
+namespace
+{
+// A meter in the loop: what it reads now, as the user types it.
+std::wstring MeterReading(const CSimulatedTransmitter& device, double scale = 1.0, double low = 0.0)
+{
+    return std::to_wstring(low + (device.LoopCurrent() - 4.0) * scale);
+}
+} // namespace
+
+TEST_F(LoopMethodTest, DacTrimCorrectsAnOutputThatReadsHighAndEndsInNormalOperation)
+{
+    device.SetOutputError(0.1, 1.0);
+    auto run = Start(L"dac_trim");
+    EXPECT_EQ(Answer(L"ok"), StartPage(L"digital_to_analog_trim_help"));
+    EXPECT_EQ(Answer(L"ok"), Text(L"remove_loop_from_auto"));
+    EXPECT_EQ(Answer(L"ok"), Text(L"connect_reference_meter"));
+    EXPECT_EQ(Answer(L"ok"), Text(L"setting_fld_dev_4_ma"));
+    EXPECT_EQ(Answer(L"ok", std::to_wstring(device.LoopCurrent())), Text(L"enter_meter_value"));
+    // Whatever was entered, the output value is the trim point again.
+    EXPECT_EQ(Answer(L"ok", L"0"), L"Does the meter read 4.000 mA?");
+    EXPECT_EQ(Online(AnalogValue).GetValueWrapper().GetFloat(), 4.0F);
+    EXPECT_NEAR(device.LoopCurrent(), 4.0, 1e-4);
+    EXPECT_EQ(Answer(L"ok"), Text(L"setting_fld_dev_20_ma"));
+    Answer(L"ok", MeterReading(device, 1.0, 4.0));
+    EXPECT_EQ(Answer(L"ok", L"0"), L"Does the meter read 20.000 mA?");
+    ReleaseOutput();
+    ExpectFinished(run);
+    EXPECT_EQ(FixedCurrents(), (std::vector<Bytes>{FloatBytes(4.0F), FloatBytes(20.0F), Released}));
+    ASSERT_EQ(Sent(45).size(), 1u);
+    EXPECT_EQ(Sent(45)[0].data, FloatBytes(4.1F));
+    EXPECT_EQ(Sent(46).size(), 1u);
+    ExpectOutputNormal();
+}
+
+TEST_F(LoopMethodTest, DacTrimRefusedAtTheFirstCurrentEndsWithoutLeavingFixedCurrent)
+{
+    device.Inject(40, {.responseCode = 11});
+    auto run = Start(L"dac_trim");
+    for (int page = 0; page < 4; ++page)
+        Answer(L"ok");
+    EXPECT_EQ(Answer(L"ok"), Text(L"DISPLAY_RESPONSE_STATUS") + L": " + Text(L"in_multidrop_mode"));
+    EXPECT_EQ(Wait(), Text(L"abort_last_error"));
+    EXPECT_EQ(Answer(L"ok"), Text(L"loop_may_be_returned_to_auto"));
+    ExpectFinished(run);
+    EXPECT_EQ(Sent(40).size(), 1u);
+    EXPECT_TRUE(Sent(45).empty());
+}
+
+TEST_F(LoopMethodTest, ScaledDacTrimRefusesAScaleWithoutSpanAndSendsTheReadingInMilliamperes)
+{
+    device.SetOutputError(0.1, 1.0);
+    auto run = Start(L"scaled_dac_trim");
+    EXPECT_EQ(Answer(L"ok"), StartPage(L"digital_to_analog_scaled_trim_help"));
+    Answer(L"ok");
+    EXPECT_EQ(Answer(L"ok", L"1"), Text(L"trim_scaled_from_low_to_high"));
+    EXPECT_EQ(Answer(L"ok", L"10"), Text(L"set_scale_lo_output_value"));
+    EXPECT_EQ(Answer(L"ok", L"10"), Text(L"set_scale_hi_output_value"));
+    EXPECT_EQ(Answer(L"ok"), Text(L"high_low_0_invalid"));
+    Answer(L"ok", L"0");
+    Answer(L"ok", L"100");
+    Answer(L"ok", L"0");
+    EXPECT_EQ(Answer(L"ok"), Text(L"connect_reference_meter"));
+    Answer(L"ok");
+    // Half the scale is 12 mA, which the device does not take at its 4 mA point.
+    EXPECT_EQ(Answer(L"ok", L"50"), Text(L"enter_meter_value"));
+    EXPECT_EQ(Answer(L"ok"), Text(L"DISPLAY_RESPONSE_STATUS") + L": " + Text(L"passed_parameter_too_large"));
+    Answer(L"ok", MeterReading(device, 100.0 / 16.0));
+    EXPECT_EQ(Answer(L"ok", L"0"), Text(L"scaled_otpt_low_eq_dev"));
+    EXPECT_EQ(Answer(L"ok"), Text(L"setting_fld_dev_20_ma"));
+    Answer(L"ok", MeterReading(device, 100.0 / 16.0));
+    EXPECT_EQ(Answer(L"ok", L"0"), Text(L"scaled_otpt_high_eq_dev"));
+    ReleaseOutput();
+    ExpectFinished(run);
+    ASSERT_EQ(Sent(45).size(), 2u);
+    EXPECT_EQ(Sent(45)[0].data, FloatBytes(12.0F));
+    EXPECT_NEAR(FloatAt(Sent(45)[1].data, 0), 4.1F, 1e-5);
     ExpectOutputNormal();
 }

@@ -39,10 +39,10 @@ std::wstring AttributeOf(const XmlNodePtr& element, const wchar_t* name)
 std::vector<std::wstring> Controls(const XmlNodePtr& view)
 {
     constexpr std::pair<const wchar_t*, const wchar_t*> kinds[] = {
-        {L"FdtCaptionControl", L"Caption"},       {L"FdtNumericControl", L"Numeric"},
-        {L"FdtCustomComboBoxControl", L"Combo"},  {L"FdtLEDControl", L"LED"},
-        {L"FdtPackedAsciiControl", L"Packed"},    {L"FdtTextControl", L"Text"},
-        {L"FdtDatePickerControl", L"Date"},       {L"FdtButtonControl", L"Button"},
+        {L"FdtCaptionControl", L"Caption"},         {L"FdtNumericControl", L"Numeric"},
+        {L"FdtCustomComboBoxControl", L"Combo"},    {L"FdtLEDControl", L"LED"},
+        {L"FdtPackedAsciiControl", L"Packed"},      {L"FdtTextControl", L"Text"},
+        {L"FdtDatePickerControl", L"Date"},         {L"FdtButtonControl", L"Button"},
         {L"FdtLabelButtonControl", L"LabelButton"},
     };
     std::vector<std::wstring> controls;
@@ -59,12 +59,12 @@ std::vector<std::wstring> Controls(const XmlNodePtr& view)
 }
 
 const std::vector<std::wstring> reviewControls = {
-    L"Caption",     L"Packed 2",    L"Combo 69",    L"Combo 29",    L"Combo 14",   L"Text 30",   L"Numeric 73",
-    L"Numeric 10",  L"Numeric 17",  L"Numeric 16",  L"Numeric 7",   L"Combo 12",   L"Combo 23",  L"Numeric 13",
-    L"Numeric 5",   L"Numeric 19",  L"Caption",     L"LED 38",      L"Caption",    L"LED 35",    L"Caption",
-    L"LED 37",      L"Caption",     L"LED 36",      L"Caption",     L"LED 42",     L"Caption",   L"LED 41",
-    L"Caption",     L"LED 40",      L"Caption",     L"Numeric 43",  L"Numeric 44", L"Numeric 45", L"Numeric 46",
-    L"Numeric 47",
+    L"Caption",    L"Packed 2",   L"Combo 69",   L"Combo 29",   L"Combo 14",   L"Text 30",
+    L"Numeric 73", L"Numeric 10", L"Numeric 17", L"Numeric 16", L"Numeric 7",  L"Combo 12",
+    L"Combo 23",   L"Numeric 13", L"Numeric 5",  L"Numeric 19", L"Caption",    L"LED 38",
+    L"Caption",    L"LED 35",     L"Caption",    L"LED 37",     L"Caption",    L"LED 36",
+    L"Caption",    L"LED 42",     L"Caption",    L"LED 41",     L"Caption",    L"LED 40",
+    L"Caption",    L"Numeric 43", L"Numeric 44", L"Numeric 45", L"Numeric 46", L"Numeric 47",
 };
 
 // A method with a button text is a label button, one without a plain button.
@@ -96,12 +96,9 @@ const ViewCase views[] = {
      1005008,
      L"Signal conditioning",
      {L"Caption", L"Numeric 17", L"Numeric 16", L"Numeric 7", L"Numeric 10", L"Combo 14",
-      L"LabelButton cutoff_mode_method", L"Numeric 13", L"LabelButton applied_zero_method", L"LabelButton applied_span_method",
-      L"LabelButton set_lrv_actual_method"}},
-    {OnlineUIProgId,
-     1005009,
-     L"Output conditioning",
-     {L"Caption", L"Numeric 11", L"Button loop_test", L"Combo 12"}},
+      L"LabelButton cutoff_mode_method", L"Numeric 13", L"LabelButton applied_zero_method",
+      L"LabelButton applied_span_method", L"LabelButton set_lrv_actual_method"}},
+    {OnlineUIProgId, 1005009, L"Output conditioning", {L"Caption", L"Numeric 11", L"Button loop_test", L"Combo 12"}},
     {OnlineUIProgId, 1005010, L"Display", {L"Caption", L"Combo 23", L"Combo 14", L"LabelButton display_type_method"}},
     {OnlineUIProgId,
      1005011,
@@ -153,8 +150,8 @@ TEST_F(MenuTreeTest, OnlineNavigationIsTheTreeOfTheFamily)
     const std::wstring root = L"/UILayoutDescription/NavigationArea/Entry";
     EXPECT_THAT(ChildIds(document, root), ElementsAreArray({L"1005003", L"1005004", L"1005005"}));
     EXPECT_THAT(ChildIds(document, root + L"/Entry[1]"),
-                ElementsAreArray({L"1005006", L"1005007", L"1005008", L"1005009", L"1005010", L"1005011", L"1005012",
-                                  L"1005013"}));
+                ElementsAreArray(
+                    {L"1005006", L"1005007", L"1005008", L"1005009", L"1005010", L"1005011", L"1005012", L"1005013"}));
     EXPECT_THAT(ChildIds(document, root + L"/Entry[2]"), ElementsAreArray({L"1005014", L"1005015", L"1005016"}));
     EXPECT_THAT(layout, Not(HasSubstr(L"##")));
     EXPECT_EQ(AttributeOf(SelectAll(document, L"//Entry[@assignedApplicationViewId='1005010']")[0], L"label"),

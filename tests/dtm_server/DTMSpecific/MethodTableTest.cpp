@@ -21,7 +21,8 @@ struct MethodCase
     const wchar_t* title;
 };
 constexpr MethodCase methods[] = {
-    {20000, L"reset_changflg", L"reset_changflg_Label", L"", L"reset_changflg_ButtonText", L"reset_changflg_ButtonText"},
+    {20000, L"reset_changflg", L"reset_changflg_Label", L"", L"reset_changflg_ButtonText",
+     L"reset_changflg_ButtonText"},
     {20001, L"correct_inp_lrv_method", L"correct_inp_lrv_method_Label", L"correct_inp_lrv_method_Help",
      L"correct_inp_lrv_method_ButtonText", L"correct_inp_lrv_method_ButtonText"},
     {20002, L"correct_inp_urv_method", L"correct_inp_urv_method_Label", L"correct_inp_urv_method_Help",
@@ -53,8 +54,7 @@ constexpr MethodCase methods[] = {
 };
 
 class MethodTableTest : public FamilyDevice
-{
-};
+{};
 } // namespace
 
 TEST_F(MethodTableTest, RegistersEveryMethodWithItsTextKeys)
@@ -107,8 +107,7 @@ TEST(MethodTableFailure, KeepsTheMethodsBeforeAFailureAndLogsOnce)
         ADD_FAILURE() << "the failure did not reach the caller";
     }
     catch (const std::runtime_error&)
-    {
-    }
+    {}
     for (int id = 20000; id <= 20011; ++id)
         EXPECT_NE(operations.GetMethod(id), nullptr) << id;
     for (int id = 20012; id <= 20016; ++id)
@@ -121,5 +120,6 @@ TEST(MethodTableFailure, InitializerLogsAFailureAtLevelOneAndReturns)
     CMethodInitializer(nullptr).Initialize();
     ASSERT_EQ(log.records.size(), 1u);
     EXPECT_EQ(log.records[0].context, L"");
-    EXPECT_NE(log.records[0].source.find(L"Initialize"), std::wstring::npos) << testing::PrintToString(log.records[0].source);
+    EXPECT_NE(log.records[0].source.find(L"Initialize"), std::wstring::npos)
+        << testing::PrintToString(log.records[0].source);
 }
