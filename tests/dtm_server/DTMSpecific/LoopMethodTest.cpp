@@ -243,3 +243,18 @@ TEST_F(LoopMethodTest, ScaledDacTrimRefusesAScaleWithoutSpanAndSendsTheReadingIn
     EXPECT_NEAR(FloatAt(Sent(45)[1].data, 0), 4.1F, 1e-5);
     ExpectOutputNormal();
 }
+
+TEST_F(LoopMethodTest, ACurrentWhoseAnswerWasLostIsReleasedAllTheSame)
+{
+    auto run = Start(L"loop_test");
+    Begin();
+    // The device may have fixed the current although no answer came back.
+    device.Inject(40, {.silent = true});
+    Answer(L"ok", L"0");
+    EXPECT_EQ(Wait(), Text(L"return_fld_dev_to_orig_otpt"));
+    device.ClearInjection(40);
+    EXPECT_EQ(Answer(L"ok"), Text(L"loop_may_be_returned_to_auto"));
+    ExpectFinished(run);
+    EXPECT_EQ(FixedCurrents().back(), Released);
+    ExpectOutputNormal();
+}
