@@ -8,6 +8,7 @@
 #include "foundation/errors/BaseException.h"
 #include "foundation/text/LanguageSupport.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 

@@ -35,7 +35,9 @@ std::wstring Widen(const std::string& utf8)
     return wide;
 }
 
-void LoadTextFile(const char* name)
+} // namespace
+
+std::vector<std::pair<std::wstring, std::wstring>> FamilyTexts(const char* name)
 {
     std::ifstream file(std::string(QUOLAN_TEXTS_DIR) + "/" + name, std::ios::binary);
     if (!file)
@@ -48,13 +50,18 @@ void LoadTextFile(const char* name)
         text.erase(0, end + 2);
     const XmlDocumentPtr document = GetXMLLoader().LoadFromString(text, false, g_NullNamespaceManager);
     const XmlNodeListPtr entries = SelectNodes(*document.Get(), L"//text");
+    std::vector<std::pair<std::wstring, std::wstring>> texts;
     for (long i = 0; i < XmlDom::Length(*entries.Get()); ++i)
     {
         const XmlNodePtr entry = XmlDom::Item(*entries.Get(), i);
-        GetLanguageSupport().SetText(CXMLUtilities::GetAttributeValue(entry.Get(), L"", L"key", true),
-                                     CXMLUtilities::GetNodeValue(entry.Get(), L"locale/text()", false));
+        texts.emplace_back(CXMLUtilities::GetAttributeValue(entry.Get(), L"", L"key", true),
+                           CXMLUtilities::GetNodeValue(entry.Get(), L"locale/text()", false));
     }
+    return texts;
 }
+
+namespace
+{
 
 constexpr const wchar_t* DelayMark = L"\nDelay for ";
 
@@ -73,7 +80,8 @@ void LoadFamilyTexts()
     static std::once_flag loaded;
     std::call_once(loaded, [] {
         for (const char* name : {"Parameters.en.xml", "Menus.en.xml", "Methods.en.xml"})
-            LoadTextFile(name);
+            for (const auto& [key, text] : FamilyTexts(name))
+                GetLanguageSupport().SetText(key, text);
     });
 }
 

@@ -24,6 +24,8 @@
 
 // Loads every text of the family's language files into the language support, once.
 void LoadFamilyTexts();
+// The keys and texts of one language file, in file order.
+std::vector<std::pair<std::wstring, std::wstring>> FamilyTexts(const char* name);
 
 // Each exchange straight to the simulated transmitter.
 class CTransmitterTransport final : public IHartTransport

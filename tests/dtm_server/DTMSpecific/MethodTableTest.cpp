@@ -3,6 +3,11 @@
 #include "dtm_server/DTMSpecific/MethodInitializer.h"
 #include "foundation/text/LanguageSupport.h"
 
+#include <objbase.h>
+
+#include <algorithm>
+#include <map>
+
 #include "FamilyTablesSupport.h"
 
 using namespace quolan;
@@ -122,4 +127,106 @@ TEST(MethodTableFailure, InitializerLogsAFailureAtLevelOneAndReturns)
     EXPECT_EQ(log.records[0].context, L"");
     EXPECT_NE(log.records[0].source.find(L"Initialize"), std::wstring::npos)
         << testing::PrintToString(log.records[0].source);
+}
+
+namespace
+{
+std::size_t Count(const std::wstring& text, wchar_t c)
+{
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), c));
+}
+
+// The language files are read through the XML DOM.
+class MethodTexts : public testing::Test
+{
+protected:
+    MethodTexts() { CoInitializeEx(nullptr, COINIT_MULTITHREADED); }
+    ~MethodTexts() override { CoUninitialize(); }
+};
+} // namespace
+
+TEST_F(MethodTexts, DictionaryStringsFitTheBufferTheMethodsReadThemInto)
+{
+    constexpr const wchar_t* dictionary[] = {
+        L"remove_loop_from_auto",
+        L"loop_may_be_returned_to_auto",
+        L"return_fld_dev_to_orig_otpt",
+        L"choose_analog_output_level",
+        L"choices_4_20_other_end",
+        L"loop_output",
+        L"fld_dev_otpt_fixed",
+        L"abort_last_error",
+        L"connect_reference_meter",
+        L"setting_fld_dev_4_ma",
+        L"setting_fld_dev_20_ma",
+        L"enter_meter_value",
+        L"fld_dev_otpt_equal_ref_meter",
+        L"yes_no",
+        L"trim_scaled_from_low_to_high",
+        L"proceed_change",
+        L"set_scale_lo_output_value",
+        L"set_scale_hi_output_value",
+        L"high_low_0_invalid",
+        L"scaled_otpt_low_eq_dev",
+        L"scaled_otpt_high_eq_dev",
+        L"this_will_affect_snsr_cal",
+        L"apply_0_input_to_snsr",
+        L"snsr_input_stabilizing",
+        L"snsr_zero_succeeded",
+        L"zero_the_input_and_try_again",
+        L"press_ok_when_pressure_stable",
+        L"remove_pressure",
+    };
+    LoadFamilyTexts();
+    for (const wchar_t* key : dictionary)
+    {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(key)));
+        ASSERT_TRUE(GetLanguageSupport().HasText(key));
+        EXPECT_LE(GetLanguageText(key).size(), 59u);
+    }
+}
+
+TEST_F(MethodTexts, ValueReferencesStandOnlyWhereTheStepSuppliesTheValues)
+{
+    // The pages that pass values, and how many.
+    const std::map<std::wstring, std::size_t> supplied = {
+        {L"fld_dev_otpt_fixed", 1},    {L"fld_dev_otpt_equal_ref_meter", 1}, {L"applied_zero_method_3", 2},
+        {L"applied_span_method_3", 2}, {L"set_lrv_actual_method_8", 2},
+    };
+    for (const auto& [key, text] : FamilyTexts("Methods.en.xml"))
+    {
+        for (std::size_t at = text.find(L"%{"); at != std::wstring::npos; at = text.find(L"%{", at + 1))
+        {
+            const auto found = supplied.find(key);
+            ASSERT_NE(found, supplied.end()) << testing::PrintToString(key);
+            EXPECT_LT(std::stoul(text.substr(at + 2)), found->second) << testing::PrintToString(key);
+        }
+    }
+}
+
+TEST_F(MethodTexts, OptionListsHaveOneEntryPerValueTheMethodMapsThemTo)
+{
+    struct Options
+    {
+        const wchar_t* key;
+        std::size_t entries;
+    };
+    constexpr Options lists[] = {
+        {L"choices_4_20_other_end", 4}, {L"yes_no", 2},
+        {L"proceed_change", 2},         {L"applied_zero_method_4", 3},
+        {L"applied_span_method_4", 3},  {L"set_lrv_actual_method_9", 3},
+        {L"cutoff_mode_method_5", 5},   {L"display_type_method_4", 4},
+        {L"display_type_method_6", 4},  {L"display_type_method_8", 4},
+        {L"display_type_method_10", 4}, {L"display_type_method_12", 4},
+        {L"display_type_method_14", 2}, {L"display_type_method_16", 2},
+        {L"display_type_method_18", 2}, {L"display_type_method_20", 2},
+        {L"display_type_method_22", 2},
+    };
+    LoadFamilyTexts();
+    for (const Options& list : lists)
+        EXPECT_EQ(Count(GetLanguageText(list.key), L';') + 1, list.entries)
+            << testing::PrintToString(std::wstring(list.key));
+    EXPECT_EQ(GetLanguageText(L"choices_4_20_other_end"), L"4 mA;20 mA;Other;End");
+    EXPECT_EQ(GetLanguageText(L"yes_no"), L"Yes;No");
+    EXPECT_EQ(GetLanguageText(L"set_lrv_actual_method_9"), L"Set;Read again;Leave");
 }
