@@ -258,3 +258,21 @@ TEST_F(LoopMethodTest, ACurrentWhoseAnswerWasLostIsReleasedAllTheSame)
     EXPECT_EQ(FixedCurrents().back(), Released);
     ExpectOutputNormal();
 }
+
+TEST_F(LoopMethodTest, TheAbortMethodsAlsoRunOnTheirOwn)
+{
+    Ask(40, FloatBytes(8.0F));
+    ASSERT_NEAR(device.LoopCurrent(), 8.0, 1e-6);
+    auto leave = Start(L"leave_fixed_current_mode");
+    EXPECT_EQ(Answer(L"ok"), StartPage(L"leaving_fixed_current_mode_help_2"));
+    ReleaseOutput();
+    ExpectFinished(leave);
+    ExpectOutputNormal();
+
+    device.ClearRequests();
+    auto back = Start(L"return_to_normal");
+    EXPECT_EQ(Answer(L"ok"), StartPage(nullptr));
+    EXPECT_EQ(Answer(L"ok"), Text(L"loop_may_be_returned_to_auto"));
+    ExpectFinished(back);
+    EXPECT_TRUE(device.Requests().empty());
+}

@@ -102,8 +102,9 @@ TEST_F(SensorMethodTest, SetRangeByOutputValueKeepsTheSpanAroundTheAppliedPressu
     EXPECT_EQ(Answer(L"ok"), Text(L"set_lrv_actual_method_3"));
     // Outside 0 to 100 the entry is refused and asked for again.
     EXPECT_EQ(Answer(L"ok", L"120"), Text(L"set_lrv_actual_method_4"));
-    Answer(L"ok", L"20");
-    Answer(L"ok", L"0");
+    EXPECT_EQ(Answer(L"ok", L"20"), Text(L"set_lrv_actual_method_4"));
+    EXPECT_EQ(Answer(L"ok", L"0"),
+              L"With the new range the applied pressure gives 20.00 percent (range unit kPa). Set the new range?");
     LoopMayReturn();
     ExpectFinished(run);
     ASSERT_EQ(Sent(35).size(), 1u);
@@ -200,4 +201,20 @@ TEST_F(SensorMethodTest, RefusedFactoryRestoreShowsTheResponseAndTheMethodsOwnTe
     EXPECT_EQ(Wait(), Text(L"restore_factory_setting_method_2"));
     LoopMayReturn();
     ExpectFinished(run);
+}
+
+TEST_F(SensorMethodTest, AppliedZeroSetsTheLowerRangeValueToTheAppliedPressure)
+{
+    device.SetPressure(10.0);
+    auto run = Start(L"applied_zero_method");
+    EXPECT_EQ(Answer(L"ok"), StartPage(L"applied_zero_method_Help"));
+    LoopWarningAccepted();
+    EXPECT_EQ(Answer(L"ok"), Text(L"applied_zero_method_1"));
+    Answer(L"ok");
+    EXPECT_EQ(Answer(L"ok", L"0"), L"The applied pressure reads 10.0000 kPa. Set the lower range value to it?");
+    EXPECT_EQ(Wait(), Text(L"remove_pressure"));
+    LoopMayReturn();
+    ExpectFinished(run);
+    EXPECT_EQ(Sent(37).size(), 1u);
+    EXPECT_FLOAT_EQ(LowerRange(), 10.0F);
 }
