@@ -152,12 +152,6 @@ void CQuolanMethod::GuardedSend(int number, const std::wstring& errorText)
         Refused(number, code, 3, errorText);
 }
 
-void CQuolanMethod::OutputSend(int number)
-{
-    if (const int code = Send(number); code != 0)
-        Refused(number, code, 2, Dictionary(L"abort_last_error"));
-}
-
 void CQuolanMethod::ClearAllMasks()
 {
     Masks().IgnoreAllResponseCodes();

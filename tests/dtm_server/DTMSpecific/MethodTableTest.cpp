@@ -95,7 +95,7 @@ TEST_F(MethodTableTest, EveryTextKeyOfTheTableHasAnEnglishText)
         }
 }
 
-TEST(MethodTableFailure, KeepsTheMethodsBeforeAFailureAndLogsOnce)
+TEST(MethodTableFailure, KeepsTheMethodsRegisteredBeforeAFailure)
 {
     CCommonServices services;
     CParameters parameters;
