@@ -101,6 +101,8 @@ MethodExchangeStatus CServiceCommandChannel::ExecuteCommand(const MethodCommand&
 {
     const CHARTDataExchangeResult result =
         m_service.ExecuteCommand(CCommandIdentifier(command.number, command.transaction));
+    if (afterExchange)
+        afterExchange(command.number);
     return {result.deviceStatus, result.isCommandResponse == 1, result.value};
 }
 

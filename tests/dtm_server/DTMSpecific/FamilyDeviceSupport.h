@@ -17,6 +17,7 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <future>
 #include <mutex>
 #include <string>
@@ -57,6 +58,10 @@ public:
     bool GetReadAdditionalStatus() const override { return m_service.GetReadAdditionalStatus(); }
     bool HasCommandAccess() const override { return true; }
     std::wstring FindResponseCodeDescription(int command, int code) const override;
+
+    // Runs after each exchange of a method, on the method's thread: a test may change there what
+    // the reply stored, to play a device that the simulated one cannot be.
+    std::function<void(int command)> afterExchange;
 
 private:
     CHARTCommunicationService& m_service;

@@ -2,7 +2,10 @@
 // upper sensor limit 200 kPa).
 #include "FamilyDeviceSupport.h"
 
+#include "DeviceModel/parameters/ParameterLock.h"
 #include "dtm_server/DTMSpecific/FamilyIds.h"
+
+#include <limits>
 
 using namespace quolan;
 
@@ -217,4 +220,54 @@ TEST_F(SensorMethodTest, AppliedZeroSetsTheLowerRangeValueToTheAppliedPressure)
     ExpectFinished(run);
     EXPECT_EQ(Sent(37).size(), 1u);
     EXPECT_FLOAT_EQ(LowerRange(), 10.0F);
+}
+
+TEST_F(SensorMethodTest, ASealedSensorWithAHeightIsRefusedByTheTrimsAndCorrections)
+{
+    struct Case
+    {
+        const wchar_t* method;
+        const wchar_t* help;
+        std::uint8_t typeCode;
+        float height;
+        const wchar_t* refusal; // none: the method goes on to this page instead
+        const wchar_t* next;
+    };
+    const Case cases[] = {
+        {L"zero_trim", L"zero_trim_help", 0x20, 1.5F, L"zero_trim_3", nullptr},
+        {L"correct_inp_lrv_method", L"correct_inp_lrv_method_Help", 0x2F, 1.5F, L"correct_inp_lrv_method_3", nullptr},
+        {L"correct_inp_urv_method", L"correct_inp_urv_method_Help", 0x20, std::numeric_limits<float>::quiet_NaN(),
+         L"correct_inp_urv_method_3", nullptr},
+        {L"zero_trim", L"zero_trim_help", 0x20, 0.0F, nullptr, L"this_will_affect_snsr_cal"},
+        {L"correct_inp_lrv_method", L"correct_inp_lrv_method_Help", 0x30, 1.5F, nullptr, L"correct_inp_lrv_method_4"},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(test.method) + L" " + std::to_wstring(test.typeCode)));
+        // The simulated device has no remote seal: the data set gets this one's answers.
+        channel.afterExchange = [&](int command) {
+            if (command != 178)
+                return;
+            CParameterLockHold hold(online.GetLock());
+            Online(TypeCode).GetValueWrapper().SetUInt8(test.typeCode);
+            Online(Height).GetValueWrapper().SetFloat(test.height);
+        };
+        auto run = Start(test.method);
+        EXPECT_EQ(Answer(L"ok"), StartPage(test.help));
+        LoopWarningAccepted();
+        if (test.refusal)
+        {
+            EXPECT_EQ(Wait(), Text(test.refusal));
+            LoopMayReturn();
+        }
+        else
+        {
+            EXPECT_EQ(MessageOf(NextPage()), Text(test.next));
+            operations.CancelMethod();
+        }
+        ExpectFinished(run);
+    }
+    EXPECT_TRUE(Sent(43).empty());
+    EXPECT_TRUE(Sent(131).empty());
+    EXPECT_TRUE(Sent(130).empty());
 }
