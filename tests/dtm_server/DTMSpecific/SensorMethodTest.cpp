@@ -271,3 +271,26 @@ TEST_F(SensorMethodTest, ASealedSensorWithAHeightIsRefusedByTheTrimsAndCorrectio
     EXPECT_TRUE(Sent(131).empty());
     EXPECT_TRUE(Sent(130).empty());
 }
+
+TEST_F(SensorMethodTest, SetRangeByOutputValueFarOutsideTheRangeStartsFromThePressureItself)
+{
+    // 250 % of range: the percentage is not trusted, the new range starts at the pressure less
+    // the wanted share of the span.
+    channel.afterExchange = [&](int command) {
+        if (command != 2)
+            return;
+        CParameterLockHold hold(online.GetLock());
+        Online(InputPercentRange).GetValueWrapper().SetFloat(250.0F);
+        Online(SensorValue).GetValueWrapper().SetFloat(60.0F);
+    };
+    auto run = Start(L"set_lrv_actual_method");
+    for (int page = 0; page < 3; ++page)
+        Answer(L"ok");
+    Answer(L"ok", L"20");
+    Answer(L"ok", L"0");
+    LoopMayReturn();
+    ExpectFinished(run);
+    ASSERT_EQ(Sent(35).size(), 1u);
+    EXPECT_FLOAT_EQ(FloatAt(Sent(35)[0].data, 1), 140.0F); // upper range value
+    EXPECT_FLOAT_EQ(FloatAt(Sent(35)[0].data, 5), 40.0F);  // lower range value
+}
