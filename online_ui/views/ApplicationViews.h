@@ -26,6 +26,9 @@ constexpr UINT TabbedView = 112;
 constexpr UINT TimerView = 206;
 } // namespace DialogId
 
+// Creates the view object's window, hidden, from the dialog template of the id.
+HWND CreateViewWindow(window::Window& view, HWND parent, UINT dialogId);
+
 class CApplicationViewBase : public window::Window, public IApplicationView, public IApplicationViewLayout
 {
 public:
