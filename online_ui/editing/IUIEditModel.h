@@ -16,8 +16,8 @@ class IUIEditModel : public IInternalUpdateUI
 {
 public:
     // Keeps the collaborators (borrowed) and asks the DTM object for its base services.
-    virtual void Initialize(IUIController& controller, ITextResource& texts, IUnknown& dtm,
-                            std::wstring_view invokeId, std::wstring_view progId) = 0;
+    virtual void Initialize(IUIController& controller, ITextResource& texts, IUnknown& dtm, std::wstring_view invokeId,
+                            std::wstring_view progId) = 0;
     // Builds the user interface and starts the start-up checks.
     virtual void Start() = 0;
     // Stops timers, cyclic reads and a running method, and releases every reference to the DTM.

@@ -61,7 +61,8 @@ bool CanTakeFocus(HWND item)
 
 bool CanPaneTakeFocus(HWND pane)
 {
-    return Exists(pane) && IsWindowVisible(pane) && (CanTakeFocus(FirstTabItem(pane)) || CanTakeFocus(LastTabItem(pane)));
+    return Exists(pane) && IsWindowVisible(pane) &&
+           (CanTakeFocus(FirstTabItem(pane)) || CanTakeFocus(LastTabItem(pane)));
 }
 
 int FindFocusPane(const Panes& panes, int current, int step)
