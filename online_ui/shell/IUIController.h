@@ -7,6 +7,7 @@
 //
 // The areas, views and factories named here are declared by their own headers; the controller
 // knows them only by these interfaces.
+#include "online_ui/areas/AreaInterfaces.h"
 #include "online_ui/shell/UIEvents.h"
 
 #include "platform/window/Win32.h"
@@ -17,11 +18,7 @@
 #include <string_view>
 
 class IApplicationView;
-class IActionArea;
-class IIdentificationArea;
-class IStatusArea;
 class INavigationArea;
-class IToolbarArea;
 class ITextResource;
 class ICustomValidatorFactory;
 class ICustomFdtControlFactory;
@@ -35,15 +32,6 @@ constexpr ViewId TagControl = static_cast<ViewId>(-2); // the device-tag control
 constexpr ViewId ConsistencyPage = 99999;
 constexpr ViewId MethodPage = 999999;
 } // namespace ViewIds
-
-// A receiver of the DTM's notifications (codes and texts of the DTM's notification list): the
-// areas, the edit model.
-class IInternalUpdateUI
-{
-public:
-    virtual ~IInternalUpdateUI() = default;
-    virtual void UpdateUI(int code, std::wstring_view text) = 0;
-};
 
 // An object that owns one window, destroyed by IUIController::DestroyWindowObject.
 class IWindowObject

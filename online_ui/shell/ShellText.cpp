@@ -2,9 +2,6 @@
 
 #include "platform/com/Owners.h"
 
-#include <cwctype>
-#include <limits>
-
 std::wstring ReadRegistryString(HKEY root, std::wstring_view path, std::wstring_view name)
 {
     HKEY key = nullptr;
@@ -28,38 +25,6 @@ std::wstring ReadRegistryString(HKEY root, std::wstring_view path, std::wstring_
         --length;
     }
     return std::wstring(buffer, length);
-}
-
-std::uint32_t ToULong(std::wstring_view text)
-{
-    std::size_t at = 0;
-    while (at < text.size() && std::iswspace(text[at]))
-    {
-        ++at;
-    }
-    bool negative = false;
-    if (at < text.size() && (text[at] == L'-' || text[at] == L'+'))
-    {
-        negative = text[at] == L'-';
-        ++at;
-    }
-    std::uint64_t value = 0;
-    bool overflow = false;
-    for (; at < text.size() && text[at] >= L'0' && text[at] <= L'9'; ++at)
-    {
-        value = value * 10 + static_cast<std::uint64_t>(text[at] - L'0');
-        if (value > std::numeric_limits<std::uint32_t>::max())
-        {
-            overflow = true;
-            value = std::numeric_limits<std::uint32_t>::max();
-        }
-    }
-    if (overflow)
-    {
-        return std::numeric_limits<std::uint32_t>::max();
-    }
-    const auto magnitude = static_cast<std::uint32_t>(value);
-    return negative ? 0u - magnitude : magnitude;
 }
 
 namespace ShellText

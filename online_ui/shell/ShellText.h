@@ -9,10 +9,7 @@
 
 // A string value of at most 255 characters; the empty text when key or value cannot be read.
 std::wstring ReadRegistryString(HKEY root, std::wstring_view path, std::wstring_view name);
-// The C library's base-10 reading: leading white space and a sign, digits up to the first other
-// character, 0 without digits, 4294967295 beyond 32 bits, a minus negates modulo 2^32. Never
-// fails.
-std::uint32_t ToULong(std::wstring_view text);
+// ToULong, the C library's lenient unsigned reading, is ControlElement.h's.
 
 namespace ShellText
 {

@@ -18,17 +18,17 @@ using MireloLibrary = com::RegisteredTypeLib<&LIBID_MIRELOSATELLITELib, 1, 0>;
 
 struct DtmScript
 {
-    std::map<std::wstring, std::wstring> texts;      // TranslateText; others answer "##" + key
+    std::map<std::wstring, std::wstring> texts; // TranslateText; others answer "##" + key
     bool failTranslate = false;
-    std::map<std::wstring, std::wstring> items;      // GetItem as VT_BSTR; others fail
+    std::map<std::wstring, std::wstring> items; // GetItem as VT_BSTR; others fail
     std::wstring dtmInfo = L"<DTMInfo name='PT' state='Online' dataSetState='default' userLevel='planningEngineer' "
                            L"isPrivateDialogEnabled='1'/>";
     VARIANT_BOOL registerGrants = VARIANT_TRUE;
     HRESULT registerResult = S_OK;
-    std::wstring layout;                             // GetLayoutDescription
-    std::map<long, std::wstring> menuLayouts;        // GetLayoutDescriptionForMenu
-    std::wstring viewData = L"<ViewData/>";          // GetViewDataOfControls
-    std::map<long, std::wstring> descriptions;       // GetParameterDescription; others "<ControlData/>"
+    std::wstring layout;                              // GetLayoutDescription
+    std::map<long, std::wstring> menuLayouts;         // GetLayoutDescriptionForMenu
+    std::wstring viewData = L"<ViewData/>";           // GetViewDataOfControls
+    std::map<long, std::wstring> descriptions;        // GetParameterDescription; others "<ControlData/>"
     std::map<std::wstring, std::wstring> valueErrors; // SetEngineeringValue by value text
     VARIANT_BOOL writeQueued = VARIANT_TRUE;
     HRESULT writeResult = S_OK;

@@ -9,22 +9,6 @@
 
 namespace
 {
-TEST(ShellText, ToULongReadsAsTheCLibraryDoes)
-{
-    struct Case
-    {
-        const wchar_t* text;
-        std::uint32_t value;
-    };
-    constexpr Case cases[] = {{L"38", 38},        {L"  42x", 42},   {L"+7", 7},           {L"", 0},
-                              {L"abc", 0},        {L"-1", 4294967295u}, {L"99999999999", 4294967295u},
-                              {L"4294967295", 4294967295u}};
-    for (const Case& c : cases)
-    {
-        EXPECT_EQ(ToULong(c.text), c.value) << c.text;
-    }
-}
-
 TEST(ShellText, SplitKeepsEmptyFieldsAndJoinKeepsOneSeparator)
 {
     std::vector<std::wstring> fields;

@@ -43,11 +43,10 @@ TEST(UIEvents, EachKindReachesItsOwnCallbackOperation)
         EXPECT_TRUE(event->Accept(callback));
         EXPECT_EQ(callback.seen.back(), event->GetKind());
     }
-    EXPECT_EQ(callback.seen,
-              (std::vector<EUIEventKind>{EUIEventKind::TextDataSet, EUIEventKind::Action, EUIEventKind::ViewRequest,
-                                         EUIEventKind::ComboBoxSet, EUIEventKind::BitEnumSet,
-                                         EUIEventKind::ViewActivated, EUIEventKind::GenericSet,
-                                         EUIEventKind::OptionSet}));
+    EXPECT_EQ(callback.seen, (std::vector<EUIEventKind>{EUIEventKind::TextDataSet, EUIEventKind::Action,
+                                                        EUIEventKind::ViewRequest, EUIEventKind::ComboBoxSet,
+                                                        EUIEventKind::BitEnumSet, EUIEventKind::ViewActivated,
+                                                        EUIEventKind::GenericSet, EUIEventKind::OptionSet}));
     EXPECT_EQ(static_cast<int>(EUIEventKind::OptionSet), 12);
 }
 
