@@ -12,10 +12,7 @@
 
 class IUIController;
 
-class CActionArea final : public window::Window,
-                          public IInternalUpdateUI,
-                          public IActionArea,
-                          public IWindowVisibility
+class CActionArea final : public window::Window, public IInternalUpdateUI, public IActionArea, public IWindowVisibility
 {
 public:
     ~CActionArea() override;

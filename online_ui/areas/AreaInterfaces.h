@@ -129,8 +129,7 @@ public:
     // The toolbar keeps a copy of the icon.
     virtual void AddButtonWithIcon(int command, HICON icon, int kind, std::wstring_view tooltip) = 0;
     virtual void AddButtonFromResource(int command, UINT bitmapId, int kind, std::wstring_view tooltip) = 0;
-    virtual void AddButtonFromFile(int command, std::wstring_view bitmapPath, int kind,
-                                   std::wstring_view tooltip) = 0;
+    virtual void AddButtonFromFile(int command, std::wstring_view bitmapPath, int kind, std::wstring_view tooltip) = 0;
     virtual void RemoveButton(int command) = 0;
     virtual void EnableButton(int command, bool enable) = 0;
     virtual void AddSeparator() = 0;

@@ -18,8 +18,7 @@ class CLayoutDescriptionParser
 {
 public:
     virtual ~CLayoutDescriptionParser() = default;
-    void Initialize(HWND applicationArea, IUIController* controller, CNavigationArea* navigation,
-                    ITextResource* texts);
+    void Initialize(HWND applicationArea, IUIController* controller, CNavigationArea* navigation, ITextResource* texts);
     // A text that is not well-formed XML changes nothing. Conversion errors of view attributes
     // and of the control factory leave it; what was built before them stays.
     void Parse(std::wstring_view layout);

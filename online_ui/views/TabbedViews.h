@@ -120,8 +120,7 @@ class CTimerView final : public CApplicationViewBase
 public:
     // The tick goes to the edit model's timer handler with the timer id.
     using TickHandler = std::function<void(UINT_PTR timerId)>;
-    explicit CTimerView(TickHandler onTick) : CApplicationViewBase(DialogId::TimerView), m_onTick(std::move(onTick))
-    {}
+    explicit CTimerView(TickHandler onTick) : CApplicationViewBase(DialogId::TimerView), m_onTick(std::move(onTick)) {}
     // Timer 10 restarts with the new period; timer 11 is replaced. Answers the platform's
     // timer result, or the id itself for another id.
     UINT_PTR StartTimer(UINT period, UINT_PTR timerId);
