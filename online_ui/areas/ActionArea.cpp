@@ -64,8 +64,8 @@ bool CActionArea::AddAction(int actionId, std::wstring_view label, int alignment
     if (Find(actionId) != nullptr || Handle() == nullptr)
         return false;
     const std::wstring text(label);
-    HWND button = CreateWindowExW(0, L"BUTTON", text.c_str(), ButtonStyle, rect.left, rect.top,
-                                  rect.right - rect.left, rect.bottom - rect.top, Handle(),
+    HWND button = CreateWindowExW(0, L"BUTTON", text.c_str(), ButtonStyle, rect.left, rect.top, rect.right - rect.left,
+                                  rect.bottom - rect.top, Handle(),
                                   reinterpret_cast<HMENU>(static_cast<UINT_PTR>(actionId & 0xFFFF)), nullptr, nullptr);
     if (button == nullptr)
         return false;

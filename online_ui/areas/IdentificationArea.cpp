@@ -96,8 +96,7 @@ window::Bitmap CIdentificationArea::Fit(HBITMAP bitmap) const
     if (bitmap == nullptr)
         return {};
     const SIZE size = Fitted(SizeOfBitmap(bitmap), m_pictureLimit);
-    return window::Bitmap(
-        static_cast<HBITMAP>(CopyImage(bitmap, IMAGE_BITMAP, size.cx, size.cy, LR_CREATEDIBSECTION)));
+    return window::Bitmap(static_cast<HBITMAP>(CopyImage(bitmap, IMAGE_BITMAP, size.cx, size.cy, LR_CREATEDIBSECTION)));
 }
 
 window::Bitmap CIdentificationArea::LoadFitted(HINSTANCE instance, const wchar_t* name, UINT flags) const
@@ -264,8 +263,8 @@ bool CIdentificationArea::ProcessMessage(window::Message& message)
     {
         const auto window = reinterpret_cast<HWND>(message.lParam);
         const bool ours = window == GetDlgItem(Handle(), FirstLineId) || window == GetDlgItem(Handle(), SecondLineId) ||
-                          window == GetDlgItem(Handle(), ThirdLineId) || window == m_tagLabel ||
-                          window == m_tagIcon || window == m_devicePicture || window == m_logoPicture;
+                          window == GetDlgItem(Handle(), ThirdLineId) || window == m_tagLabel || window == m_tagIcon ||
+                          window == m_devicePicture || window == m_logoPicture;
         if (ours)
         {
             SetBkColor(reinterpret_cast<HDC>(message.wParam), m_textBackground);

@@ -37,8 +37,8 @@ ButtonKind KindOf(int kind)
 
 HWND CToolbarArea::Create(HWND parent)
 {
-    HWND toolbar = CreateWindowExW(0, TOOLBARCLASSNAMEW, nullptr, ToolbarStyle, 0, 0, 0, 0, parent, nullptr, nullptr,
-                                   nullptr);
+    HWND toolbar =
+        CreateWindowExW(0, TOOLBARCLASSNAMEW, nullptr, ToolbarStyle, 0, 0, 0, 0, parent, nullptr, nullptr, nullptr);
     if (toolbar == nullptr || !Subclass(toolbar))
         return nullptr;
     Send(TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON));
@@ -105,9 +105,9 @@ void CToolbarArea::AddButtonFromFile(int command, std::wstring_view bitmapPath, 
     if (Handle() == nullptr)
         return;
     const std::wstring path(bitmapPath);
-    AddBitmap(static_cast<HBITMAP>(
-                  LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, ImageWidth, ImageHeight, LR_LOADFROMFILE)),
-              command, kind, tooltip);
+    AddBitmap(
+        static_cast<HBITMAP>(LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, ImageWidth, ImageHeight, LR_LOADFROMFILE)),
+        command, kind, tooltip);
 }
 
 void CToolbarArea::RemoveButton(int command)

@@ -1,7 +1,7 @@
 #include "online_ui/controls/ControlBase.h"
 
-#include "online_ui/shell/IconStore.h"
 #include "online_ui/shell/IUIController.h"
+#include "online_ui/shell/IconStore.h"
 #include "online_ui/validators/ControlDataXml.h"
 #include "online_ui/validators/TextResource.h"
 #include "online_ui/views/ApplicationView.h"
@@ -50,8 +50,8 @@ void DestroyIfAlive(HWND& window)
 void CControlRow::Create(HWND parent, const CRowGeometry& geometry, bool withUnit)
 {
     label = CreateStatic(parent, WS_CLIPCHILDREN | SS_NOTIFY, 0, 0, geometry.labelWidth, geometry.labelHeight);
-    icon = CreateStatic(parent, SS_ICON | SS_NOTIFY, geometry.IconX(), 0, CRowGeometry::IconSize,
-                        CRowGeometry::IconSize);
+    icon =
+        CreateStatic(parent, SS_ICON | SS_NOTIFY, geometry.IconX(), 0, CRowGeometry::IconSize, CRowGeometry::IconSize);
     // An icon static sizes itself to its icon; the state icons are 16 x 16 anyway.
     SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(GetGlobalIcon(StateIcon::Normal)), 0);
     SetWindowPos(icon, nullptr, 0, 0, CRowGeometry::IconSize, CRowGeometry::IconSize,

@@ -221,7 +221,8 @@ void CApplicationViewBase::OnDestroy()
     HWND focus = GetFocus();
     if (focus != nullptr && IsChild(Handle(), focus))
     {
-        m_focusGuard = std::make_unique<window::ContainedWindow>([](window::Message& m) { return m.id == WM_KILLFOCUS; });
+        m_focusGuard =
+            std::make_unique<window::ContainedWindow>([](window::Message& m) { return m.id == WM_KILLFOCUS; });
         m_focusGuard->Subclass(focus);
     }
 }

@@ -6,13 +6,14 @@
 #include "online_ui/views/ApplicationView.h"
 #include "online_ui/views/LayoutManagers.h"
 
+#include "online_ui/controls/FdtControl.h"
+
 #include "platform/window/ScrollView.h"
 #include "platform/window/Window.h"
 
 #include <map>
 #include <memory>
 
-class IFdtControl;
 class ITextResource;
 
 // Dialog resources of the views and areas.

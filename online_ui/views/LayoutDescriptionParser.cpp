@@ -1,6 +1,7 @@
 #include "online_ui/views/LayoutDescriptionParser.h"
 
 #include "online_ui/controls/ControlBase.h"
+#include "online_ui/controls/ControlElement.h"
 #include "online_ui/controls/ControlFactory.h"
 #include "online_ui/shell/IUIController.h"
 #include "online_ui/shell/ShellText.h"
@@ -92,8 +93,8 @@ void SetUpWindow(HWND window, std::uint32_t helpContextId)
 }
 } // namespace
 
-void CLayoutDescriptionParser::Initialize(HWND applicationArea, IUIController* controller,
-                                          CNavigationArea* navigation, ITextResource* texts)
+void CLayoutDescriptionParser::Initialize(HWND applicationArea, IUIController* controller, CNavigationArea* navigation,
+                                          ITextResource* texts)
 {
     m_applicationArea = applicationArea;
     m_controller = controller;

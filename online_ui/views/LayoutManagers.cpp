@@ -1,7 +1,7 @@
 #include "online_ui/views/LayoutManagers.h"
 
-#include "online_ui/views/ApplicationViews.h"
 #include "online_ui/controls/FdtControl.h"
+#include "online_ui/views/ApplicationViews.h"
 
 #include <algorithm>
 
@@ -112,10 +112,9 @@ void CDoubleColumnLayout::DoLayout()
         if (view == nullptr)
             view = dynamic_cast<CGenericTabbedPage*>(m_view);
         if (view != nullptr)
-            m_dividerWindow = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | SS_ETCHEDVERT,
-                                              leftWidth + DividerOffset, FirstRow, 1,
-                                              std::max(leftY, rightY) - FirstRow, view->GetHwnd(), nullptr,
-                                              nullptr, nullptr);
+            m_dividerWindow = CreateWindowExW(
+                0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | SS_ETCHEDVERT, leftWidth + DividerOffset,
+                FirstRow, 1, std::max(leftY, rightY) - FirstRow, view->GetHwnd(), nullptr, nullptr, nullptr);
     }
     if (m_view != nullptr)
         m_view->SetScrollSize(SIZE{width, height});

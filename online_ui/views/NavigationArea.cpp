@@ -168,8 +168,8 @@ void CNavigationArea::ShowState(HTREEITEM item, int state)
 
 void CNavigationArea::ExpandBranch(HTREEITEM item, UINT action)
 {
-    for (; item != nullptr; item = reinterpret_cast<HTREEITEM>(Send(TVM_GETNEXTITEM, TVGN_NEXT,
-                                                                       reinterpret_cast<LPARAM>(item))))
+    for (; item != nullptr;
+         item = reinterpret_cast<HTREEITEM>(Send(TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item))))
     {
         Send(TVM_EXPAND, action, reinterpret_cast<LPARAM>(item));
         ExpandBranch(reinterpret_cast<HTREEITEM>(Send(TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item))),
