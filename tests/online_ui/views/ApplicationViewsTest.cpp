@@ -88,8 +88,8 @@ TEST_F(ApplicationViewTest, TakesTheWorstControlStateAsItsViewState)
     };
     // Control states: 1 modified, 2 refreshing, 3 not available, 4 invalid.
     const Case cases[] = {
-        {{0, 0}, ViewState::Normal},         {{1, 0}, ViewState::Modified},   {{2, 1}, ViewState::Refreshing},
-        {{1, 3}, ViewState::NotAvailable},   {{3, 4}, ViewState::Invalid},    {{7}, ViewState::Normal},
+        {{0, 0}, ViewState::Normal},       {{1, 0}, ViewState::Modified}, {{2, 1}, ViewState::Refreshing},
+        {{1, 3}, ViewState::NotAvailable}, {{3, 4}, ViewState::Invalid},  {{7}, ViewState::Normal},
     };
     CTestControl& first = Add(1, L"a");
     CTestControl& second = Add(2, L"b");
