@@ -42,11 +42,10 @@ void CFdtTextControl::CreateControlWindow()
         const int wanted = GetTextWidth(L"W", GuiFont()) * m_stringLength + 6;
         m_geometry.controlWidth = std::max(m_geometry.controlWidth, wanted);
     }
-    HWND edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
-                                WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_TABSTOP | ES_AUTOHSCROLL |
-                                    ExtraEditStyle(),
-                                m_geometry.FieldX(), 0, m_geometry.controlWidth, m_geometry.controlHeight, parent,
-                                nullptr, nullptr, nullptr);
+    HWND edit = CreateWindowExW(
+        WS_EX_CLIENTEDGE, L"EDIT", L"",
+        WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_TABSTOP | ES_AUTOHSCROLL | ExtraEditStyle(), m_geometry.FieldX(),
+        0, m_geometry.controlWidth, m_geometry.controlHeight, parent, nullptr, nullptr, nullptr);
     SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(GuiFont()), FALSE);
     Subclass(edit);
     if (m_stringLength >= 0)
@@ -250,8 +249,7 @@ bool CFdtTextControl::ProcessMessage(window::Message& message)
     switch (message.id)
     {
     case WM_CHAR:
-        if (!IsCharAllowed(static_cast<wchar_t>(message.wParam), LOWORD(message.lParam),
-                           HIWORD(message.lParam)))
+        if (!IsCharAllowed(static_cast<wchar_t>(message.wParam), LOWORD(message.lParam), HIWORD(message.lParam)))
             return true;
         break;
     case WM_KEYUP:
@@ -265,15 +263,12 @@ bool CFdtTextControl::ProcessMessage(window::Message& message)
         CommitText();
         UpdateStateIcon();
         break;
-    case WM_DESTROY:
-        UnsubclassControl();
-        break;
+    case WM_DESTROY: UnsubclassControl(); break;
     case window::Reflected(WM_COMMAND):
         if (HIWORD(message.wParam) == EN_CHANGE && !m_eventsBlocked)
             UpdateStateIcon();
         return true;
-    default:
-        break;
+    default: break;
     }
     return Window::ProcessMessage(message);
 }

@@ -15,8 +15,8 @@ namespace
 HWND TopLevel()
 {
     static const HWND window =
-        CreateWindowExW(0, L"STATIC", L"Controls", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 900,
-                        700, nullptr, nullptr, nullptr, nullptr);
+        CreateWindowExW(0, L"STATIC", L"Controls", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 900, 700,
+                        nullptr, nullptr, nullptr, nullptr);
     return window;
 }
 
