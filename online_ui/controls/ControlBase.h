@@ -179,7 +179,7 @@ protected:
     HWND ViewWindow() const;
     // Sends the event through the controller; a failed event becomes the semantic error.
     // False without a controller or when the event failed.
-    bool Send(CUIEventBase& event);
+    bool SendEvent(CUIEventBase& event);
     // The bounding rectangle of the windows in view client coordinates, and moving them.
     SIZE SizeOf(const RECT& screenBounds) const;
     POINT PositionOf(const RECT& screenBounds) const;

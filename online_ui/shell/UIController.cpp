@@ -260,7 +260,8 @@ void CUIController::HideNavigationArea(bool hide)
     }
     if (hide)
     {
-        if (HWND right = m_splitter->GetPane(window::Splitter::Pane::Right); right != nullptr && !IsWindowVisible(right))
+        if (HWND right = m_splitter->GetPane(window::Splitter::Pane::Right);
+            right != nullptr && !IsWindowVisible(right))
         {
             ShowWindow(right, SW_SHOW);
         }

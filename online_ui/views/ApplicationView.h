@@ -22,16 +22,6 @@ constexpr int Modified = 3;
 constexpr int Invalid = 4;
 } // namespace ViewState
 
-// The fixed ids of views that the edit model creates itself.
-namespace ViewId
-{
-constexpr std::uint32_t ConsistencyUpload = 99999;
-constexpr std::uint32_t MethodPage = 999999;
-} // namespace ViewId
-
-// Asks an application view to scroll the child window in wParam into sight.
-constexpr UINT WM_SCROLL_CHILD_INTO_VIEW = 0xA710;
-
 class IApplicationView
 {
 public:

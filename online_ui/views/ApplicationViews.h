@@ -6,13 +6,14 @@
 #include "online_ui/views/ApplicationView.h"
 #include "online_ui/views/LayoutManagers.h"
 
+#include "online_ui/controls/FdtControl.h"
+
 #include "platform/window/ScrollView.h"
 #include "platform/window/Window.h"
 
 #include <map>
 #include <memory>
 
-class IFdtControl;
 class ITextResource;
 
 // Dialog resources of the views and areas.
@@ -25,6 +26,9 @@ constexpr UINT TabbedPage = 111;
 constexpr UINT TabbedView = 112;
 constexpr UINT TimerView = 206;
 } // namespace DialogId
+
+// Creates the view object's window, hidden, from the dialog template of the id.
+HWND CreateViewWindow(window::Window& view, HWND parent, UINT dialogId);
 
 class CApplicationViewBase : public window::Window, public IApplicationView, public IApplicationViewLayout
 {

@@ -104,6 +104,13 @@ public:
     // The image index that an item of the state shows.
     int ImageOfState(int state) const;
     HIMAGELIST StateImages() const { return m_images.Get(); }
+    // The caret (selected) item, and the first top-level item; null when there is none.
+    HTREEITEM CaretItem() const;
+    HTREEITEM FirstItem() const;
+    // Makes the item the caret item; the selection change activates its view.
+    void SelectItem(HTREEITEM item);
+    // While quiet, selection changes activate no view (items being removed or rebuilt).
+    void SetQuiet(bool quiet) { m_quiet = quiet; }
 
     // IInternalUpdateUI
     void UpdateUI(int, std::wstring_view) override {}
@@ -148,4 +155,7 @@ private:
     int m_mode = StateIconMode::None;
     window::ImageList m_images;
     std::unique_ptr<CPopupHandler> m_popup;
+    // Deleting items moves the selection; that must not activate views.
+    bool m_removing = false;
+    bool m_quiet = false;
 };
