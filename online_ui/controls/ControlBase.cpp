@@ -29,7 +29,7 @@ HFONT GuiFont()
     return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
-HWND CreateStatic(HWND parent, DWORD style, int x, int y, int width, int height)
+HWND MakeStatic(HWND parent, DWORD style, int x, int y, int width, int height)
 {
     HWND window = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | style, x, y, width, height, parent,
                                   nullptr, nullptr, nullptr);
@@ -49,15 +49,31 @@ void DestroyIfAlive(HWND& window)
 
 void CControlRow::Create(HWND parent, const CRowGeometry& geometry, bool withUnit)
 {
-    label = CreateStatic(parent, WS_CLIPCHILDREN | SS_NOTIFY, 0, 0, geometry.labelWidth, geometry.labelHeight);
-    icon =
-        CreateStatic(parent, SS_ICON | SS_NOTIFY, geometry.IconX(), 0, CRowGeometry::IconSize, CRowGeometry::IconSize);
+    label = MakeStatic(parent, WS_CLIPCHILDREN | SS_NOTIFY, 0, 0, geometry.labelWidth, geometry.labelHeight);
+    icon = MakeStatic(parent, SS_ICON | SS_NOTIFY, geometry.IconX(), 0, CRowGeometry::IconSize, CRowGeometry::IconSize);
     // An icon static sizes itself to its icon; the state icons are 16 x 16 anyway.
     SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(GetGlobalIcon(StateIcon::Normal)), 0);
     SetWindowPos(icon, nullptr, 0, 0, CRowGeometry::IconSize, CRowGeometry::IconSize,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (withUnit)
-        unit = CreateStatic(parent, WS_CLIPCHILDREN, geometry.UnitX(), 0, geometry.unitWidth, geometry.unitHeight);
+        unit = MakeStatic(parent, WS_CLIPCHILDREN, geometry.UnitX(), 0, geometry.unitWidth, geometry.unitHeight);
+}
+
+HWND CControlRow::CreateField(HWND parent, const CRowGeometry& geometry, const wchar_t* className, DWORD style,
+                              DWORD exStyle)
+{
+    HWND field = CreateWindowExW(exStyle, className, L"", WS_CHILD | WS_VISIBLE | style, geometry.FieldX(), 0,
+                                 geometry.controlWidth, geometry.controlHeight, parent, nullptr, nullptr, nullptr);
+    SendMessageW(field, WM_SETFONT, reinterpret_cast<WPARAM>(GuiFont()), FALSE);
+    return field;
+}
+
+HWND CControlRow::CreateStatic(HWND parent, DWORD style, RECT rect, std::wstring_view text)
+{
+    HWND window = MakeStatic(parent, style, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    if (!text.empty())
+        SetWindowTextW(window, std::wstring(text).c_str());
+    return window;
 }
 
 void CControlRow::Destroy()

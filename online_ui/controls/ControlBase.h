@@ -47,6 +47,11 @@ public:
 
     // Label (SS_NOTIFY) and the icon showing the normal state; the unit only when asked.
     void Create(HWND parent, const CRowGeometry& geometry, bool withUnit);
+    // The row's field: a system control at the field's place, in DEFAULT_GUI_FONT.
+    static HWND CreateField(HWND parent, const CRowGeometry& geometry, const wchar_t* className, DWORD style,
+                            DWORD exStyle = WS_EX_CLIENTEDGE);
+    // A STATIC in DEFAULT_GUI_FONT.
+    static HWND CreateStatic(HWND parent, DWORD style, RECT rect, std::wstring_view text = {});
     void Destroy();
     void Show(bool visible) const;
     // The union of label, icon and unit, united with `field` (screen coordinates).

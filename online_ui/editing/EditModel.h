@@ -24,6 +24,9 @@
 #include <string>
 #include <vector>
 
+// Posted to the control by the print command; the control answers it with RequestPrint.
+constexpr UINT PrintMessage = 0x9020;
+
 class CParameterDescriptionFactory;
 class CCustomControlFactory;
 class CTimerView;

@@ -33,8 +33,25 @@ CUIController::~CUIController() = default;
 
 bool CUIController::SendEvent(CUIEventBase& event)
 {
-    const CAutoFlag sending(m_sendingEvent);
-    return m_editModel != nullptr && m_editModel->HandleEvent(event);
+    const auto finished = [this] {
+        if (!m_sendingEvent && m_sendFinished)
+        {
+            m_sendFinished();
+        }
+    };
+    bool handled = false;
+    try
+    {
+        const CAutoFlag sending(m_sendingEvent);
+        handled = m_editModel != nullptr && m_editModel->HandleEvent(event);
+    }
+    catch (...)
+    {
+        finished();
+        throw;
+    }
+    finished();
+    return handled;
 }
 
 void CUIController::ActivateApplicationView(ViewId id)

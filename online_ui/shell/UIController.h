@@ -4,6 +4,7 @@
 // at PrepareToRelease; Teardown at the control's WM_DESTROY destroys every view.
 #include "online_ui/shell/IUIController.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -100,6 +101,9 @@ public:
     int GetNavigationWidth() const { return m_navigationWidth; }
     double GetNavigationWidthRatio() const { return m_navigationRatio; }
 
+    // Called when the outermost SendEvent has returned (the control replays what it queued).
+    void SetSendFinishedHandler(std::function<void()> handler) { m_sendFinished = std::move(handler); }
+
     // Every DTM notification: to the areas and the edit model, then the views and pages.
     void UpdateUI(int code, std::wstring_view text);
     // Destroys every page and view and forgets the areas and the edit model.
@@ -144,4 +148,5 @@ private:
     bool m_sendingEvent = false;
     ICustomValidatorFactory* m_validatorFactory = nullptr;
     ICustomFdtControlFactory* m_controlFactory = nullptr;
+    std::function<void()> m_sendFinished;
 };

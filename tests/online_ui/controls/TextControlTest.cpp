@@ -204,3 +204,107 @@ TEST_F(TextFieldTest, RowGeometryAndMoving)
     EXPECT_EQ(windowless.GetSize().cy, 0);
 }
 } // namespace
+
+namespace
+{
+constexpr wchar_t Damping[] = L"<ControlData value=' 2.00 ' valueType='EFloat' editFormat='%.2f' label='Damping' "
+                              L"unit='s'><Validator type='numericRange_double' min='0' max='128'/></ControlData>";
+
+TEST_F(TextFieldTest, DampingOutOfRangeIsMarkedAndSentAsInvalid)
+{
+    auto damping = Make<CFdtNumericControl>(Damping);
+    EXPECT_EQ(damping->GetTypeName(), L"FdtNumericControl");
+    EXPECT_EQ(WindowText(damping->EditWindow()), L"2.00");
+    SetFocus(damping->EditWindow());
+    SendMessageW(damping->EditWindow(), EM_SETSEL, 0, -1);
+    Type(damping->EditWindow(), L"128.5");
+    EXPECT_EQ(WindowText(damping->EditWindow()), L"128.5");
+    EXPECT_EQ(IconIdOf(damping->IconWindow()), 30);
+    EXPECT_EQ(view.TooltipOf(damping->IconWindow()), L"Numeric value must be within 0.00 and 128.00");
+    EXPECT_TRUE(controller.events.empty()) << "typing sends nothing";
+
+    // The edit model drops what comes invalid; the control only says so.
+    Press(damping->EditWindow(), VK_RETURN);
+    ASSERT_EQ(controller.events.size(), 1u);
+    EXPECT_EQ(controller.events[0].text, L"128.5");
+    EXPECT_FALSE(controller.events[0].valid);
+
+    Type(damping->EditWindow(), L"\b\b\b");
+    EXPECT_EQ(WindowText(damping->EditWindow()), L"12");
+    EXPECT_EQ(IconIdOf(damping->IconWindow()), 34);
+    Press(damping->EditWindow(), VK_RETURN);
+    FocusElsewhere(view);
+    ASSERT_EQ(controller.events.size(), 2u);
+    EXPECT_EQ(controller.events[1].text, L"12");
+    EXPECT_TRUE(controller.events[1].valid);
+}
+
+struct TypingCase
+{
+    const wchar_t* valueType;
+    const wchar_t* editFormat;
+    const wchar_t* typed;
+    const wchar_t* shown;
+};
+
+constexpr TypingCase typings[] = {
+    {L"EUInt8", L"", L"2555-a", L"255"},
+    {L"EInt16", L"", L"1-2", L"12"},
+    {L"EInt16", L"", L"-12", L"-12"},
+    {L"EDouble", L"", L".1e-5", L"1e-5"},
+    {L"EFloat", L"%5.2f", L"123456.678", L"12345.67"},
+    {L"EUInt16", L"%4X", L"fF0a9", L"fF0a"},
+    {L"EUInt8", L"%b", L"1234", L"123"},
+    {L"EUnknownValueType", L"", L"12", L""},
+};
+
+TEST_F(TextFieldTest, KeyFilterDropsWhatBreaksThePattern)
+{
+    for (const TypingCase& c : typings)
+    {
+        std::wstring data = L"<ControlData value='' valueType='" + std::wstring(c.valueType) + L"' editFormat='" +
+                            c.editFormat + L"'/>";
+        auto field = Make<CFdtNumericControl>(data);
+        SetFocus(field->EditWindow());
+        Type(field->EditWindow(), c.typed);
+        EXPECT_EQ(WindowText(field->EditWindow()), c.shown) << c.valueType << L" " << c.editFormat;
+        field->DestroyControlWindow();
+    }
+}
+
+TEST_F(TextFieldTest, HexadecimalFieldSendsAndValidatesItsDecimalNumber)
+{
+    auto field = Make<CFdtNumericControl>(L"<ControlData value='' valueType='EUInt8' editFormat='%2X'>"
+                                          L"<Validator type='numericRange' min='0' max='255'/></ControlData>");
+    SetFocus(field->EditWindow());
+    Type(field->EditWindow(), L"FF");
+    EXPECT_EQ(IconIdOf(field->IconWindow()), 34) << "FF is 255, inside the range";
+    Press(field->EditWindow(), VK_RETURN);
+    ASSERT_EQ(controller.events.size(), 1u);
+    EXPECT_EQ(controller.events[0].text, L"255");
+    EXPECT_TRUE(controller.events[0].valid);
+
+    Type(field->EditWindow(), L"\b\b10");
+    Press(field->EditWindow(), VK_RETURN);
+    ASSERT_EQ(controller.events.size(), 2u);
+    EXPECT_EQ(controller.events[1].text, L"16");
+
+    // An emptied hexadecimal field has no number to send.
+    Type(field->EditWindow(), L"\b\b");
+    Press(field->EditWindow(), VK_RETURN);
+    EXPECT_EQ(controller.events.size(), 2u);
+    EXPECT_EQ(IconIdOf(field->IconWindow()), 30);
+}
+
+TEST_F(TextFieldTest, PastedTextFailsTheEditFormatCheck)
+{
+    auto field = Make<CFdtNumericControl>(L"<ControlData value='' valueType='EFloat' editFormat='%5.2f'/>");
+    SetWindowTextW(field->EditWindow(), L"123.456");
+    SendMessageW(field->EditWindow(), EM_SETMODIFY, TRUE, 0);
+    SetFocus(field->EditWindow());
+    FocusElsewhere(view);
+    ASSERT_EQ(controller.events.size(), 1u);
+    EXPECT_FALSE(controller.events[0].valid);
+    EXPECT_EQ(view.TooltipOf(field->IconWindow()), L"##VALIDATION_ERROR_NOTMATCH_EDITFORMAT");
+}
+} // namespace
