@@ -1,8 +1,13 @@
 #include "ViewTestSupport.h"
 
+#include "online_ui/areas/ActionArea.h"
+#include "online_ui/areas/IdentificationArea.h"
+#include "online_ui/areas/StatusArea.h"
+#include "online_ui/areas/ToolbarArea.h"
 #include "online_ui/controls/ControlBase.h"
 #include "online_ui/controls/ControlFactory.h"
 #include "online_ui/controls/TextControl.h"
+#include "online_ui/shell/IconStore.h"
 #include "online_ui/views/LayoutDescriptionParser.h"
 #include "online_ui/views/NavigationArea.h"
 #include "online_ui/views/TabbedViews.h"
@@ -34,6 +39,7 @@ const wchar_t* const Layout = LR"(<UILayoutDescription>
   <ApplicationArea enableIconTooltip="1">
     <!-- views -->
     <GenericView viewId="100" layoutManager="SingleColumnLayout" autoSizeLables="1" helpContextId="4711">
+      <FdtCaptionControl controlId="6" label="Identification"/>
       <FdtTextControl controlId="1" tag="38" label="Tag" enabled="1"/>
       <!-- a comment among the controls -->
       <FdtTextControl controlId="2" tag="39" label="A much longer descriptor label" enabled="0" unit="mbar"/>
@@ -42,13 +48,17 @@ const wchar_t* const Layout = LR"(<UILayoutDescription>
       <Unknown controlId="5"/>
     </GenericView>
     <GenericView viewId="200" layoutManager="DoubleColumnLayout" verticalDivider="1">
-      <FdtTextControl controlId="1" tag="40" label="Lower range"><Location column="0"/></FdtTextControl>
-      <FdtTextControl controlId="2" tag="41" label="Upper range"><Location column="0"/></FdtTextControl>
-      <FdtTextControl controlId="3" tag="42" label="Damping" unit="s"><Location column="1" newRow="0"/></FdtTextControl>
+      <FdtTextControl controlId="1" tag="40" label="Lower range"><Location column="0"/>
+        <OverwriteSize controlWidth="100"/></FdtTextControl>
+      <FdtTextControl controlId="2" tag="41" label="Upper range"><Location column="0"/>
+        <OverwriteSize controlWidth="100"/></FdtTextControl>
+      <FdtTextControl controlId="3" tag="42" label="Damping" unit="s"><Location column="1" newRow="0"/>
+        <OverwriteSize controlWidth="100"/></FdtTextControl>
       <FdtComboBoxControl controlId="4" tag="43" label="Transfer function">
         <Location column="1" newRow="0"/><Choice caption="Linear" tag="0"/><Choice caption="Square root" tag="1"/>
       </FdtComboBoxControl>
-      <FdtCaptionControl controlId="5" label="Sensor" ><Location column="0" newRow="1"/></FdtCaptionControl>
+      <FdtStaticTextControl controlId="5" label="Both limits in the unit of the sensor"><Location column="0"/>
+      </FdtStaticTextControl>
     </GenericView>
     <Unrecognised viewId="900"/>
     <TabbedContainer viewId="300" helpContextId="12">
@@ -148,7 +158,7 @@ TEST_F(ParserTest, RegistersEveryViewAndTheLaterOfTwoWithOneId)
     Parse(Layout);
     EXPECT_EQ(controller.ViewCount(), 5u) << "100, 200, 300, 400, 500";
     EXPECT_EQ(controller.FindApplicationView(900), nullptr);
-    EXPECT_EQ(View(100)->ControlCount(), 4u) << "the unknown element and the comment make no control";
+    EXPECT_EQ(View(100)->ControlCount(), 5u) << "the unknown element and the comment make no control";
     EXPECT_EQ(View(500)->FindControl(1)->GetTag(), L"second");
     EXPECT_EQ(GetWindowContextHelpId(View(100)->Handle()), 4711u);
     EXPECT_EQ(GetParent(View(100)->Handle()), area.Handle());
@@ -205,7 +215,7 @@ TEST_F(ParserTest, AutomaticLabelWidthIsTheWidestLabelOfTheView)
     int widest = 0;
     {
         const window::WindowDC dc(View(100)->Handle());
-        for (const wchar_t* label : {L"Tag", L"A much longer descriptor label", L"Apply", L"Cancel"})
+        for (const wchar_t* label : {L"Identification", L"Tag", L"A much longer descriptor label", L"Apply", L"Cancel"})
         {
             SIZE size{};
             GetTextExtentPoint32W(dc.Get(), label, static_cast<int>(wcslen(label)), &size);
@@ -286,10 +296,107 @@ TEST_F(ParserTest, ReadsTheViewFlagsAsTheirConversionsSay)
 TEST_F(ParserTest, AnAutoSizeFlagThatIsNoBooleanStopsTheParse)
 {
     CFdtControlBase::s_LabelWidth = 160;
-    EXPECT_ANY_THROW(Parse(L"<L><ApplicationArea><GenericView viewId='1'/><GenericView viewId='2' autoSizeLables='yes'/>"
-                           L"<GenericView viewId='3'/></ApplicationArea></L>"));
+    EXPECT_ANY_THROW(
+        Parse(L"<L><ApplicationArea><GenericView viewId='1'/><GenericView viewId='2' autoSizeLables='yes'/>"
+              L"<GenericView viewId='3'/></ApplicationArea></L>"));
     EXPECT_NE(controller.FindApplicationView(1), nullptr) << "views before stay registered";
     EXPECT_EQ(controller.FindApplicationView(3), nullptr);
     EXPECT_EQ(CFdtControlBase::s_LabelWidth, 160);
+}
+} // namespace
+
+namespace
+{
+// The whole online page put together from the hand-written layout, for the eye: header,
+// toolbar, tree, view, buttons and status bar, before and after a resize, a scroll and a tab.
+TEST(OnlinePage, ShowsEveryViewOfTheHandWrittenLayout)
+{
+    constexpr int Width = 1200;
+    constexpr int Height = 860;
+    Host page(RECT{0, 0, Width, Height});
+    CIdentificationArea header;
+    ASSERT_NE(header.CreateArea(page.Handle()), nullptr);
+    RECT headerRect{};
+    GetClientRect(header.Handle(), &headerRect);
+    const int headerHeight = headerRect.bottom;
+    MoveWindow(header.Handle(), 0, 0, Width, headerHeight, TRUE);
+    header.SetFirstLine(L"Quolan pressure transmitter");
+    header.SetSecondLine(L"PT-101 & PT-102");
+    header.SetThirdLine(L"HART revision 5");
+
+    view_test::CEnglishUiTexts texts;
+    CToolbarArea toolbar;
+    ASSERT_NE(toolbar.Create(page.Handle()), nullptr);
+    toolbar.SetTextResource(&texts);
+    toolbar.AddButtonWithIcon(10, GetGlobalIcon(GlobalIcon::NavigationTree), ToolbarButtonKind::CheckedCheck, L"Tree");
+    toolbar.AddButtonWithIcon(13, GetGlobalIcon(GlobalIcon::Refreshing), ToolbarButtonKind::Push, L"Refresh");
+    MoveWindow(toolbar.Handle(), 0, headerHeight, Width, toolbar.GetHeight(), TRUE);
+    const int top = headerHeight + toolbar.GetHeight();
+
+    CActionArea actions;
+    ASSERT_NE(actions.CreateArea(page.Handle()), nullptr);
+    CStatusArea status;
+    ASSERT_NE(status.Create(page.Handle()), nullptr);
+    status.SetTextResource(&texts);
+    const int statusHeight = status.GetHeight();
+    const int bottom = Height - statusHeight - actions.GetHeight();
+    MoveWindow(actions.Handle(), 0, bottom, Width, actions.GetHeight(), TRUE);
+    actions.AddActionDefaultSize(500, L"Help", ActionAlignment::Left);
+    actions.AddActionDefaultSize(400, L"Close", ActionAlignment::Right);
+    status.Move(0, Height - statusHeight, Width, statusHeight, true);
+    status.UpdateUI(1, L"<DtmInfo state='Online' dataSetState='validModified' modifiedInDevice='1'/>");
+    status.SetDataSourceState(DataSourceState::Device);
+    status.SetDirectMode(true);
+
+    CNavigationArea tree;
+    ASSERT_NE(tree.CreateTree(page.Handle(), 1), nullptr);
+    MoveWindow(tree.Handle(), 0, top, 230, bottom - top, TRUE);
+    Host area(RECT{0, 0, 10, 10});
+    SetParent(area.Handle(), page.Handle());
+    MoveWindow(area.Handle(), 234, top, Width - 234, bottom - top, TRUE);
+
+    CFakeController controller(area.Handle());
+    controller.SetTextResource(&texts);
+    CCustomControlFactory custom;
+    controller.SetCustomControlFactory(&custom);
+    tree.SetUIController(&controller);
+    CLayoutDescriptionParser parser;
+    parser.Initialize(area.Handle(), &controller, &tree, &texts);
+    parser.Parse(Layout);
+    tree.ExpandAll();
+    const wchar_t* const data =
+        L"<ViewData><ControlData tag='38' value='PT-101' modified='1'/><ControlData tag='39' value='Reactor inlet'/>"
+        L"<ControlData tag='40' value='0.000' unit='bar'/><ControlData tag='41' value='16.000' unit='bar'/>"
+        L"<ControlData tag='42' value='0.4' refreshing='1'/><ControlData tag='43' value='0'/>"
+        L"<ControlData tag='50' value='All fine' available='0'/><ControlData tag='51' value='-1'/>"
+        L"<ControlData tag='52' value='17' semanticError='Out of range'/></ViewData>";
+    for (std::uint32_t id : {100u, 200u, 300u, 400u})
+        controller.UpdateViewControls(id, data);
+    view_test::Snapshot(L"page-100");
+    for (const std::uint32_t id : {200u, 300u, 400u})
+    {
+        tree.SelectView(id);
+        controller.UpdateViewControls(id, data);
+        view_test::Snapshot((L"page-" + std::to_wstring(id)).c_str());
+    }
+    tree.SelectView(300);
+    auto* tabbed = dynamic_cast<CGenericTabbedApplicationView*>(controller.FindApplicationView(300));
+    ASSERT_NE(tabbed, nullptr);
+    SendMessageW(tabbed->Tabs().Handle(), TCM_SETCURSEL, 1, 0);
+    NMHDR change{tabbed->Tabs().Handle(), 0, static_cast<UINT>(TCN_SELCHANGE)};
+    SendMessageW(tabbed->Handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&change));
+    controller.UpdateViewControls(300, data);
+    view_test::Snapshot(L"page-300-limits");
+
+    // A small window scrolls the view.
+    tree.SelectView(100);
+    MoveWindow(area.Handle(), 234, top, 300, 120, TRUE);
+    controller.ActivateApplicationView(100);
+    auto* view = dynamic_cast<CApplicationViewBase*>(controller.FindApplicationView(100));
+    view->SetScrollOffset(POINT{0, 60});
+    POINT offset{};
+    view->GetScrollOffset(offset);
+    EXPECT_GT(offset.y, 0);
+    view_test::Snapshot(L"page-small-scrolled");
 }
 } // namespace
