@@ -106,6 +106,24 @@ TEST_F(TabbedViewTest, SwitchingTabsMovesActivationAndTellsTheController)
     view_test::Snapshot(L"tabbed-second");
 }
 
+TEST_F(TabbedViewTest, TheFocusMovesToTheNewPagesFirstTabStop)
+{
+    auto field =
+        std::make_unique<CTestControl>(2, L"f1", *pages[0], &controller, SIZE{80, 20}, CTestControl::Kind::Edit);
+    auto next =
+        std::make_unique<CTestControl>(2, L"f2", *pages[1], &controller, SIZE{80, 20}, CTestControl::Kind::Edit);
+    const HWND first = field->Window();
+    const HWND second = next->Window();
+    pages[0]->AddControl(std::move(field));
+    pages[1]->AddControl(std::move(next));
+    controller.ActivateApplicationView(50);
+    SetFocus(first);
+    ClickTab(1);
+    EXPECT_EQ(GetFocus(), second);
+    ClickTab(2);
+    EXPECT_EQ(GetFocus(), tabbed->Tabs().Handle()) << "a page without tab stops gives it to the tabs";
+}
+
 TEST_F(TabbedViewTest, ReportsTheWorstStateOfAllPages)
 {
     EXPECT_EQ(tabbed->GetViewState(), ViewState::Normal);
