@@ -137,6 +137,57 @@ TEST_F(TabbedViewTest, ReportsTheWorstStateOfAllPages)
         EXPECT_EQ(control->editableUpdates, 1);
 }
 
+struct NoHandler final : ITabChangedHandler
+{
+    void OnTabChanged(IApplicationView*, IApplicationView*) override {}
+};
+
+TEST(TabbedControl, LeavesRoomForTheRowsOfTabsOnTheirSide)
+{
+    Host host;
+    struct Case
+    {
+        DWORD style;
+        const char* side;
+    };
+    const Case cases[] = {
+        {0, "top"}, {TCS_BOTTOM, "bottom"}, {TCS_VERTICAL, "left"}, {TCS_VERTICAL | TCS_RIGHT, "right"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.side);
+        NoHandler handler;
+        CTabbedControl tabs(handler);
+        ASSERT_NE(tabs.CreateTabs(host.Handle(), WS_CHILD | WS_VISIBLE | TCS_MULTILINE | c.style), nullptr);
+        MoveWindow(tabs.Handle(), 0, 0, 400, 300, TRUE);
+        TCITEMW item{};
+        item.mask = TCIF_TEXT;
+        wchar_t text[] = L"Tab";
+        item.pszText = text;
+        SendMessageW(tabs.Handle(), TCM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+        RECT tab{};
+        SendMessageW(tabs.Handle(), TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&tab));
+        const auto rows = static_cast<int>(SendMessageW(tabs.Handle(), TCM_GETROWCOUNT, 0, 0));
+        const int w = tab.right - tab.left;
+        const int h = tab.bottom - tab.top;
+        const RECT client = tabs.ClientRect();
+        RECT expected{client.left + 3, client.top + 3, client.right - 3, client.bottom - 3};
+        if (c.style == 0)
+            expected.top = client.top + 5 + rows * h;
+        else if (c.style == TCS_BOTTOM)
+            expected.bottom = client.bottom - (5 + rows * h);
+        else if (c.style == TCS_VERTICAL)
+            expected.left = client.left + 5 + rows * w;
+        else
+            expected.right = client.right - (5 + rows * w);
+        const RECT page = tabs.PageRect();
+        EXPECT_EQ(page.left, expected.left);
+        EXPECT_EQ(page.top, expected.top);
+        EXPECT_EQ(page.right, expected.right);
+        EXPECT_EQ(page.bottom, expected.bottom);
+        tabs.DestroyWindow();
+    }
+}
+
 TEST(TabbedView, WithoutPagesHasNoListAndNoState)
 {
     Host host;
