@@ -111,6 +111,26 @@ public:
     void SelectItem(HTREEITEM item);
     // While quiet, selection changes activate no view (items being removed or rebuilt).
     void SetQuiet(bool quiet) { m_quiet = quiet; }
+    // Quiet for a scope; a null area is allowed.
+    class QuietScope
+    {
+    public:
+        explicit QuietScope(CNavigationArea* area) : m_area(area)
+        {
+            if (m_area != nullptr)
+                m_area->SetQuiet(true);
+        }
+        QuietScope(const QuietScope&) = delete;
+        QuietScope& operator=(const QuietScope&) = delete;
+        ~QuietScope()
+        {
+            if (m_area != nullptr)
+                m_area->SetQuiet(false);
+        }
+
+    private:
+        CNavigationArea* m_area;
+    };
 
     // IInternalUpdateUI
     void UpdateUI(int, std::wstring_view) override {}
