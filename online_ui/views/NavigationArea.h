@@ -24,6 +24,20 @@ struct CNavigationEntry
     std::wstring tag;
 };
 
+// A map from integer to integer that keeps the reverse pairs too: the tree's state to image
+// index and back. Add replaces earlier pairs of either number; Find answers 0 for an absent key.
+class CIconMapping
+{
+public:
+    void Add(int key, int value);
+    int Find(int key) const;
+    void Clear();
+
+private:
+    std::map<int, int> m_forward;
+    std::map<int, int> m_reverse;
+};
+
 // A context menu of the tree; commands arrive through OnCommand.
 class CPopupHandler
 {
@@ -168,9 +182,7 @@ private:
     void OnRightClick();
 
     std::map<HTREEITEM, std::unique_ptr<CNavigationEntry>> m_entries;
-    // State to image index and back.
-    std::map<int, int> m_stateToImage;
-    std::map<int, int> m_imageToState;
+    CIconMapping m_icons; // state to image index and back
     IUIController* m_controller = nullptr;
     int m_mode = StateIconMode::None;
     window::ImageList m_images;
