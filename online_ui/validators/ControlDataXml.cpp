@@ -15,4 +15,12 @@ bool Has(IXMLDOMNode& context, std::wstring_view query)
 {
     return SelectNode(context, query) != nullptr;
 }
+
+std::optional<std::wstring> Find(IXMLDOMNode& context, std::wstring_view query)
+{
+    const XmlNodePtr node = SelectNode(context, query);
+    if (!node)
+        return std::nullopt;
+    return XmlDom::NodeValue(*node.Get());
+}
 } // namespace ControlDataXml

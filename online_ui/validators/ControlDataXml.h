@@ -6,6 +6,7 @@
 #include "foundation/xml/XmlDom.h"
 #include "foundation/xml/XmlSelection.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,8 @@ namespace ControlDataXml
 std::wstring Value(IXMLDOMNode& context, std::wstring_view query, std::wstring_view defaultText = {});
 // Whether the query selects any node (an attribute that is present, also with an empty value).
 bool Has(IXMLDOMNode& context, std::wstring_view query);
+// The value of the first selected node; nullopt when the query selects none.
+std::optional<std::wstring> Find(IXMLDOMNode& context, std::wstring_view query);
 
 // Calls `visit` with every node that the query selects, in document order.
 template <class Visit>

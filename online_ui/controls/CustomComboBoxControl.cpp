@@ -1,0 +1,205 @@
+#include "online_ui/controls/CustomComboBoxControl.h"
+
+#include "online_ui/controls/ControlElement.h"
+#include "online_ui/shell/IUIController.h"
+#include "online_ui/shell/UIEvents.h"
+#include "online_ui/validators/ControlDataXml.h"
+
+#include "foundation/text/Conversions.h"
+#include "foundation/xml/XmlSelection.h"
+
+using ControlDataXml::Find;
+
+CFdtCustomComboBoxControl::CFdtCustomComboBoxControl(int controlId, IApplicationView* view, IUIController* controller,
+                                                     bool iconTooltips)
+    : CFdtControlBase(controlId, view, controller, iconTooltips)
+{
+    m_geometry = {s_LabelWidth, 32, 0, 10, 150, 24, 10, 70, 24};
+}
+
+void CFdtCustomComboBoxControl::CreateControlWindow()
+{
+    HWND parent = ViewWindow();
+    m_row.Create(parent, m_geometry, true);
+    Subclass(CControlRow::CreateField(parent, m_geometry, L"COMBOBOX",
+                                      WS_CLIPCHILDREN | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST));
+    Send(WM_CLEAR);
+}
+
+void CFdtCustomComboBoxControl::DestroyControlWindow()
+{
+    m_row.Destroy();
+    DestroyWindow();
+}
+
+void CFdtCustomComboBoxControl::SetPosition(int x, int y)
+{
+    const POINT at = GetPosition();
+    MoveAllBy(x - at.x, y - at.y, m_row.label, m_row.icon, Handle(), m_row.unit);
+}
+
+void CFdtCustomComboBoxControl::SetChoices(const CChoiceList& choices)
+{
+    m_choices.Assign(choices);
+    FillList();
+}
+
+void CFdtCustomComboBoxControl::FillList()
+{
+    if (!IsBound())
+        return;
+    Send(CB_RESETCONTENT);
+    for (int index = 0; index < m_choices.GetCount(); ++index)
+        Send(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(m_choices.At(index).GetCaption().c_str()));
+}
+
+void CFdtCustomComboBoxControl::Show(bool visible)
+{
+    if (IsBound())
+        ShowWindow(Handle(), visible ? SW_SHOW : SW_HIDE);
+    m_row.Show(visible);
+}
+
+bool CFdtCustomComboBoxControl::IsEditable() const
+{
+    return !IsReadOnly() && CFdtControlBase::IsEditable();
+}
+
+void CFdtCustomComboBoxControl::UpdateEditableState()
+{
+    // The window stays enabled; the background shows whether it may be edited.
+    if (!IsBound())
+        return;
+    Send(CB_SHOWDROPDOWN, FALSE);
+    InvalidateRect(Handle(), nullptr, TRUE);
+    UpdateWindow(Handle());
+}
+
+bool CFdtCustomComboBoxControl::IsModified() const
+{
+    if (IsModifiedFlag())
+        return true;
+    return m_hasValue && IsBound() && static_cast<int>(Send(CB_GETCURSEL)) != m_receivedIndex;
+}
+
+void CFdtCustomComboBoxControl::CommitSelection()
+{
+    if (Controller() == nullptr || m_eventsBlocked || !IsModified())
+        return;
+    const int index = static_cast<int>(Send(CB_GETCURSEL));
+    CComboBoxSetEvent event(static_cast<ViewId>(GetViewId()), GetControlId(), GetTag(), m_choices.GetEntry(index),
+                            index);
+    SendEvent(event);
+}
+
+void CFdtCustomComboBoxControl::UpdateStateIcon()
+{
+    ShowState(m_row.icon, {IsRefreshing(), std::nullopt, IsModified()});
+}
+
+void CFdtCustomComboBoxControl::UpdateFromXml(IXMLDOMNode* controlData)
+{
+    CBlockEvents block(m_eventsBlocked);
+    m_hasValue = false;
+    m_receivedIndex = -1;
+    m_refreshing = false;
+    if (controlData == nullptr)
+        throw _com_error(E_POINTER);
+    IXMLDOMNode& node = *controlData;
+    if (const XmlNodePtr collection = SelectNode(node, L".//ChoiceCollection"))
+    {
+        const CChoiceList choices = ControlElement::GetChoices(*collection.Get());
+        if (m_choices.NotEquals(choices))
+            SetChoices(choices);
+    }
+    const bool available = Find(node, L"./@available") != L"0";
+    if (!available)
+        Send(CB_SETCURSEL, static_cast<WPARAM>(-1));
+    SetAvailable(available);
+    if (auto value = Find(node, L"./@value"))
+    {
+        m_receivedIndex = m_choices.SelectByTag(*value);
+        m_hasValue = true;
+        Send(CB_SETCURSEL, static_cast<WPARAM>(m_receivedIndex));
+    }
+    else
+    {
+        Send(CB_SETCURSEL, static_cast<WPARAM>(-1));
+    }
+    ReadSemanticError(&node);
+    ReadTooltip(&node, m_row.label);
+    ReadUnit(&node, m_row.unit);
+    ReadLabel(&node, m_row.label);
+    ReadRefreshing(&node);
+    ReadEnabled(&node);
+    UpdateEditableState();
+    auto visible = Find(node, L"./@visible");
+    Show(visible ? CConversions::to_bool(*visible) : true);
+    ReadModified(&node);
+    UpdateStateIcon();
+}
+
+void CFdtCustomComboBoxControl::CommitOrRestore()
+{
+    if (IsEditable())
+    {
+        CommitSelection();
+        if (!m_eventsBlocked)
+            UpdateStateIcon();
+    }
+    else
+    {
+        Send(CB_SETCURSEL, static_cast<WPARAM>(m_receivedIndex));
+    }
+}
+
+LRESULT CFdtCustomComboBoxControl::OnCtlColor(HDC dc) const
+{
+    const int colour = IsEditable() ? COLOR_WINDOW : COLOR_BTNFACE;
+    SetBkColor(dc, GetSysColor(colour));
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(colour));
+}
+
+bool CFdtCustomComboBoxControl::ProcessMessage(window::Message& message)
+{
+    switch (message.id)
+    {
+    case WM_KEYUP:
+        if (message.wParam == VK_RETURN && IsEditable())
+        {
+            CommitSelection();
+            UpdateStateIcon();
+        }
+        return true;
+    case WM_DESTROY: return true;
+    // The opened list asks its combo box, the selection field asks the view, which reflects.
+    case WM_CTLCOLORLISTBOX:
+    case window::Reflected(WM_CTLCOLOREDIT):
+    case window::Reflected(WM_CTLCOLORSTATIC):
+    case window::Reflected(WM_CTLCOLORLISTBOX):
+        message.result = OnCtlColor(reinterpret_cast<HDC>(message.wParam));
+        return true;
+    case window::Reflected(WM_COMMAND):
+        switch (HIWORD(message.wParam))
+        {
+        case CBN_DROPDOWN:
+        {
+            const RECT rect = WindowRectIn(GetParent(Handle()));
+            const auto itemHeight = static_cast<int>(Send(CB_GETITEMHEIGHT, static_cast<WPARAM>(-1)));
+            SetWindowPos(Handle(), nullptr, 0, 0, rect.right - rect.left, itemHeight * m_visibleItems,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            return true;
+        }
+        case CBN_SELENDOK:
+            if (!IsEditable())
+                Send(CB_SETCURSEL, static_cast<WPARAM>(m_receivedIndex));
+            return true;
+        case CBN_CLOSEUP: CommitOrRestore(); return true;
+        case CBN_KILLFOCUS: CommitOrRestore(); break;
+        default: break;
+        }
+        break;
+    default: break;
+    }
+    return Window::ProcessMessage(message);
+}

@@ -1,0 +1,303 @@
+#include "online_ui/controls/TextControl.h"
+
+#include "online_ui/shell/IUIController.h"
+#include "online_ui/shell/UIEvents.h"
+#include "online_ui/validators/ControlDataXml.h"
+#include "online_ui/validators/ValidatorFactory.h"
+
+#include "foundation/text/Conversions.h"
+
+using ControlDataXml::Find;
+
+namespace
+{
+HFONT GuiFont()
+{
+    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+void AddStyle(HWND window, LONG_PTR style)
+{
+    if (window != nullptr)
+        SetWindowLongPtrW(window, GWL_STYLE, GetWindowLongPtrW(window, GWL_STYLE) | style);
+}
+} // namespace
+
+CFdtTextControl::CFdtTextControl(int controlId, IApplicationView* view, IUIController* controller, bool iconTooltips)
+    : CFdtControlBase(controlId, view, controller, iconTooltips)
+{
+    m_geometry = {s_LabelWidth, 32, 0, 10, 150, 24, 10, 40, 24};
+}
+
+CFdtTextControl::~CFdtTextControl() = default;
+
+void CFdtTextControl::CreateControlWindow()
+{
+    if (IsAttached())
+        return;
+    HWND parent = ViewWindow();
+    m_row.Create(parent, m_geometry, false);
+    if (m_autoSize && m_stringLength > 0)
+    {
+        const int wanted = GetTextWidth(L"W", GuiFont()) * m_stringLength + 6;
+        m_geometry.controlWidth = std::max(m_geometry.controlWidth, wanted);
+    }
+    HWND edit = CreateWindowExW(
+        WS_EX_CLIENTEDGE, L"EDIT", L"",
+        WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_TABSTOP | ES_AUTOHSCROLL | ExtraEditStyle(), m_geometry.FieldX(),
+        0, m_geometry.controlWidth, m_geometry.controlHeight, parent, nullptr, nullptr, nullptr);
+    SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(GuiFont()), FALSE);
+    Subclass(edit);
+    if (m_stringLength >= 0)
+        Send(EM_LIMITTEXT, static_cast<WPARAM>(m_stringLength));
+    m_row.unit = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, m_geometry.UnitX(), 0,
+                                 m_geometry.unitWidth, m_geometry.unitHeight, parent, nullptr, nullptr, nullptr);
+    SendMessageW(m_row.unit, WM_SETFONT, reinterpret_cast<WPARAM>(GuiFont()), FALSE);
+    SetWindowContextHelpId(edit, GetHelpContextId());
+}
+
+void CFdtTextControl::DestroyControlWindow()
+{
+    if (IsAttached())
+        return;
+    m_row.Destroy();
+    DestroyWindow();
+}
+
+void CFdtTextControl::AttachWindows(HWND label, HWND icon, HWND edit, HWND unit)
+{
+    SetAttached(true);
+    if (label != nullptr && IsWindow(label))
+    {
+        m_row.label = label;
+        AddStyle(label, SS_NOTIFY);
+    }
+    if (icon != nullptr && IsWindow(icon))
+    {
+        m_row.icon = icon;
+        AddStyle(icon, SS_NOTIFY);
+    }
+    if (edit != nullptr && IsWindow(edit))
+    {
+        if ((GetWindowLongPtrW(edit, GWL_STYLE) & ES_READONLY) != 0 || !IsWindowEnabled(edit))
+            SetReadOnly(true);
+        Subclass(edit);
+        AddStyle(edit, ES_AUTOHSCROLL);
+        if (m_stringLength >= 0)
+        {
+            Send(EM_LIMITTEXT, static_cast<WPARAM>(m_stringLength));
+            TruncateToLimit();
+        }
+    }
+    if (unit != nullptr && IsWindow(unit))
+        m_row.unit = unit;
+}
+
+void CFdtTextControl::UnsubclassControl()
+{
+    if (IsAttached())
+        Unsubclass();
+}
+
+void CFdtTextControl::SetLabel(std::wstring_view text)
+{
+    SetWindowTextOf(m_row.label, text);
+}
+
+void CFdtTextControl::SetUnit(std::wstring_view text)
+{
+    SetWindowTextOf(m_row.unit, text);
+}
+
+void CFdtTextControl::SetValidator(std::unique_ptr<IValidator> validator)
+{
+    m_validator = std::move(validator);
+}
+
+RECT CFdtTextControl::GetBoundingRect() const
+{
+    return m_row.Bounds(Handle());
+}
+
+void CFdtTextControl::SetPosition(int x, int y)
+{
+    const POINT at = GetPosition();
+    MoveAllBy(x - at.x, y - at.y, m_row.label, m_row.icon, Handle(), m_row.unit);
+}
+
+void CFdtTextControl::SetStringLength(int length)
+{
+    if (length < 0)
+        return;
+    m_stringLength = length;
+    if (!IsBound())
+        return;
+    Send(EM_LIMITTEXT, static_cast<WPARAM>(length));
+    TruncateToLimit();
+}
+
+void CFdtTextControl::TruncateToLimit()
+{
+    const std::wstring text = Text();
+    const auto limit = static_cast<std::size_t>(m_stringLength);
+    if (m_stringLength < 0 || text.size() <= limit)
+        return;
+    SetWindowTextW(Handle(), text.substr(0, limit).c_str());
+    Send(EM_SETSEL, limit, static_cast<LPARAM>(limit));
+    Send(EM_SCROLLCARET);
+}
+
+void CFdtTextControl::Show(bool visible)
+{
+    if (IsBound())
+        ShowWindow(Handle(), visible ? SW_SHOW : SW_HIDE);
+    m_row.Show(visible);
+}
+
+void CFdtTextControl::UpdateEditableState()
+{
+    if (!IsReadOnly() && IsBound())
+        Send(EM_SETREADONLY, IsEditable() ? FALSE : TRUE);
+}
+
+bool CFdtTextControl::ValidateText(std::wstring_view text)
+{
+    if (!m_validator)
+        return true;
+    if (m_validator->Validate(text))
+    {
+        m_validationMessage.clear();
+        return true;
+    }
+    m_validationMessage = m_validator->GetMessage();
+    return false;
+}
+
+bool CFdtTextControl::IsValid()
+{
+    return ValidateText(Text());
+}
+
+void CFdtTextControl::UpdateStateIcon()
+{
+    StateFacts facts{IsRefreshing(), std::nullopt, IsModified()};
+    if (!IsValid())
+        facts.invalid = GetValidationMessage();
+    ShowState(m_row.icon, facts);
+}
+
+void CFdtTextControl::CommitText()
+{
+    if (Controller() == nullptr || m_eventsBlocked || !IsBound() || Send(EM_GETMODIFY) == 0)
+        return;
+    std::wstring text = Text();
+    Send(EM_SETMODIFY, FALSE);
+    const bool valid = IsValid();
+    CTextDataSetEvent event(static_cast<ViewId>(GetViewId()), GetControlId(), GetTag(), std::move(text), valid);
+    if (!SendEvent(event))
+        UpdateStateIcon();
+}
+
+void CFdtTextControl::UpdateFromXml(IXMLDOMNode* controlData)
+{
+    CBlockEvents block(m_eventsBlocked);
+    try
+    {
+        if (controlData == nullptr)
+            return;
+        ApplyControlData(*controlData);
+    }
+    catch (...)
+    {
+        // A conversion or document error ends the update where it happened; what was applied
+        // stays, and nothing is reported.
+    }
+}
+
+void CFdtTextControl::ApplyControlData(IXMLDOMNode& node)
+{
+    IUIController* controller = Controller();
+    SetValidator(CValidatorFactory::GetInstance().CreateValidator(
+        node, controller ? controller->GetTextResource() : nullptr,
+        controller ? controller->GetCustomValidatorFactory() : nullptr));
+    ReadAvailable(&node);
+    if (auto value = Find(node, L"./@value"); value && IsBound())
+    {
+        SetWindowTextW(Handle(), value->c_str());
+        Send(EM_SETMODIFY, FALSE);
+    }
+    ReadSemanticError(&node);
+    ReadUnit(&node, m_row.unit);
+    ReadLabel(&node, m_row.label);
+    ReadTooltip(&node, m_row.label);
+    ReadRefreshing(&node);
+    ReadEnabled(&node);
+    UpdateEditableState();
+    ReadModified(&node);
+    if (auto length = Find(node, L"./@stringLength"))
+        SetStringLength(CConversions::to_long(*length, 10));
+    auto visible = Find(node, L"./@visible");
+    Show(visible ? CConversions::to_bool(*visible) : true);
+    ReadHelpContextId(&node);
+    if (IsBound())
+        SetWindowContextHelpId(Handle(), GetHelpContextId());
+    UpdateStateIcon();
+}
+
+bool CFdtTextControl::ProcessMessage(window::Message& message)
+{
+    switch (message.id)
+    {
+    case WM_CHAR:
+        if (!IsCharAllowed(static_cast<wchar_t>(message.wParam), LOWORD(message.lParam), HIWORD(message.lParam)))
+            return true;
+        break;
+    case WM_KEYUP:
+        if (message.wParam == VK_RETURN)
+        {
+            CommitText();
+            UpdateStateIcon();
+        }
+        return true;
+    case WM_KILLFOCUS:
+        CommitText();
+        UpdateStateIcon();
+        break;
+    case WM_DESTROY: UnsubclassControl(); break;
+    case window::Reflected(WM_COMMAND):
+        if (HIWORD(message.wParam) == EN_CHANGE && !m_eventsBlocked)
+            UpdateStateIcon();
+        return true;
+    default: break;
+    }
+    return Window::ProcessMessage(message);
+}
+
+// Packed ASCII -------------------------------------------------------------------------------
+
+bool CFdtPackedAsciiControl::IsPackedAsciiChar(wchar_t c)
+{
+    // Backspace, space to underscore, and the small letters that the edit turns into capitals.
+    return c == 8 || (c >= 32 && c <= 95) || (c >= 97 && c <= 122);
+}
+
+void CFdtPackedAsciiControl::AttachWindows(HWND label, HWND icon, HWND edit, HWND unit)
+{
+    CFdtTextControl::AttachWindows(label, icon, edit, unit);
+    AddStyle(EditWindow(), ES_UPPERCASE);
+}
+
+// Tag ----------------------------------------------------------------------------------------
+
+CTagTextControl::CTagTextControl(int controlId, IApplicationView* view, IUIController* controller, bool iconTooltips)
+    : CFdtTextControl(controlId, view, controller, iconTooltips)
+{
+    m_geometry = {35, 16, 0, 10, 150, 18, 10, 0, 0};
+}
+
+void CTagTextControl::CreateControlWindow()
+{
+    CFdtTextControl::CreateControlWindow();
+    if (m_row.label != nullptr)
+        MoveWindowBy(m_row.label, 0, 4);
+}
