@@ -96,8 +96,7 @@ TEST_F(FactoryTest, ElementNameSelectsTheClass)
     }
     EXPECT_EQ(CFdtControlFactory::GetInstance().CreateControl(nullptr, &view, &controller, &custom), nullptr);
     const SelectedNode numeric = Element(L"<FdtNumericControl/>");
-    EXPECT_EQ(CFdtControlFactory::GetInstance().CreateControl(numeric.node.Get(), &view, &controller, nullptr),
-              nullptr)
+    EXPECT_EQ(CFdtControlFactory::GetInstance().CreateControl(numeric.node.Get(), &view, &controller, nullptr), nullptr)
         << "custom names need the custom factory";
 }
 

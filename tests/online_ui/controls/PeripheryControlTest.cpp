@@ -202,17 +202,44 @@ TEST_F(PeripheryTest, LabelButtonGrowsToItsTextAndSendsItsTag)
     EXPECT_EQ(controller.events[0].tag, L"Method_loop_test");
 }
 
+// The control's own icon files, as the host sees them.
+std::wstring ArtFile(std::wstring_view name)
+{
+    std::wstring path = L"Z:" QUOLAN_ART_FOLDER L"/";
+    path += name;
+    for (wchar_t& c : path)
+        if (c == L'/')
+            c = L'\\';
+    return path;
+}
+
+HBITMAP ButtonImage(HWND button)
+{
+    return reinterpret_cast<HBITMAP>(SendMessageW(button, BM_GETIMAGE, IMAGE_BITMAP, 0));
+}
+
 TEST_F(PeripheryTest, LabelButtonIconSurvivesAnEmptyText)
 {
-    wchar_t folder[MAX_PATH];
-    GetModuleFileNameW(nullptr, folder, MAX_PATH);
-    auto button = Make<CFdtLabelButtonControl>();
-    button->CreateControlWindow();
-    // The icon library's icon files are not at hand here; an icon saved from the store serves.
-    const std::wstring file = std::wstring(folder) + L".missing.ico";
-    button->SetIcon(file);
-    EXPECT_EQ(SendMessageW(button->ButtonWindow(), BM_GETIMAGE, IMAGE_BITMAP, 0), 0) << "no file, no image";
-    EXPECT_NE(GetWindowLongW(button->ButtonWindow(), GWL_STYLE) & BS_BITMAP, 0);
+    auto print = Make<CFdtLabelButtonControl>();
+    print->CreateControlWindow();
+    print->SetIcon(ArtFile(L"print.ico"));
+    print->SetButtonText(L"");
+    EXPECT_NE(ButtonImage(print->ButtonWindow()), nullptr);
+    EXPECT_NE(GetWindowLongW(print->ButtonWindow(), GWL_STYLE) & BS_BITMAP, 0) << "an empty text keeps the icon";
+
+    auto other = Make<CFdtLabelButtonControl>();
+    other->CreateControlWindow();
+    other->SetIcon(ArtFile(L"status-not-available.ico"));
+    EXPECT_NE(ButtonImage(other->ButtonWindow()), nullptr);
+    EXPECT_NE(ButtonImage(other->ButtonWindow()), ButtonImage(print->ButtonWindow()));
+
+    // A text switches back to the text style; a file that does not load shows no image.
+    other->SetButtonText(L"Print");
+    EXPECT_EQ(GetWindowLongW(other->ButtonWindow(), GWL_STYLE) & BS_BITMAP, 0);
+    auto missing = Make<CFdtLabelButtonControl>();
+    missing->CreateControlWindow();
+    missing->SetIcon(ArtFile(L"none.ico"));
+    EXPECT_EQ(ButtonImage(missing->ButtonWindow()), nullptr);
 }
 
 TEST_F(PeripheryTest, FloatBarStandsBetweenItsBounds)
@@ -235,6 +262,10 @@ TEST_F(PeripheryTest, FloatBarStandsBetweenItsBounds)
     Update(*bar, L"<ControlData value='x'/>");
     EXPECT_EQ(bar->Position(), 100);
     EXPECT_EQ(IconIdOf(bar->IconWindow()), 30);
+
+    // Bounds so far apart that the arithmetic overflows put the bar at 0.
+    Update(*bar, L"<ControlData value='0' min='-1e308' max='1e308'/>");
+    EXPECT_EQ(bar->Position(), 0);
 
     auto vertical = Make<CFdtFloatBarControl>(false);
     vertical->SetVertical(true);
@@ -278,6 +309,11 @@ TEST_F(PeripheryTest, LedsLightForTheirBitsInTheirStatusColours)
     EXPECT_EQ(leds->GetSize().cy, 95);
     EXPECT_EQ(IconIdOf(leds->IconWindow()), 30);
     EXPECT_EQ(view.TooltipOf(leds->IconWindow()), L"Status unknown");
+    auto empty = Make<CFdtLEDControl>(false);
+    empty->CreateControlWindow();
+    Update(*empty, L"<ControlData value='0'/>");
+    EXPECT_EQ(empty->GetSize().cy, 0) << "no LEDs, no height";
+
     Update(*leds, L"<ControlData value='0' semanticError='x'><BitEnumerator value='0'/><BitEnumerator value='1'/>"
                   L"<BitEnumerator value='2'/><BitEnumerator value='4'/></ControlData>");
     EXPECT_EQ(IconIdOf(leds->IconWindow()), 34);
