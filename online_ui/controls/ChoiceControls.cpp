@@ -32,9 +32,9 @@ std::optional<CChoiceList> ChoiceCollection(IXMLDOMNode& node)
 
 std::unique_ptr<IValidator> ValidatorFor(IXMLDOMNode& node, IUIController* controller)
 {
-    return CValidatorFactory::GetInstance().CreateValidator(
-        node, controller ? controller->GetTextResource() : nullptr,
-        controller ? controller->GetCustomValidatorFactory() : nullptr);
+    return CValidatorFactory::GetInstance().CreateValidator(node, controller ? controller->GetTextResource() : nullptr,
+                                                            controller ? controller->GetCustomValidatorFactory()
+                                                                       : nullptr);
 }
 } // namespace
 
@@ -176,10 +176,9 @@ CBitEnumeratedCheckBox::~CBitEnumeratedCheckBox()
 
 void CBitEnumeratedCheckBox::Create(HWND parent, RECT box, RECT labelRect, std::wstring_view label)
 {
-    HWND window = CreateWindowExW(0, L"BUTTON", L"",
-                                  WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_TABSTOP | BS_AUTOCHECKBOX, box.left,
-                                  box.top, box.right - box.left, box.bottom - box.top, parent, nullptr, nullptr,
-                                  nullptr);
+    HWND window = CreateWindowExW(
+        0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_TABSTOP | BS_AUTOCHECKBOX, box.left, box.top,
+        box.right - box.left, box.bottom - box.top, parent, nullptr, nullptr, nullptr);
     SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(GuiFont()), FALSE);
     Subclass(window);
     m_label = CControlRow::CreateStatic(parent, 0, labelRect, label);

@@ -42,8 +42,10 @@ public:
         return std::unique_ptr<IFdtControl>(CreateControl(element, view, controller, custom));
     }
 
+    // The automatic control ids: 20000 at load, never reset; the custom factory draws on them too.
+    int& AutomaticIds() { return m_nextControlId; }
+
 private:
-    // The automatic control ids: 20000 at load, never reset.
     int m_nextControlId = 20000;
 };
 

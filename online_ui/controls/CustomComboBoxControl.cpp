@@ -10,8 +10,8 @@
 
 using ControlDataXml::Find;
 
-CFdtCustomComboBoxControl::CFdtCustomComboBoxControl(int controlId, IApplicationView* view,
-                                                     IUIController* controller, bool iconTooltips)
+CFdtCustomComboBoxControl::CFdtCustomComboBoxControl(int controlId, IApplicationView* view, IUIController* controller,
+                                                     bool iconTooltips)
     : CFdtControlBase(controlId, view, controller, iconTooltips)
 {
     m_geometry = {s_LabelWidth, 32, 0, 10, 150, 24, 10, 70, 24};

@@ -149,8 +149,7 @@ TEST_F(ChoiceTest, CustomComboThatMayNotBeEditedPutsTheReceivedEntryBack)
 class BitsTest : public ChoiceTest
 {
 protected:
-    std::unique_ptr<CFdtBitEnumeratedControl> MakeBits(std::vector<CBitEnumerator> bits,
-                                                       std::wstring_view controlData)
+    std::unique_ptr<CFdtBitEnumeratedControl> MakeBits(std::vector<CBitEnumerator> bits, std::wstring_view controlData)
     {
         auto control = std::make_unique<CFdtBitEnumeratedControl>(4, &view, &controller, false);
         control->SetBitEnumerators(std::move(bits));
@@ -171,8 +170,8 @@ protected:
 
 TEST_F(BitsTest, CheckBoxStandsForAllOfItsBits)
 {
-    auto bits = MakeBits({{L"Primary", L"", 1}, {L"Loop current fixed and saturated", L"tip", 6}},
-                         L"<ControlData value='7'/>");
+    auto bits =
+        MakeBits({{L"Primary", L"", 1}, {L"Loop current fixed and saturated", L"tip", 6}}, L"<ControlData value='7'/>");
     EXPECT_TRUE(Checked(bits->CheckBox(1)));
     bits->UpdateFromXml(ControlData(L"<ControlData value='4'/>").node.Get());
     EXPECT_FALSE(Checked(bits->CheckBox(1)));
@@ -201,7 +200,8 @@ TEST_F(BitsTest, ValueThatIsNoNumberKeepsTheMarksAndTheRestApplies)
 {
     auto bits = MakeBits({{L"A", L"", 1}, {L"B", L"", 2}}, L"<ControlData value='2'/>");
     bits->UpdateFromXml(
-        ControlData(L"<ControlData value='abc' inconsistentFlag='Bits disagree' modified='1' enabled='0'/>").node.Get());
+        ControlData(L"<ControlData value='abc' inconsistentFlag='Bits disagree' modified='1' enabled='0'/>")
+            .node.Get());
     EXPECT_TRUE(Checked(bits->CheckBox(1)));
     EXPECT_EQ(IconIdOf(bits->IconWindow()), 30);
     EXPECT_EQ(view.TooltipOf(bits->IconWindow()), L"Bits disagree");
