@@ -81,7 +81,9 @@ TEST(SingleColumnLayout, PlacesRowsAndGroupsAndReportsTheCoveredSize)
     const SingleColumnCase cases[] = {
         {"three rows", {{100, 20}, {140, 30}, {60, 10}}, {{22, 20}, {22, 48}, {22, 86}}, {162, 96}},
         // 5 and 5 share a row: the third at 22 + 80 + 22; the fourth 8 below the taller one.
-        {"a group of two", {{50, 20}, {80, 20, 5}, {70, 40, 5}, {30, 10}}, {{22, 20}, {22, 48}, {124, 48}, {22, 96}},
+        {"a group of two",
+         {{50, 20}, {80, 20, 5}, {70, 40, 5}, {30, 10}},
+         {{22, 20}, {22, 48}, {124, 48}, {22, 96}},
          {194, 106}},
         {"an interrupted group", {{50, 20, 5}, {60, 20}, {70, 20, 5}}, {{22, 20}, {22, 48}, {22, 76}}, {92, 96}},
         // A page's lone button of a group is within the scroll size.
@@ -121,10 +123,11 @@ TEST(DoubleColumnLayout, PutsTheRightColumnBesideTheWidestLeftItem)
 {
     const DoubleColumnCase cases[] = {
         // Left widths 100 and 140: the right column starts at 140 + 110.
-        {"two columns", {{100, 20, 0, 0}, {140, 30, 0, 0}, {50, 25, 0, 1}}, {{22, 20}, {22, 48}, {250, 20}},
-         {300, 86}},
+        {"two columns", {{100, 20, 0, 0}, {140, 30, 0, 0}, {50, 25, 0, 1}}, {{22, 20}, {22, 48}, {250, 20}}, {300, 86}},
         // A new-row item continues both columns below the lower of the two.
-        {"a new row", {{100, 60, 0, 0}, {50, 20, 0, 1}, {80, 20, 0, 1, true}}, {{22, 20}, {210, 20}, {210, 88}},
+        {"a new row",
+         {{100, 60, 0, 0}, {50, 20, 0, 1}, {80, 20, 0, 1, true}},
+         {{22, 20}, {210, 20}, {210, 88}},
          {290, 116}},
         {"left column only", {{100, 20}, {120, 20}}, {{22, 20}, {22, 48}}, {22, 76}},
         {"group types are ignored", {{100, 20, 5}, {100, 20, 5}}, {{22, 20}, {22, 48}}, {22, 76}},

@@ -13,8 +13,9 @@ namespace view_test
 {
 HWND TopLevel()
 {
-    static const HWND window = CreateWindowExW(0, L"STATIC", L"Views", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN,
-                                               0, 0, 1000, 780, nullptr, nullptr, nullptr, nullptr);
+    static const HWND window =
+        CreateWindowExW(0, L"STATIC", L"Views", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 1000, 780,
+                        nullptr, nullptr, nullptr, nullptr);
     return window;
 }
 
@@ -137,7 +138,12 @@ void CFakeController::DestroyApplicationView(std::unique_ptr<IApplicationView> v
     if (!view)
         return;
     view->OnDestroy();
-    ::DestroyWindow(view->GetHwnd());
+    // Windows takes the focus from a field whose window is destroyed (Wine leaves it): do it
+    // here, so that a field that would commit on its focus loss shows it.
+    const HWND window = view->GetHwnd();
+    if (IsChild(window, GetFocus()))
+        SetFocus(m_area);
+    ::DestroyWindow(window);
 }
 
 void CFakeController::RemoveApplicationView(ViewId id)
