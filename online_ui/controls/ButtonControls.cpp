@@ -36,9 +36,9 @@ void MoveTo(HWND window, int x, int y)
 
 HWND CAtlButtonBase::CreateButton(HWND parent, RECT rect, DWORD extraStyle)
 {
-    HWND button = CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_TABSTOP | extraStyle,
-                                  rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, parent, nullptr,
-                                  nullptr, nullptr);
+    HWND button =
+        CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_TABSTOP | extraStyle, rect.left,
+                        rect.top, rect.right - rect.left, rect.bottom - rect.top, parent, nullptr, nullptr, nullptr);
     SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(GuiFont()), FALSE);
     Subclass(button);
     return button;
@@ -235,8 +235,8 @@ void CFdtLabelButtonControl::SetIcon(std::wstring_view file)
         return;
     // The button shows the icon's colour bitmap; the mask is not needed.
     window::Bitmap mask(info.hbmMask);
-    window::Bitmap previous(reinterpret_cast<HBITMAP>(
-        Send(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(info.hbmColor))));
+    window::Bitmap previous(
+        reinterpret_cast<HBITMAP>(Send(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(info.hbmColor))));
     m_ownedBitmap.Reset(info.hbmColor);
 }
 
@@ -324,9 +324,9 @@ void CFdtCaptionControl::CreateControlWindow()
 {
     if (m_keepWindows)
         return;
-    HWND caption = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | SS_ENDELLIPSIS, 0, 0,
-                                   m_geometry.controlWidth, m_geometry.controlHeight, ViewWindow(), nullptr, nullptr,
-                                   nullptr);
+    HWND caption =
+        CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | SS_ENDELLIPSIS, 0, 0,
+                        m_geometry.controlWidth, m_geometry.controlHeight, ViewWindow(), nullptr, nullptr, nullptr);
     Subclass(caption);
     LOGFONTW description{};
     GetObjectW(GuiFont(), sizeof description, &description);

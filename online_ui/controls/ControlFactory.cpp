@@ -384,8 +384,8 @@ CFdtControlFactory& CFdtControlFactory::GetInstance()
     return factory;
 }
 
-IFdtControl* CFdtControlFactory::CreateControl(IXMLDOMNode* element, IApplicationView* view,
-                                               IUIController* controller, ICustomFdtControlFactory* custom)
+IFdtControl* CFdtControlFactory::CreateControl(IXMLDOMNode* element, IApplicationView* view, IUIController* controller,
+                                               ICustomFdtControlFactory* custom)
 {
     if (element == nullptr)
         return nullptr;
@@ -411,7 +411,7 @@ IFdtControl* CCustomControlFactory::CreateControl(IXMLDOMNode* element, IApplica
     if (entry == nullptr || entry->build == nullptr)
         return nullptr;
     // The custom controls share the standard factory's automatic ids.
-    const int id = static_cast<int>(
-        ControlElement::GetControlId(*element, CFdtControlFactory::GetInstance().AutomaticIds()));
+    const int id =
+        static_cast<int>(ControlElement::GetControlId(*element, CFdtControlFactory::GetInstance().AutomaticIds()));
     return Run(*entry, {*element, view, controller, id, entry->iconTooltips && iconTooltips});
 }

@@ -83,8 +83,8 @@ void CFdtFloatBarControl::CreateControlWindow()
         m_value = CControlRow::CreateStatic(parent, SS_LEFT, RECT{21, 29, 21 + L, 53});
         bar = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE | PBS_SMOOTH | PBS_VERTICAL, 21, 58, 24,
                               height, parent, nullptr, nullptr, nullptr);
-        m_minimum =
-            CControlRow::CreateStatic(parent, SS_LEFT, RECT{50, 58 + height - 2 * points, 50 + half, 90 + height - 2 * points});
+        m_minimum = CControlRow::CreateStatic(parent, SS_LEFT,
+                                              RECT{50, 58 + height - 2 * points, 50 + half, 90 + height - 2 * points});
         m_maximum = CControlRow::CreateStatic(parent, SS_LEFT, RECT{50, 58, 50 + half, 90});
     }
     SendMessageW(m_value, WM_SETFONT, reinterpret_cast<WPARAM>(m_bold.Get()), FALSE);

@@ -39,9 +39,10 @@ BOOL CALLBACK CollectChild(HWND child, LPARAM list)
 
 CFdtIPAddressControl::CFdtIPAddressControl(int controlId, IApplicationView* view, IUIController* controller,
                                            bool iconTooltips)
-    : CFdtControlBase(controlId, view, controller, iconTooltips),
-      m_fields{window::ContainedWindow(RefusePaste()), window::ContainedWindow(RefusePaste()),
-               window::ContainedWindow(RefusePaste()), window::ContainedWindow(RefusePaste())}
+    : CFdtControlBase(controlId, view, controller, iconTooltips), m_fields{window::ContainedWindow(RefusePaste()),
+                                                                           window::ContainedWindow(RefusePaste()),
+                                                                           window::ContainedWindow(RefusePaste()),
+                                                                           window::ContainedWindow(RefusePaste())}
 {
     m_geometry = {s_LabelWidth, 32, 0, 10, 150, 24, 0, 0, 0};
 }
@@ -110,10 +111,9 @@ void CFdtIPAddressControl::SetAddressText(std::wstring_view text)
     {
         try
         {
-            address = MAKEIPADDRESS(CConversions::to_unsigned_char(parts[0], 10),
-                                    CConversions::to_unsigned_char(parts[1], 10),
-                                    CConversions::to_unsigned_char(parts[2], 10),
-                                    CConversions::to_unsigned_char(parts[3], 10));
+            address = MAKEIPADDRESS(
+                CConversions::to_unsigned_char(parts[0], 10), CConversions::to_unsigned_char(parts[1], 10),
+                CConversions::to_unsigned_char(parts[2], 10), CConversions::to_unsigned_char(parts[3], 10));
         }
         catch (const std::exception&)
         {

@@ -201,7 +201,8 @@ void CFdtLEDControl::DestroyLEDs()
 
 CLEDItem* CFdtLEDControl::FindLED(std::uint32_t key) const
 {
-    const auto found = std::find_if(m_items.begin(), m_items.end(), [&](const auto& item) { return item->Key() == key; });
+    const auto found =
+        std::find_if(m_items.begin(), m_items.end(), [&](const auto& item) { return item->Key() == key; });
     return found == m_items.end() ? nullptr : found->get();
 }
 
@@ -226,8 +227,7 @@ void CFdtLEDControl::PositionLEDs()
         const int y = icon.top + LedPitch * static_cast<int>(index);
         CLEDItem& item = *m_items[index];
         SetWindowPos(item.GetControlWindow(), nullptr, x, y, LedSize, LedSize, SWP_NOZORDER | SWP_NOACTIVATE);
-        SetWindowPos(item.LabelWindow(), nullptr, x + 25, y, item.LabelWidth(), LedSize,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(item.LabelWindow(), nullptr, x + 25, y, item.LabelWidth(), LedSize, SWP_NOZORDER | SWP_NOACTIVATE);
     }
 }
 
@@ -240,8 +240,7 @@ SIZE CFdtLEDControl::GetSize()
         widest = std::max(widest, item->LabelWidth());
     const int count = static_cast<int>(m_items.size());
     // No LEDs, no height: the label alone is laid out by its own row.
-    return {10 + m_geometry.labelWidth + widest + 25 + CRowGeometry::IconSize,
-            count == 0 ? 0 : LedPitch * count - 5};
+    return {10 + m_geometry.labelWidth + widest + 25 + CRowGeometry::IconSize, count == 0 ? 0 : LedPitch * count - 5};
 }
 
 POINT CFdtLEDControl::GetPosition()

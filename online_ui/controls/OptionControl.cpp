@@ -70,8 +70,8 @@ void CFdtOptionControl::CreateControlWindow()
     {
         const CChoiceEntry& choice = m_choices.At(index);
         auto button = std::make_unique<COptionButton>(this, choice.GetTag());
-        button->Create(parent, RECT{x, y, x + 25, y + 16},
-                       RECT{x + 25, y, x + 25 + (m_horizontal ? 70 : 120), y + 24}, choice.GetCaption(), index == 0);
+        button->Create(parent, RECT{x, y, x + 25, y + 16}, RECT{x + 25, y, x + 25 + (m_horizontal ? 70 : 120), y + 24},
+                       choice.GetCaption(), index == 0);
         if (!m_choices.GetSelectedEntry().IsEmpty() && choice.GetTag() == selected)
             button->Send(BM_SETCHECK, BST_CHECKED);
         m_buttons.push_back(std::move(button));
