@@ -29,8 +29,8 @@ void Require(std::wstring_view step, HRESULT result)
 class CControlSite final : public com::Object<CControlSite, IOleClientSite, IOleInPlaceSite, IOleInPlaceFrame>
 {
 public:
-    using ExtraInterfaces = std::tuple<com::Alias<IOleWindow, IOleInPlaceSite>,
-                                       com::Alias<IOleInPlaceUIWindow, IOleInPlaceFrame>>;
+    using ExtraInterfaces =
+        std::tuple<com::Alias<IOleWindow, IOleInPlaceSite>, com::Alias<IOleInPlaceUIWindow, IOleInPlaceFrame>>;
 
     explicit CControlSite(HWND frame) : m_frame(frame) {}
     void Forget() { m_frame = nullptr; }
@@ -211,8 +211,8 @@ bool CControlHost::Init(std::wstring_view invokeId, std::wstring_view functionCa
     com::Ptr<IDtm> asDtm;
     Require(L"IDtm", dtm.QueryInterface(IID_PPV_ARGS(asDtm.Out())));
     VARIANT_BOOL accepted = VARIANT_FALSE;
-    Require(L"IDtmActiveXControl::Init", control->Init(com::Bstr(invokeId).Get(), com::Bstr(functionCall).Get(),
-                                                       asDtm.Get(), &accepted));
+    Require(L"IDtmActiveXControl::Init",
+            control->Init(com::Bstr(invokeId).Get(), com::Bstr(functionCall).Get(), asDtm.Get(), &accepted));
     return accepted == VARIANT_TRUE;
 }
 

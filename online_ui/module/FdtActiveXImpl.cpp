@@ -14,7 +14,7 @@
 namespace
 {
 constexpr DWORD SplitterStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP; // 0x56010000
-constexpr DWORD SplitterExStyle = WS_EX_CONTROLPARENT | WS_EX_CLIENTEDGE;                              // 0x10200
+constexpr DWORD SplitterExStyle = WS_EX_CONTROLPARENT | WS_EX_CLIENTEDGE;                               // 0x10200
 
 void AddExStyle(HWND window, DWORD style)
 {
@@ -188,8 +188,8 @@ bool CFdtActiveXImpl::ProcessFrameMessage(window::Message& message)
         if (header != nullptr && header->code == TTN_GETDISPINFOW)
         {
             auto* request = reinterpret_cast<NMTTDISPINFOW*>(header);
-            message.result = m_toolbar.IsBound() &&
-                             m_toolbar.GetButtonTooltip(static_cast<int>(header->idFrom), *request);
+            message.result =
+                m_toolbar.IsBound() && m_toolbar.GetButtonTooltip(static_cast<int>(header->idFrom), *request);
             return true;
         }
         return false;

@@ -60,14 +60,13 @@ void FakeView::OnDestroy()
 
 SplitterHost::SplitterHost()
 {
-    m_parent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr, nullptr,
-                               nullptr);
-    m_splitter.Create(m_parent, RECT{0, 0, 600, 400}, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN);
+    m_parent.Create(nullptr, RECT{0, 0, 600, 400}, WS_POPUP);
+    m_splitter.Create(m_parent.Handle(), RECT{0, 0, 600, 400}, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN);
 }
 
 SplitterHost::~SplitterHost()
 {
     m_splitter.DestroyWindow();
-    DestroyWindow(m_parent);
+    m_parent.DestroyWindow();
 }
 } // namespace shell_test

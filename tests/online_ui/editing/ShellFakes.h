@@ -84,16 +84,22 @@ public:
 };
 
 // A visible top-level window holding a splitter, as the control holds its application area.
+// Its parent reflects the notifications of the panes' controls back to them, as the control does.
 class SplitterHost
 {
 public:
     SplitterHost();
     ~SplitterHost();
-    HWND Parent() const { return m_parent; }
+    HWND Parent() const { return m_parent.Handle(); }
     window::Splitter& Splitter() { return m_splitter; }
 
 private:
-    HWND m_parent = nullptr;
+    class Reflecting final : public window::Window
+    {
+    protected:
+        bool ProcessMessage(window::Message& message) override { return window::ReflectNotification(message); }
+    };
+    Reflecting m_parent;
     window::Splitter m_splitter;
 };
 } // namespace shell_test

@@ -8,6 +8,12 @@ namespace shell_test
 {
 namespace
 {
+// The window's own visibility (its host stays hidden: showing a top-level window costs seconds).
+bool Shown(HWND window)
+{
+    return (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
 struct ControllerFixture : testing::Test
 {
     SplitterHost host;
@@ -51,8 +57,8 @@ TEST_F(ControllerFixture, ActivatingShowsTheViewAndTellsTheEditModel)
     controller.ActivateApplicationView(8);
     EXPECT_EQ(log, (CallLog{L"Activate(7)", L"Deactivate(7)", L"Activate(8)", L"Deactivate(8)", L"Activate(8)"}));
     EXPECT_EQ(controller.GetActiveViewId(), 8u);
-    EXPECT_FALSE(IsWindowVisible(seven->Handle()));
-    EXPECT_TRUE(IsWindowVisible(eight->Handle()));
+    EXPECT_FALSE(Shown(seven->Handle()));
+    EXPECT_TRUE(Shown(eight->Handle()));
     EXPECT_EQ(host.Splitter().GetPane(window::Splitter::Pane::Right), eight->Handle());
     EXPECT_EQ(model.events, std::vector<EUIEventKind>(3, EUIEventKind::ViewActivated));
     EXPECT_TRUE(std::ranges::all_of(model.sendingDuringEvent, [](bool sending) { return sending; }));

@@ -51,6 +51,7 @@ public:
     // The calls whose text starts with the prefix, in order.
     std::vector<std::wstring> CallsOf(std::wstring_view prefix) const;
     void ClearCalls() { calls.clear(); }
+    IUnknown& Unknown() { return *static_cast<IDTMBaseServices*>(this); }
 
     // IDTMBaseServices
     STDMETHODIMP CloseRequest(BSTR invokeId) override;

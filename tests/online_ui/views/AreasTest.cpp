@@ -352,8 +352,7 @@ TEST_F(IdentificationAreaTest, FitsPicturesToTheBandAndLaysTheLinesOutBetweenThe
     area.SetFirstLine(L"Quolan P&T transmitter");
     area.SetSecondLine(L"Tag: PT-101");
     area.SetThirdLine(L"HART 5");
-    EXPECT_TRUE(GetWindowLongPtrW(GetDlgItem(area.Handle(), CIdentificationArea::FirstLineId), GWL_STYLE) &
-                SS_NOPREFIX)
+    EXPECT_TRUE(GetWindowLongPtrW(GetDlgItem(area.Handle(), CIdentificationArea::FirstLineId), GWL_STYLE) & SS_NOPREFIX)
         << "an ampersand shows as it is";
     view_test::Snapshot(L"identification");
 
