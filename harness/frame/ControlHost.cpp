@@ -143,12 +143,13 @@ private:
     CControlHost& m_host;
 };
 
-CControlHost::CControlHost(SIZE size) : m_frame(std::make_unique<FrameWindowImpl>(*this))
+CControlHost::CControlHost(SIZE size, bool visible) : m_frame(std::make_unique<FrameWindowImpl>(*this))
 {
     RECT rect{0, 0, size.cx, size.cy};
     AdjustWindowRectEx(&rect, WS_OVERLAPPEDWINDOW, FALSE, 0);
     OffsetRect(&rect, -rect.left, -rect.top);
-    if (m_frame->Create(nullptr, rect, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, L"Frame") == nullptr)
+    if (m_frame->Create(nullptr, rect, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | (visible ? WS_VISIBLE : 0), 0, 0,
+                        L"Frame") == nullptr)
     {
         throw CFrameStepError(L"frame window", L"cannot be created");
     }

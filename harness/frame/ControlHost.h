@@ -24,7 +24,9 @@ class CControlSite;
 class CControlHost
 {
 public:
-    explicit CControlHost(SIZE size = {900, 700});
+    // A hidden frame window serves tests that look at no pixels: showing a top-level window
+    // costs seconds under an X server.
+    explicit CControlHost(SIZE size = {900, 700}, bool visible = true);
     CControlHost(const CControlHost&) = delete;
     CControlHost& operator=(const CControlHost&) = delete;
     // Closes a control that is still open (without asking it).

@@ -19,8 +19,11 @@ TEST_F(EditModelFixture, TheStartupChecksShowTheConsistencyPageUnlessBothAreOff)
         const wchar_t* consistency;
         bool page;
     };
-    constexpr Case cases[] = {{L"0", L"false", false}, {nullptr, L"0", true}, {L"1", L"0", true},
-                              {L"false", nullptr, true}, {L"", L"", true}};
+    constexpr Case cases[] = {{L"0", L"false", false},
+                              {nullptr, L"0", true},
+                              {L"1", L"0", true},
+                              {L"false", nullptr, true},
+                              {L"", L"", true}};
     for (const Case& c : cases)
     {
         SplitterHost otherHost;
@@ -163,7 +166,8 @@ TEST(ParameterHandling, EnabledAndAvailableFollowTheHandling)
     };
     for (const Case& c : cases)
     {
-        const std::wstring out = CEditModel::ApplyParameterHandling(std::wstring(L"<ViewData>") + c.in + L"</ViewData>");
+        const std::wstring out =
+            CEditModel::ApplyParameterHandling(std::wstring(L"<ViewData>") + c.in + L"</ViewData>");
         const XmlDocumentPtr document = LoadXmlFromString(out);
         ASSERT_TRUE(document);
         EXPECT_EQ(GetXPathValue(*document.Get(), L"//ControlData/@enabled"), c.enabled) << c.in;
@@ -208,7 +212,7 @@ TEST_F(EditModelFixture, RefreshingParametersAreReadOnEveryTickInDocumentOrder)
     ASSERT_NE(model.TimerView(), nullptr);
     EXPECT_TRUE(model.TimerView()->IsCyclicTimerRunning());
     EXPECT_EQ(Calls(L"Read"), (CallList{L"Read(2,QuolanOnlineUI.UICtrl,12,0)", L"Read(2,QuolanOnlineUI.UICtrl,7,0)",
-                                     L"Read(2,QuolanOnlineUI.UICtrl,5,0)", L"Read(2,QuolanOnlineUI.UICtrl,2,0)"}));
+                                        L"Read(2,QuolanOnlineUI.UICtrl,5,0)", L"Read(2,QuolanOnlineUI.UICtrl,2,0)"}));
     dtm->ClearCalls();
     model.OnTimer(CEditModel::CyclicReadTimer);
     EXPECT_EQ(dtm->calls, (CallList{L"Read(2,QuolanOnlineUI.UICtrl,12,0)", L"Read(2,QuolanOnlineUI.UICtrl,5,0)"}));
