@@ -150,8 +150,10 @@ bool CToolbarArea::GetButtonTooltip(int command, NMTTDISPINFOW& request)
         const auto length = static_cast<int>(Send(TB_GETSTRINGW, MAKEWPARAM(0, stringIndex), 0));
         if (length < 0)
             return false;
+        // The length comes in characters; the buffer's size goes in bytes.
         std::vector<wchar_t> buffer(static_cast<std::size_t>(length) + 1);
-        if (Send(TB_GETSTRINGW, MAKEWPARAM(length + 1, stringIndex), reinterpret_cast<LPARAM>(buffer.data())) < 0)
+        const auto bytes = static_cast<WORD>(buffer.size() * sizeof(wchar_t));
+        if (Send(TB_GETSTRINGW, MAKEWPARAM(bytes, stringIndex), reinterpret_cast<LPARAM>(buffer.data())) < 0)
             return false;
         m_tooltip.assign(buffer.data(), static_cast<std::size_t>(length));
     }

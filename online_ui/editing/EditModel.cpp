@@ -53,8 +53,8 @@ void CEditModelBase::Initialize(IUIController& controller, ITextResource& texts,
     m_dtm = &dtm;
     m_invokeId = invokeId;
     m_progId = progId;
-    for (const HRESULT result : {dtm.QueryInterface(IID_PPV_ARGS(m_services2.Out())),
-                                 dtm.QueryInterface(IID_PPV_ARGS(m_services.Out()))})
+    for (const HRESULT result :
+         {dtm.QueryInterface(IID_PPV_ARGS(m_services2.Out())), dtm.QueryInterface(IID_PPV_ARGS(m_services.Out()))})
     {
         if (FAILED(result) && result != E_NOINTERFACE)
         {
@@ -183,8 +183,7 @@ void CEditModel::Start()
     m_timerView->SetUIController(&Controller());
 
     m_statusPeriod = 5000;
-    if (const std::optional<std::wstring> cycle = GetItemText(L"StatusParametersUpdateCycle");
-        cycle && !cycle->empty())
+    if (const std::optional<std::wstring> cycle = GetItemText(L"StatusParametersUpdateCycle"); cycle && !cycle->empty())
     {
         try
         {
@@ -248,6 +247,10 @@ void CEditModel::StartupChecks()
 
 void CEditModel::Stop()
 {
+    if (m_controller == nullptr)
+    {
+        return; // never started
+    }
     if (m_timerView)
     {
         m_timerView->StopTimer(CyclicReadTimer);
@@ -270,6 +273,7 @@ void CEditModel::Stop()
     m_descriptionFactory.reset();
     m_access.Reset();
     CEditModelBase::Stop();
+    m_controller = nullptr;
 }
 
 // ---- layout, areas, DTM state --------------------------------------------------------------
@@ -298,8 +302,8 @@ void CEditModel::ReloadLayout()
     {
         Controller().HideNavigationArea(m_savedNavigationHidden);
     }
-    if (INavigationArea* navigation = Controller().GetNavigationArea(); navigation != nullptr &&
-                                                                         !Controller().IsNavigationAreaHidden())
+    if (INavigationArea* navigation = Controller().GetNavigationArea();
+        navigation != nullptr && !Controller().IsNavigationAreaHidden())
     {
         navigation->ExpandAll();
     }
@@ -335,8 +339,8 @@ void CEditModel::SetupToolbar()
     }
     // Check state 0 is "checked", and a click that leaves it unchecked hides the tree: so the
     // button stands checked while the tree is shown.
-    const int treeKind = Controller().IsNavigationAreaHidden() ? ToolbarButtonKind::Check
-                                                               : ToolbarButtonKind::CheckedCheck;
+    const int treeKind =
+        Controller().IsNavigationAreaHidden() ? ToolbarButtonKind::Check : ToolbarButtonKind::CheckedCheck;
     toolbar->AddButtonWithIcon(10, GetGlobalIcon(GlobalIcon::NavigationTree), treeKind,
                                Texts().GetTextByKey(L"TOOLBAR_SHOW_NAV_TREE"));
     window::Icon print(static_cast<HICON>(

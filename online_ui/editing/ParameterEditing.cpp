@@ -1,8 +1,8 @@
 // The parameter side of the edit model: committed values become parameter writes, the shown view
 // is refreshed from the DTM's view data, and the device tag and the alarm icon follow their
 // parameters.
-#include "online_ui/controls/AlarmIconControl.h"
 #include "online_ui/areas/IdentificationArea.h"
+#include "online_ui/controls/AlarmIconControl.h"
 #include "online_ui/controls/TextControl.h"
 #include "online_ui/editing/EditModel.h"
 #include "online_ui/shell/XmlHelpers.h"
@@ -69,8 +69,7 @@ std::vector<std::uint32_t> NumbersOf(std::wstring_view xml, std::wstring_view qu
                 numbers.push_back(CConversions::to_unsigned_long(XmlDom::NodeValue(node)));
             }
             catch (...)
-            {
-            }
+            {}
         });
     }
     return numbers;
@@ -369,7 +368,8 @@ void CEditModel::UpdateAlarmIcon()
         m_alarmIcon->SetAlarm(-1, true);
         return;
     }
-    identification->AddToolTip(m_alarmIcon->Handle(), Texts().GetTextByKey(available ? L"DTM_UI_ALARM_TOOLTIP"
-                                                                                      : L"DTM_UI_ALARM_TOOLTIP_PASSIVE"));
+    identification->AddToolTip(
+        m_alarmIcon->Handle(),
+        Texts().GetTextByKey(available ? L"DTM_UI_ALARM_TOOLTIP" : L"DTM_UI_ALARM_TOOLTIP_PASSIVE"));
     m_alarmIcon->SetAlarm(level, available);
 }

@@ -14,7 +14,7 @@
 namespace
 {
 constexpr DWORD SplitterStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP; // 0x56010000
-constexpr DWORD SplitterExStyle = WS_EX_CONTROLPARENT | WS_EX_CLIENTEDGE;                              // 0x10200
+constexpr DWORD SplitterExStyle = WS_EX_CONTROLPARENT | WS_EX_CLIENTEDGE;                               // 0x10200
 
 void AddExStyle(HWND window, DWORD style)
 {
@@ -188,8 +188,8 @@ bool CFdtActiveXImpl::ProcessFrameMessage(window::Message& message)
         if (header != nullptr && header->code == TTN_GETDISPINFOW)
         {
             auto* request = reinterpret_cast<NMTTDISPINFOW*>(header);
-            message.result = m_toolbar.IsBound() &&
-                             m_toolbar.GetButtonTooltip(static_cast<int>(header->idFrom), *request);
+            message.result =
+                m_toolbar.IsBound() && m_toolbar.GetButtonTooltip(static_cast<int>(header->idFrom), *request);
             return true;
         }
         return false;
@@ -348,7 +348,7 @@ HRESULT CFdtActiveXImpl::OnUpdateUI(long code, const VARIANT& value)
         if (m_queueWhileSending && (m_controller.IsSendingEvent() || !m_queue.empty()))
         {
             CQueuedUpdate record{code, {}};
-            com::Check(VariantCopy(record.value.Get(), &value));
+            com::Check(VariantCopy(record.value.Get(), const_cast<VARIANT*>(&value)));
             m_queue.push_back(std::move(record));
             PostReplay();
             return;
@@ -368,7 +368,7 @@ HRESULT CFdtActiveXImpl::Apply(long code, const VARIANT& value)
         else
         {
             com::Variant converted;
-            com::Check(VariantChangeType(converted.Out(), &value, 0, VT_BSTR));
+            com::Check(VariantChangeType(converted.Out(), const_cast<VARIANT*>(&value), 0, VT_BSTR));
             text.assign(converted.Get()->bstrVal, SysStringLen(converted.Get()->bstrVal));
         }
         m_controller.UpdateUI(static_cast<int>(code), text);

@@ -21,8 +21,7 @@ constexpr wchar_t moduleName[] = L"QuolanOnlineUI.DLL";
 constexpr wchar_t typeLibraryId[] = L"{39f0a74a-e041-44ba-ad53-c00dc936bc7b}";
 constexpr UINT typeLibraryResource = 1;
 
-constexpr com::ClassEntry classes[] = {
-    {&CLSID_UICtrl, &com::CreateInstance<CUICtrl>, className, L"Apartment", progId}};
+constexpr com::ClassEntry classes[] = {{&CLSID_UICtrl, &com::CreateInstance<CUICtrl>, className, L"Apartment", progId}};
 
 std::vector<com::RegistrySet> AppIdSets()
 {

@@ -20,11 +20,10 @@ using SatelliteControlLibrary = com::RegisteredTypeLib<&LIBID_HALVOXSATELLITE_01
 constexpr wchar_t OnlineUIProgId[] = L"QuolanOnlineUI.UICtrl";
 constexpr UINT ControlDialog = 104;
 
-class CUICtrl final
-    : public window::Control<CUICtrl, OnlineUILibrary, com::Dual<IUICtrl, OnlineUILibrary>,
-                             com::Dual<IUpdateUI, SatelliteControlLibrary>,
-                             com::Dual<IDtmActiveXControl, FdtControlLibrary>>,
-      public CFdtActiveXImpl
+class CUICtrl final : public window::Control<CUICtrl, OnlineUILibrary, com::Dual<IUICtrl, OnlineUILibrary>,
+                                             com::Dual<IUpdateUI, SatelliteControlLibrary>,
+                                             com::Dual<IDtmActiveXControl, FdtControlLibrary>>,
+                      public CFdtActiveXImpl
 {
 public:
     // Recompose on resize, can't link inside, inside-out, activate when visible, set client site

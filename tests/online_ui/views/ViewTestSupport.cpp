@@ -138,7 +138,12 @@ void CFakeController::DestroyApplicationView(std::unique_ptr<IApplicationView> v
     if (!view)
         return;
     view->OnDestroy();
-    ::DestroyWindow(view->GetHwnd());
+    // Windows takes the focus from a field whose window is destroyed (Wine leaves it): do it
+    // here, so that a field that would commit on its focus loss shows it.
+    const HWND window = view->GetHwnd();
+    if (IsChild(window, GetFocus()))
+        SetFocus(m_area);
+    ::DestroyWindow(window);
 }
 
 void CFakeController::RemoveApplicationView(ViewId id)
