@@ -71,8 +71,10 @@ TEST_F(TextFieldTest, RefusedCommitShowsTheMessageUntilTheNextUpdate)
     EXPECT_EQ(IconIdOf(field->IconWindow()), 30);
     EXPECT_EQ(view.TooltipOf(field->IconWindow()), L"Value not accepted");
     EXPECT_EQ(field->GetState(), 4);
+    const int reports = view.stateReports;
 
     field->UpdateFromXml(ControlData(L"<ControlData value='12'/>").node.Get());
+    EXPECT_EQ(view.stateReports, reports + 1) << "a changed state is reported to the view";
     EXPECT_EQ(IconIdOf(field->IconWindow()), 34);
     EXPECT_EQ(view.TooltipOf(field->IconWindow()), L"");
     EXPECT_EQ(field->GetState(), 0);
@@ -294,6 +296,15 @@ TEST_F(TextFieldTest, HexadecimalFieldSendsAndValidatesItsDecimalNumber)
     Press(field->EditWindow(), VK_RETURN);
     EXPECT_EQ(controller.events.size(), 2u);
     EXPECT_EQ(IconIdOf(field->IconWindow()), 30);
+}
+
+TEST_F(TextFieldTest, PrintfWidthIsADigitLimit)
+{
+    // An eight-digit serial number under "%7d" does not fit.
+    auto serial = Make<CFdtNumericControl>(L"<ControlData value='12345678' valueType='EUInt24' editFormat='%7d'/>");
+    EXPECT_EQ(IconIdOf(serial->IconWindow()), 30);
+    serial->UpdateFromXml(ControlData(L"<ControlData value='1234567'/>").node.Get());
+    EXPECT_EQ(IconIdOf(serial->IconWindow()), 34);
 }
 
 TEST_F(TextFieldTest, PastedTextFailsTheEditFormatCheck)
