@@ -377,6 +377,43 @@ TEST_F(PeripheryTest, ReadOnlyDatePickerSwallowsKeys)
     EXPECT_TRUE(controller.events.empty());
 }
 
+// What the picker tells its parent when the user picks in the calendar.
+void Notify(HWND picker, UINT code, const SYSTEMTIME* date = nullptr)
+{
+    NMDATETIMECHANGE change{};
+    change.nmhdr = {picker, static_cast<UINT_PTR>(GetDlgCtrlID(picker)), code};
+    if (date != nullptr)
+        change.st = *date;
+    SendMessageW(GetParent(picker), WM_NOTIFY, change.nmhdr.idFrom, reinterpret_cast<LPARAM>(&change));
+}
+
+TEST_F(PeripheryTest, CalendarPicksFollowTheEditableState)
+{
+    auto date = Make<CFdtDatePickerControl>(false);
+    date->CreateControlWindow();
+    Update(*date, L"<ControlData value='2010-05-05'/>");
+    SYSTEMTIME other{2010, 5, 0, 6};
+    SendMessageW(date->PickerWindow(), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&other));
+    Notify(date->PickerWindow(), DTN_DATETIMECHANGE, &other);
+    EXPECT_TRUE(date->IsChanged());
+    SYSTEMTIME same{2010, 5, 0, 5};
+    SendMessageW(date->PickerWindow(), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&same));
+    Notify(date->PickerWindow(), DTN_DATETIMECHANGE, &same);
+    EXPECT_FALSE(date->IsChanged()) << "the same date again is no change";
+    Notify(date->PickerWindow(), DTN_CLOSEUP);
+    EXPECT_TRUE(controller.events.empty());
+
+    // Not editable: a pick is replaced by the DTM's date when the calendar closes.
+    controller.editingAllowed = false;
+    SendMessageW(date->PickerWindow(), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&other));
+    Notify(date->PickerWindow(), DTN_DATETIMECHANGE, &other);
+    Notify(date->PickerWindow(), DTN_CLOSEUP);
+    SYSTEMTIME shown{};
+    SendMessageW(date->PickerWindow(), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&shown));
+    EXPECT_EQ(shown.wDay, 5);
+    EXPECT_TRUE(controller.events.empty());
+}
+
 TEST_F(PeripheryTest, AddressIsSentWhenTheControlIsLeftAfterAChange)
 {
     auto address = Make<CFdtIPAddressControl>(false);
