@@ -155,6 +155,13 @@ TEST_F(ChoiceTest, CustomComboThatMayNotBeEditedPutsTheReceivedEntryBack)
     EXPECT_EQ(Selection(combo->ComboWindow()), 1);
     EXPECT_TRUE(controller.events.empty());
 
+    // The list is never disabled; its grey background tells that it may not be edited.
+    HDC dc = GetDC(combo->ComboWindow());
+    const auto brush = SendMessageW(view.Handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                                    reinterpret_cast<LPARAM>(combo->ComboWindow()));
+    EXPECT_EQ(reinterpret_cast<HBRUSH>(brush), GetSysColorBrush(COLOR_BTNFACE));
+    ReleaseDC(combo->ComboWindow(), dc);
+
     // Without a value the user's choice is no change.
     auto open = MakeCombo<CFdtCustomComboBoxControl>(L"<ControlData/>");
     SetFocus(open->ComboWindow());

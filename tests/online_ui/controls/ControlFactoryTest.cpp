@@ -139,6 +139,63 @@ TEST_F(FactoryTest, ElementAttributesConfigureTheControl)
     EXPECT_THROW(Create(L"<FdtTextControl stringLength=''/>"), std::exception);
 }
 
+struct DisabledCase
+{
+    const wchar_t* element;
+    // The window that must stay unusable, found from the control.
+    HWND (*window)(IFdtControl&);
+};
+
+HWND EditOf(IFdtControl& c)
+{
+    return dynamic_cast<CFdtTextControl&>(c).EditWindow();
+}
+HWND ComboOf(IFdtControl& c)
+{
+    return dynamic_cast<CFdtComboBoxControl&>(c).ComboWindow();
+}
+HWND FirstBitOf(IFdtControl& c)
+{
+    return dynamic_cast<CFdtBitEnumeratedControl&>(c).CheckBox(0);
+}
+HWND FirstOptionOf(IFdtControl& c)
+{
+    return dynamic_cast<CFdtOptionControl&>(c).Button(0);
+}
+
+bool Usable(HWND window)
+{
+    return IsWindowEnabled(window) && (GetWindowLongW(window, GWL_STYLE) & ES_READONLY) == 0;
+}
+
+TEST_F(FactoryTest, ControlCreatedDisabledStaysSo)
+{
+    const DisabledCase cases[] = {
+        {L"<FdtTextControl enabled='0'/>", EditOf},
+        {L"<FdtNumericControl enabled='0'/>", EditOf},
+        {L"<FdtComboBoxControl enabled='0'><Choice caption='A' tag='1'/></FdtComboBoxControl>", ComboOf},
+        {L"<FdtBitEnumeratedControl enabled='0'><BitEnumerator value='1' label='A'/></FdtBitEnumeratedControl>",
+         FirstBitOf},
+        {L"<FdtOptionControl enabled='0'><Choice caption='A' tag='1'/></FdtOptionControl>", FirstOptionOf},
+    };
+    for (const DisabledCase& c : cases)
+    {
+        auto control = Create(c.element);
+        ASSERT_NE(control, nullptr) << c.element;
+        control->UpdateFromXml(ControlData(L"<ControlData value='1' enabled='1'/>").node.Get());
+        control->UpdateEditableState();
+        EXPECT_FALSE(Usable(c.window(*control))) << c.element;
+        control->DestroyControlWindow();
+    }
+    auto enabled = Create(L"<FdtComboBoxControl><Choice caption='A' tag='1'/></FdtComboBoxControl>");
+    controller.editingAllowed = false;
+    enabled->UpdateFromXml(ControlData(L"<ControlData value='1'/>").node.Get());
+    EXPECT_FALSE(Usable(ComboOf(*enabled))) << "editing not allowed";
+    controller.editingAllowed = true;
+    enabled->UpdateEditableState();
+    EXPECT_TRUE(Usable(ComboOf(*enabled)));
+}
+
 TEST_F(FactoryTest, MenuBuilderTextsLoad)
 {
     // The menu builder writes itemsEachLine="-1" for every option control.
