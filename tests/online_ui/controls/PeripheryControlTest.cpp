@@ -128,7 +128,8 @@ std::wstring WriteBitmap(int width, int height)
 {
     wchar_t folder[MAX_PATH];
     GetTempPathW(MAX_PATH, folder);
-    const std::wstring path = std::wstring(folder) + L"quolan-picture.bmp";
+    const std::wstring path =
+        std::wstring(folder) + L"quolan-picture-" + std::to_wstring(width) + L"x" + std::to_wstring(height) + L".bmp";
     const int stride = (width * 3 + 3) & ~3;
     BITMAPINFOHEADER info{sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
     BITMAPFILEHEADER file{0x4D42, 0, 0, 0, sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)};
@@ -178,9 +179,17 @@ TEST_F(PeripheryTest, ImageLoadsAtItsOwnOrAGivenSizeAndClicksItsAction)
     relative->CreateControlWindow();
     EXPECT_FALSE(relative->IsBound()) << "no picture, no window";
 
-    // An update without a picture keeps the one shown.
+    // An update without a picture keeps the one shown; one with another picture shows that.
+    const auto shown = [](HWND window) { return SendMessageW(window, STM_GETIMAGE, IMAGE_BITMAP, 0); };
+    const LRESULT before = shown(natural->Handle());
     Update(*natural, L"<ControlData width='0' height='0'/>");
-    EXPECT_TRUE(natural->HasImage());
+    EXPECT_EQ(shown(natural->Handle()), before);
+    Update(*natural, L"<ControlData imagePath='" + WriteBitmap(20, 10) + L"'/>");
+    EXPECT_NE(shown(natural->Handle()), before);
+    EXPECT_EQ(natural->ImageSize().cx, 20);
+    const LRESULT second = shown(natural->Handle());
+    Update(*natural, L"<ControlData imagePath='C:\\nowhere.bmp'/>");
+    EXPECT_EQ(shown(natural->Handle()), second) << "a picture that does not load leaves the shown one";
 }
 
 TEST_F(PeripheryTest, LabelButtonGrowsToItsTextAndSendsItsTag)
