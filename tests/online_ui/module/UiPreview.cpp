@@ -1,11 +1,12 @@
 // Opens the registered control over the scripted DTM in a visible frame window and keeps it
 // for the given number of seconds, so that its windows can be looked at (a developer's tool, not
-// a test): ui_preview.exe [seconds]
+// a test): ui_preview.exe [seconds] [tree item to select, in visible order from 0]
 #include "ScriptedDtm.h"
 
 #include "harness/frame/ControlHost.h"
 
 #include <cstdlib>
+#include <string_view>
 
 namespace
 {
@@ -35,11 +36,45 @@ constexpr wchar_t ViewData[] =
     L"<ControlData tag='7' parameterID='7' value='7' handling='ParameterHandlingBoth' enabled='1'>"
     L"<ChoiceCollection><Choice caption='bar' tag='7'/><Choice caption='kPa' tag='12'/></ChoiceCollection>"
     L"</ControlData></ViewData>";
+BOOL CALLBACK MatchTree(HWND window, LPARAM data)
+{
+    wchar_t name[64]{};
+    GetClassNameW(window, name, 64);
+    if (std::wstring_view(name) == WC_TREEVIEWW)
+    {
+        *reinterpret_cast<HWND*>(data) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND FindTree(HWND parent)
+{
+    HWND found = nullptr;
+    EnumChildWindows(parent, MatchTree, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+void Pump(DWORD milliseconds)
+{
+    const ULONGLONG end = GetTickCount64() + milliseconds;
+    while (GetTickCount64() < end)
+    {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    }
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
+    const int item = argc > 2 ? std::atoi(argv[2]) : 0;
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     {
         com::Ptr<CScriptedDtm> dtm = com::Make<CScriptedDtm>();
@@ -55,17 +90,18 @@ int main(int argc, char** argv)
                              {L"TOOLBAR_SHOW_NAV_TREE", L"Show or hide the navigation tree"}};
         CControlHost host({900, 650}, true);
         host.Open(dtm->Unknown(), FunctionCall, L"preview");
-        const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(seconds) * 1000;
-        while (GetTickCount64() < end)
+        Pump(500);
+        if (HWND tree = FindTree(host.FrameWindow()); tree != nullptr && item > 0)
         {
-            MSG message;
-            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            auto node = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+            for (int step = 0; step < item && node != nullptr; ++step)
             {
-                TranslateMessage(&message);
-                DispatchMessageW(&message);
+                node = reinterpret_cast<HTREEITEM>(
+                    SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXTVISIBLE, reinterpret_cast<LPARAM>(node)));
             }
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+            SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(node));
         }
+        Pump(static_cast<DWORD>(seconds) * 1000);
         host.PrepareToRelease();
         host.Close();
     }
