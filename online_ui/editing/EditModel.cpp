@@ -634,7 +634,11 @@ bool CEditModel::OnViewActivatedEvent(CViewActivatedEvent& event)
     {
         view->UpdateEditableState();
     }
-    m_consistencyProxy.SetCurrentView(id);
+    // The page itself is no view to come back to when it ends.
+    if (id != ViewIds::ConsistencyPage)
+    {
+        m_consistencyProxy.SetCurrentView(id);
+    }
     return true;
 }
 

@@ -56,27 +56,29 @@ void Settle()
     PumpUntil([] { return false; }, 100);
 }
 
+struct TextSearch
+{
+    std::wstring_view text;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchText(HWND window, LPARAM data)
+{
+    auto& search = *reinterpret_cast<TextSearch*>(data);
+    wchar_t buffer[128]{};
+    GetWindowTextW(window, buffer, 128);
+    if (search.text == buffer)
+    {
+        search.found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 HWND FindChildWithText(HWND parent, std::wstring_view text)
 {
-    struct Search
-    {
-        std::wstring_view text;
-        HWND found = nullptr;
-    } search{text};
-    EnumChildWindows(
-        parent,
-        [](HWND window, LPARAM data) -> BOOL {
-            auto& s = *reinterpret_cast<Search*>(data);
-            wchar_t buffer[128]{};
-            GetWindowTextW(window, buffer, 128);
-            if (s.text == buffer)
-            {
-                s.found = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    TextSearch search{text};
+    EnumChildWindows(parent, MatchText, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
