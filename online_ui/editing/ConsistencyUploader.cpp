@@ -168,12 +168,19 @@ void CConsistencyUploaderProxy::ShowPage()
 
 void CConsistencyUploaderProxy::EndPage()
 {
+    // Rebuilding the tree selects items of its own accord; the view to come back to is the one
+    // chosen before.
+    const ViewId chosen = m_currentView;
     m_editModel->ReloadLayout();
     if (INavigationArea* navigation = m_controller->GetNavigationArea())
     {
-        if (m_controller->FindApplicationView(m_currentView) != nullptr)
+        if (m_controller->FindApplicationView(chosen) != nullptr)
         {
-            navigation->SelectView(m_currentView);
+            navigation->SelectView(chosen);
+            if (m_controller->GetActiveViewId() != chosen)
+            {
+                m_controller->ActivateApplicationView(chosen); // its item was selected already
+            }
         }
         else if (HTREEITEM root = RootItem(*navigation))
         {

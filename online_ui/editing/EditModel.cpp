@@ -247,6 +247,10 @@ void CEditModel::StartupChecks()
 
 void CEditModel::Stop()
 {
+    if (m_controller == nullptr)
+    {
+        return; // never started
+    }
     if (m_timerView)
     {
         m_timerView->StopTimer(CyclicReadTimer);
@@ -269,6 +273,7 @@ void CEditModel::Stop()
     m_descriptionFactory.reset();
     m_access.Reset();
     CEditModelBase::Stop();
+    m_controller = nullptr;
 }
 
 // ---- layout, areas, DTM state --------------------------------------------------------------
@@ -629,7 +634,11 @@ bool CEditModel::OnViewActivatedEvent(CViewActivatedEvent& event)
     {
         view->UpdateEditableState();
     }
-    m_consistencyProxy.SetCurrentView(id);
+    // The page itself is no view to come back to when it ends.
+    if (id != ViewIds::ConsistencyPage)
+    {
+        m_consistencyProxy.SetCurrentView(id);
+    }
     return true;
 }
 

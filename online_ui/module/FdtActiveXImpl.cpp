@@ -348,7 +348,7 @@ HRESULT CFdtActiveXImpl::OnUpdateUI(long code, const VARIANT& value)
         if (m_queueWhileSending && (m_controller.IsSendingEvent() || !m_queue.empty()))
         {
             CQueuedUpdate record{code, {}};
-            com::Check(VariantCopy(record.value.Get(), &value));
+            com::Check(VariantCopy(record.value.Get(), const_cast<VARIANT*>(&value)));
             m_queue.push_back(std::move(record));
             PostReplay();
             return;
@@ -368,7 +368,7 @@ HRESULT CFdtActiveXImpl::Apply(long code, const VARIANT& value)
         else
         {
             com::Variant converted;
-            com::Check(VariantChangeType(converted.Out(), &value, 0, VT_BSTR));
+            com::Check(VariantChangeType(converted.Out(), const_cast<VARIANT*>(&value), 0, VT_BSTR));
             text.assign(converted.Get()->bstrVal, SysStringLen(converted.Get()->bstrVal));
         }
         m_controller.UpdateUI(static_cast<int>(code), text);

@@ -3,6 +3,7 @@
 // the five areas when its window is created; the edit model attaches itself at Init and detaches
 // at PrepareToRelease; Teardown at the control's WM_DESTROY destroys every view.
 #include "online_ui/shell/IUIController.h"
+#include "online_ui/views/ApplicationView.h"
 
 #include <functional>
 #include <map>

@@ -181,7 +181,17 @@ TEST_F(FunctionManager, UserInterfaceFunctionsAreDisabledWhileOpenAndNotInvoked)
     }
     EXPECT_EQ(manager.FindActiveXProgId(Call(L"3")), L"QuolanOnlineUI.UICtrl");
     EXPECT_EQ(ErrorOf([&] { manager.FindActiveXProgId(Call(L"8")); }), 530);
-    EXPECT_EQ(ErrorOf([&] { manager.FindActiveXClassId(Call(L"3")); }), 535);
+    // The online user interface's DLL is registered in the test runs: its class id comes back.
+    CLSID registered{};
+    if (SUCCEEDED(CLSIDFromProgID(L"QuolanOnlineUI.UICtrl", &registered)))
+    {
+        EXPECT_EQ(manager.FindActiveXClassId(Call(L"3")), L"FA2F1E3E-C01C-4266-A5EF-96E9D1F45F38");
+    }
+    else
+    {
+        EXPECT_EQ(ErrorOf([&] { manager.FindActiveXClassId(Call(L"3")); }), 535);
+    }
+    EXPECT_EQ(ErrorOf([&] { manager.FindActiveXClassId(Call(L"8")); }), 530);
 }
 
 TEST_F(FunctionManager, PlainFunctionsGoToTheHookAndAlwaysFinish)

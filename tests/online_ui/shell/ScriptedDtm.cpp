@@ -112,9 +112,20 @@ STDMETHODIMP CScriptedDtm::GetItem(BSTR name, VARIANT* value)
     return S_OK;
 }
 
+STDMETHODIMP CScriptedDtm::GetActiveXProgId(BSTR functionCall, BSTR* progId)
+{
+    Log(L"GetActiveXProgId()");
+    (void)functionCall;
+    return Answer(progId, script.activeXProgId);
+}
+
 STDMETHODIMP CScriptedDtm::SetItem(BSTR name, VARIANT value, VARIANT_BOOL* accepted)
 {
     Log(L"SetItem(" + Text(name) + L"," + VariantText(value) + L")");
+    if (script.insideSetItem)
+    {
+        script.insideSetItem();
+    }
     return Answer(accepted, VARIANT_TRUE);
 }
 

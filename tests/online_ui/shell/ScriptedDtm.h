@@ -5,6 +5,7 @@
 #include "platform/com/Dispatch.h"
 #include "platform/com/Object.h"
 
+#include <Fdt.h>
 #include <HalvoxSatellite.h>
 #include <MireloSatellite.h>
 
@@ -15,6 +16,7 @@
 
 using SatelliteLibrary = com::RegisteredTypeLib<&LIBID_HALVOXSATELLITE_01Lib, 1, 0>;
 using MireloLibrary = com::RegisteredTypeLib<&LIBID_MIRELOSATELLITELib, 1, 0>;
+using FdtStandInLibrary = com::RegisteredTypeLib<&LIBID_Fdt100, 1, 20100>;
 
 struct DtmScript
 {
@@ -37,12 +39,16 @@ struct DtmScript
     long dialogAnswer = 6;
     // Called inside ShowMessage/ShowDialog, as a message box runs its own loop.
     std::function<void()> insideDialog;
+    // Called inside SetItem, as the DTM's help and print run nested loops.
+    std::function<void()> insideSetItem;
+    std::wstring activeXProgId = L"QuolanOnlineUI.UICtrl";
 };
 
 class CScriptedDtm final
     : public com::Object<CScriptedDtm, com::Dual<IDTMBaseServices, SatelliteLibrary>,
                          com::Dual<IParameterAccess, MireloLibrary>, com::Dual<IUserInteraction, MireloLibrary>,
-                         com::Dual<IMethodInteraction, MireloLibrary>>
+                         com::Dual<IMethodInteraction, MireloLibrary>, com::Dual<IDtm, FdtStandInLibrary>,
+                         com::Dual<IDtmActiveXInformation, FdtStandInLibrary>>
 {
 public:
     DtmScript script;
@@ -51,6 +57,7 @@ public:
     // The calls whose text starts with the prefix, in order.
     std::vector<std::wstring> CallsOf(std::wstring_view prefix) const;
     void ClearCalls() { calls.clear(); }
+    IUnknown& Unknown() { return *static_cast<IDTMBaseServices*>(this); }
 
     // IDTMBaseServices
     STDMETHODIMP CloseRequest(BSTR invokeId) override;
@@ -91,6 +98,24 @@ public:
     STDMETHODIMP ExecuteMethod(BSTR uiKey, BSTR methodName, VARIANT_BOOL* accepted) override;
     STDMETHODIMP CancelMethod(BSTR reason, VARIANT_BOOL* done) override;
     STDMETHODIMP SetMethodResponse(BSTR response, VARIANT_BOOL* done) override;
+
+    // IDtm: a DTM in the state the user interface needs; the frame's calls are not scripted.
+    STDMETHODIMP Environment(BSTR, IFdtContainer*, VARIANT_BOOL*) override { return E_NOTIMPL; }
+    STDMETHODIMP InitNew(BSTR, VARIANT_BOOL*) override { return E_NOTIMPL; }
+    STDMETHODIMP Config(BSTR, VARIANT_BOOL*) override { return E_NOTIMPL; }
+    STDMETHODIMP SetCommunication(IFdtCommunication*, VARIANT_BOOL*) override { return E_NOTIMPL; }
+    STDMETHODIMP PrepareToRelease(VARIANT_BOOL*) override { return E_NOTIMPL; }
+    STDMETHODIMP PrepareToReleaseCommunication(VARIANT_BOOL*) override { return E_NOTIMPL; }
+    STDMETHODIMP ReleaseCommunication(VARIANT_BOOL*) override { return E_NOTIMPL; }
+    STDMETHODIMP PrepareToDelete(VARIANT_BOOL*) override { return E_NOTIMPL; }
+    STDMETHODIMP SetLanguage(long, VARIANT_BOOL*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetFunctions(BSTR, BSTR*) override { return E_NOTIMPL; }
+    STDMETHODIMP InvokeFunctionRequest(BSTR, BSTR, VARIANT_BOOL*) override { return E_NOTIMPL; }
+    STDMETHODIMP PrivateDialogEnabled(VARIANT_BOOL, VARIANT_BOOL*) override { return E_NOTIMPL; }
+
+    // IDtmActiveXInformation
+    STDMETHODIMP GetActiveXGuid(BSTR, BSTR*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetActiveXProgId(BSTR functionCall, BSTR* progId) override;
 
     com::Ptr<IDtmActiveXControl> registered;
 

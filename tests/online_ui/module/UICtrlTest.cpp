@@ -1,0 +1,205 @@
+// The registered control, opened by the harness frame as a frame application opens it, over a
+// scripted DTM.
+#include "ScriptedDtm.h"
+
+#include "harness/frame/ControlHost.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace
+{
+using CallList = std::vector<std::wstring>;
+
+constexpr wchar_t FunctionCall[] =
+    L"<FDTFunctionCall xmlns='x-schema:DTMFunctionCallSchema.xml'><FunctionCall functionId='1'/></FDTFunctionCall>";
+constexpr wchar_t Layout[] =
+    L"<UILayoutDescription><NavigationArea>"
+    L"<Entry label='Device' assignedApplicationViewId='1005003' tag='RootItem'>"
+    L"<Entry label='Setup' assignedApplicationViewId='1005004'/></Entry></NavigationArea>"
+    L"<ApplicationArea>"
+    L"<GenericView viewId='1005003'><FdtTextControl controlId='1' label='Tag' tag='2'/></GenericView>"
+    L"<GenericView viewId='1005004'><FdtTextControl controlId='2' label='Damping' tag='5'/></GenericView>"
+    L"</ApplicationArea></UILayoutDescription>";
+
+// Dispatches the thread's messages until the condition holds or the deadline passes.
+bool PumpUntil(const std::function<bool()>& condition, DWORD deadline = 3000)
+{
+    const ULONGLONG end = GetTickCount64() + deadline;
+    for (;;)
+    {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        if (condition())
+        {
+            return true;
+        }
+        const ULONGLONG now = GetTickCount64();
+        if (now >= end)
+        {
+            return false;
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min<ULONGLONG>(end - now, 50)),
+                                  QS_ALLINPUT);
+    }
+}
+
+// Pumps what is queued now (posted layouts and replays).
+void Settle()
+{
+    PumpUntil([] { return false; }, 100);
+}
+
+struct TextSearch
+{
+    std::wstring_view text;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchText(HWND window, LPARAM data)
+{
+    auto& search = *reinterpret_cast<TextSearch*>(data);
+    wchar_t buffer[128]{};
+    GetWindowTextW(window, buffer, 128);
+    if (search.text == buffer)
+    {
+        search.found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND FindChildWithText(HWND parent, std::wstring_view text)
+{
+    TextSearch search{text};
+    EnumChildWindows(parent, MatchText, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+struct ControlFixture : testing::Test
+{
+    com::Ptr<CScriptedDtm> dtm = com::Make<CScriptedDtm>();
+    CControlHost host{{900, 700}, false};
+
+    ControlFixture()
+    {
+        dtm->script.layout = Layout;
+        dtm->script.items = {{L"IsIdentityCheckNeeded", L"0"}, {L"IsConsistencyUploadNeeded", L"0"}};
+        dtm->script.texts = {{L"BUTTON_LABEL_HELP", L"Help"}, {L"BUTTON_LABEL_CLOSE", L"Close"}};
+    }
+    bool Open(std::wstring_view functionCall = FunctionCall)
+    {
+        const bool accepted = host.Open(dtm->Unknown(), functionCall, L"invoke-1");
+        Settle();
+        return accepted;
+    }
+    com::Ptr<IUpdateUI> Updates() const { return host.ControlAs<IUpdateUI>(); }
+    void Notify(long code, std::wstring_view text) const
+    {
+        com::Variant value(text);
+        ASSERT_HRESULT_SUCCEEDED(Updates()->UpdateUI(code, *value.Get()));
+    }
+};
+
+TEST_F(ControlFixture, TheFrameOpensTheControlInPlaceAndItRegistersWithTheDataLock)
+{
+    EXPECT_TRUE(Open());
+    EXPECT_EQ(dtm->CallsOf(L"GetActiveXProgId").size(), 1u);
+    EXPECT_EQ(dtm->CallsOf(L"Register"), CallList{L"Register(QuolanOnlineUI.UICtrl,invoke-1,true)"});
+    HWND control = host.ControlWindow();
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(GetParent(control), host.FrameWindow());
+    EXPECT_NE(FindChildWithText(control, L"Help"), nullptr) << "the action area holds the help button";
+    EXPECT_FALSE(dtm->CallsOf(L"GetLayoutDescription(").empty());
+    EXPECT_TRUE(host.PrepareToRelease());
+    EXPECT_EQ(dtm->CallsOf(L"Unregister"), CallList{L"Unregister(invoke-1,true)"});
+    EXPECT_EQ(host.Close(), 0u);
+    EXPECT_FALSE(IsWindow(control));
+}
+
+TEST_F(ControlFixture, AFunctionCallWithoutItsSchemaBindsNothing)
+{
+    EXPECT_FALSE(Open(L"<FDTFunctionCall/>"));
+    EXPECT_TRUE(dtm->CallsOf(L"Register").empty());
+    EXPECT_TRUE(dtm->CallsOf(L"GetLayoutDescription").empty());
+    EXPECT_TRUE(host.PrepareToRelease());
+    EXPECT_TRUE(dtm->CallsOf(L"Unregister").empty());
+}
+
+TEST_F(ControlFixture, ARefusedLockStillAcceptsAndUnregistersWithoutUnlocking)
+{
+    dtm->script.registerGrants = VARIANT_FALSE;
+    EXPECT_TRUE(Open());
+    EXPECT_TRUE(host.PrepareToRelease());
+    EXPECT_EQ(dtm->CallsOf(L"Unregister"), CallList{L"Unregister(invoke-1,false)"});
+}
+
+TEST_F(ControlFixture, AFailedRegistrationIsNotAccepted)
+{
+    dtm->script.registerResult = E_FAIL;
+    EXPECT_FALSE(Open());
+    EXPECT_TRUE(host.PrepareToRelease());
+    EXPECT_EQ(dtm->CallsOf(L"Unregister"), CallList{L"Unregister(invoke-1,false)"});
+}
+
+TEST_F(ControlFixture, NotificationsDuringAnEventArePlayedInOrderAfterIt)
+{
+    ASSERT_TRUE(Open());
+    CallList duringEvent;
+    dtm->script.insideSetItem = [&] {
+        for (const wchar_t* id : {L"11", L"12", L"13"})
+        {
+            Notify(110, id);
+        }
+        duringEvent = dtm->CallsOf(L"GetParameterDescription(2,1");
+        dtm->script.insideSetItem = nullptr;
+    };
+    HWND help = FindChildWithText(host.ControlWindow(), L"Help");
+    ASSERT_NE(help, nullptr);
+    dtm->ClearCalls();
+    SendMessageW(help, BM_CLICK, 0, 0);
+    EXPECT_TRUE(duringEvent.empty()) << "nothing applied inside the event";
+    EXPECT_TRUE(PumpUntil([&] { return dtm->CallsOf(L"GetParameterDescription(2,1").size() == 3; }));
+    EXPECT_EQ(dtm->CallsOf(L"GetParameterDescription(2,1"),
+              (CallList{L"GetParameterDescription(2,11)", L"GetParameterDescription(2,12)",
+                        L"GetParameterDescription(2,13)"}));
+}
+
+TEST_F(ControlFixture, ClosingIsRefusedWhileEditActionsRunAndAllowedAfterThem)
+{
+    dtm->script.editSessionAnswers[12] = VARIANT_TRUE; // the shown view's pre-edit actions run
+    ASSERT_TRUE(Open());
+    dtm->script.editSessionAnswers.clear();
+    EXPECT_FALSE(host.PrepareToRelease());
+    EXPECT_EQ(dtm->CallsOf(L"ShowMessage").size(), 1u);
+    EXPECT_TRUE(dtm->CallsOf(L"Unregister").empty());
+    EXPECT_FALSE(host.PrepareToRelease()) << "asked again, still running";
+    Notify(1601, L"");
+    Settle();
+    EXPECT_TRUE(host.PrepareToRelease());
+    EXPECT_EQ(dtm->CallsOf(L"Unregister").size(), 1u);
+}
+
+TEST_F(ControlFixture, OpeningAndClosingRepeatedlyLeavesNoWindowAndNoReference)
+{
+    ULONG before = dtm.Get()->AddRef() - 1;
+    dtm.Get()->Release();
+    for (int round = 0; round < 3; ++round)
+    {
+        ASSERT_TRUE(Open()) << round;
+        ASSERT_TRUE(host.PrepareToRelease());
+        EXPECT_EQ(host.Close(), 0u);
+        Settle();
+        EXPECT_EQ(GetWindow(host.FrameWindow(), GW_CHILD), nullptr) << round;
+        const ULONG now = dtm.Get()->AddRef() - 1;
+        dtm.Get()->Release();
+        EXPECT_EQ(now, before) << round;
+    }
+}
+} // namespace
