@@ -8,13 +8,14 @@
 //
 // Threads: PerformDownloadToDevice on the command worker; Abort on the frame's thread;
 // CheckUnappliedData on the frame's thread before the request is queued (it waits for the user).
-#include "DeviceModel/services/ServiceEnvironment.h"
+#include "DeviceModel/services/EnvironmentRecords.h"
 
 #include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+class ICommunication;
 class IVirtualMemory;
 
 class IDownloadService

@@ -3,7 +3,7 @@
 // A change of the list tells every online user interface (notification 1700).
 //
 // Thread: the frame's. No lock of its own.
-#include "DeviceModel/services/ServiceEnvironment.h"
+#include "DeviceModel/services/EnvironmentRecords.h"
 
 #include <cstdint>
 #include <string>

@@ -8,7 +8,7 @@
 // upload runs. The abort flag is the only state the two share.
 #include "DeviceModel/commands/CommandModel.h"
 #include "DeviceModel/parameters/BinaryBuffer.h"
-#include "DeviceModel/services/ServiceEnvironment.h"
+#include "DeviceModel/services/EnvironmentRecords.h"
 
 #include <atomic>
 #include <cstdint>
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class ICommunication;
 class IVirtualMemory;
 
 class IUploadService
