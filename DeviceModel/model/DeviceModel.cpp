@@ -170,20 +170,21 @@ void CDeviceModelBase::CreateFDTServices(IDTMNotification* dtmBase)
         m_audit = std::move(audit);
 
         CUpDownLoadEnvironment transfers;
-        transfers.communication = m_communication.get();
+        transfers.communicationService = m_communication.get();
         transfers.parameters = &m_parameters;
-        transfers.services = m_commonServices.get();
-        transfers.notification = record.dtmBase;
-        transfers.identification = m_identification.get();
-        transfers.status = record.dtmStatus;
-        transfers.persistence = record.persistenceManager;
-        transfers.audit = m_audit.get();
-        transfers.container = record.containerServices;
-        transfers.dialog = record.userDialog;
+        transfers.commonServices = m_commonServices.get();
+        transfers.dtmBase = record.dtmBase;
+        transfers.identificationService = m_identification.get();
+        transfers.dtmStatus = record.dtmStatus;
+        transfers.persistenceManager = record.persistenceManager;
+        transfers.auditService = m_audit.get();
+        transfers.containerServices = record.containerServices;
+        transfers.userDialog = record.userDialog;
         CreateUpDownLoadServices(transfers);
 
         CObserveEnvironment observe;
         observe.parameters = &m_parameters;
+        observe.uiManager = record.uiManager;
         observe.notifier = record.notifier;
         CreateObserveService(&observe);
 
@@ -240,9 +241,8 @@ void CDeviceModelBase::CreateUIService(int uiKind, IDTMNotification* dtmBase)
         if (uiKind == UIKindLayoutFile)
         {
             const std::wstring path = CombinePath(m_pBaseLibraryInterfaces->moduleFolder, m_layoutFileName);
-            m_uiService =
-                std::make_unique<CUIService>(&m_parameters, m_communication.get(), m_commonServices.get(),
-                                             m_documentation.get(), dtmBase, m_audit.get(), operations, path);
+            m_uiService = std::make_unique<CUIService>(&m_parameters, m_communication.get(), m_commonServices.get(),
+                                                       m_documentation.get(), dtmBase, m_audit.get(), operations, path);
         }
         else if (uiKind == UIKindMenuBuilder)
             m_uiService = std::make_unique<CMenuBuilder>(&m_parameters, m_communication.get(), m_commonServices.get(),
@@ -283,7 +283,8 @@ void CDeviceModelBase::RunDataSetUpdaters()
 
 void CDeviceModelBase::CreateEditBuffer()
 {
-    if (IParameterBufferAdministration* administration = m_parameters.GetVirtualMemory(OfflineDataSetId).GetBufferAdministration())
+    if (IParameterBufferAdministration* administration =
+            m_parameters.GetVirtualMemory(OfflineDataSetId).GetBufferAdministration())
         administration->CreateEditBuffer();
 }
 

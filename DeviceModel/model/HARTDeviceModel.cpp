@@ -9,9 +9,9 @@
 #include "DeviceModel/services/DownloadService.h"
 #include "DeviceModel/services/HARTExportService.h"
 #include "DeviceModel/services/UploadService.h"
+#include "fdt/base/BrandingManager.h"
 #include "fdt/base/DTMBase.h"
 #include "foundation/errors/BaseException.h"
-#include "fdt/base/BrandingManager.h"
 
 // The HART command execution as the device methods' communication built-ins reach it.
 class CMethodCommandChannel final : public IMethodCommandChannel

@@ -1,9 +1,7 @@
 #pragma once
-// The records of framework objects from which the device model and its services are built
-// (the upload, download and observe services' own records are in ServiceEnvironment.h). None owns a service or a
+// The records from which the device model and its services are built. None owns a service or a
+// framework object; each service copies the pointers it needs. None owns a service or a
 // framework object; each service copies the pointers it needs.
-#include "DeviceModel/services/ServiceEnvironment.h"
-
 #include <memory>
 #include <string>
 
@@ -85,4 +83,32 @@ public:
 
 private:
     std::unique_ptr<IHartTransport> m_ownTransport;
+};
+
+// Handed by value to the device model's upload/download hook.
+struct CUpDownLoadEnvironment
+{
+    virtual ~CUpDownLoadEnvironment() = default;
+
+    CCommunicationService* communicationService = nullptr;
+    IParameters* parameters = nullptr;
+    ICommonServices* commonServices = nullptr;
+    IDTMNotification* dtmBase = nullptr;
+    IIdentificationService* identificationService = nullptr;
+    IDTMStatus* dtmStatus = nullptr;
+    CPersistenceManager* persistenceManager = nullptr;
+    IAuditService* auditService = nullptr;
+    IContainerServices* containerServices = nullptr;
+    // The frame's message boxes (the download's question on unapplied data).
+    IUserDialog* userDialog = nullptr;
+};
+
+// Handed by address to the device model's observe hook.
+struct CObserveEnvironment
+{
+    virtual ~CObserveEnvironment() = default;
+
+    IParameters* parameters = nullptr;
+    CUIManager* uiManager = nullptr;
+    IUserInterfaceNotifier* notifier = nullptr;
 };
