@@ -4,10 +4,10 @@
 #include "DeviceModel/commands/IdentificationService.h"
 #include "DeviceModel/parameters/EnumParameter.h"
 #include "DeviceModel/services/AuditService.h"
+#include "DeviceModel/services/HARTExportService.h"
 #include "DeviceModel/services/OnlineConsistencyService.h"
 #include "DeviceModel/services/PersistenceService.h"
 #include "DeviceModel/services/UploadService.h"
-#include "DeviceModel/services/HARTExportService.h"
 #include "dtm_server/DTMSpecific/QuolanIdentificationService.h"
 #include "foundation/text/LanguageSupport.h"
 
