@@ -53,8 +53,7 @@ TEST_F(AuditServiceTest, WithoutATransactionNothingIsSent)
     audit.LogEvent(L"<cached/>", true);
     audit.CommitCachedEvents();
     EXPECT_EQ(audit.GetCachedEventCount(), 0u) << "a failed commit discards the cache";
-    EXPECT_EQ(services.Count(
-                  L"Fail to commit cached audit trail event: service not started yet. They are discarded."),
+    EXPECT_EQ(services.Count(L"Fail to commit cached audit trail event: service not started yet. They are discarded."),
               1);
     audit.LogEvent(L"<direct/>", false);
     audit.LogStandardEvent(L"<standard/>");

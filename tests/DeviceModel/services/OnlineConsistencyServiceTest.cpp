@@ -124,9 +124,8 @@ TEST_F(OnlineConsistencyServiceTest, ReadsTheParametersWithUpdatersAndReportsEac
     EXPECT_CALL(frame, SignalProgress(std::wstring(), 100, false));
     EXPECT_TRUE(consistency.CreateConsistentOnlineDataSet());
     EXPECT_THAT(communication.reads, ElementsAre(Mode, Level, Unit));
-    EXPECT_THAT(notifier.notifications,
-                ElementsAre(Pair(141, L""), Pair(140, L"0"), Pair(140, L"33"), Pair(140, L"66"), Pair(140, L"100"),
-                            Pair(140, L"100"), Pair(142, L"success")));
+    EXPECT_THAT(notifier.notifications, ElementsAre(Pair(141, L""), Pair(140, L"0"), Pair(140, L"33"), Pair(140, L"66"),
+                                                    Pair(140, L"100"), Pair(140, L"100"), Pair(142, L"success")));
     EXPECT_TRUE(consistency.IsOnlineDataSetConsistent());
     EXPECT_EQ(updaterRuns, 3);
 }

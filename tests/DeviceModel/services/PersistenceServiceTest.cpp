@@ -103,8 +103,9 @@ TEST_F(PersistenceServiceTest, AcceptsOnlyItsOwnDataVersion)
         else
             EXPECT_CALL(frame, SignalError(_)).Times(0);
         Parameter(online, Mode).GetValueWrapper().SetUInt8(0xA5);
+        const std::wstring before = OnlineHex();
         persistence.ReadFromXML(Document(row.attribute, L"010000204100", L"020000000009"));
-        EXPECT_EQ(OnlineHex(), row.error ? L"A50000803F00" : L"010000204100");
+        EXPECT_EQ(OnlineHex(), row.error ? before : L"010000204100");
     }
 }
 
