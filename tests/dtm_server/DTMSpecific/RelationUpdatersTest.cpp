@@ -49,7 +49,7 @@ struct TransferCase
     bool cutoffShown;
     bool dropoutShown;
     const wchar_t* key27;
-    bool cutoffMethod; // 20005
+    bool cutoffMethod;     // 20005
     bool lowerRangeMethod; // 20010
 };
 
@@ -104,7 +104,8 @@ TEST_F(RelationUpdatersTest, DisplayTypeShowsTheEngineeringRange)
 
 TEST_F(RelationUpdatersTest, TypeCodeShowsTheHeight)
 {
-    for (const auto& [code, shown] : {std::pair{33, true}, {160, true}, {32, true}, {16, false}, {144, false}, {48, false}})
+    for (const auto& [code, shown] :
+         {std::pair{33, true}, {160, true}, {32, true}, {16, false}, {144, false}, {48, false}})
     {
         SCOPED_TRACE(code);
         Set(subject.Online(), TypeCode, static_cast<std::uint8_t>(code));
@@ -135,9 +136,10 @@ TEST_F(RelationUpdatersTest, EachDataSetFollowsItsOwnValues)
 
 TEST_F(RelationUpdatersTest, TheTrimAndLoopMethodsShareOneLabel)
 {
-    const std::pair<int, const wchar_t*> relabelled[] = {
-        {20011, L"loop_test_Label"}, {20015, L"zero_trim_Label"}, {20012, L"dac_trim_Label"},
-        {20013, L"scaled_dac_trim_Label"}};
+    const std::pair<int, const wchar_t*> relabelled[] = {{20011, L"loop_test_Label"},
+                                                         {20015, L"zero_trim_Label"},
+                                                         {20012, L"dac_trim_Label"},
+                                                         {20013, L"scaled_dac_trim_Label"}};
     IMethodOperations& operations = *subject.model.GetOperations();
     for (const auto& [id, button] : relabelled)
     {
