@@ -129,8 +129,8 @@ std::vector<CAuditService::CachedEvent> CAuditService::TakeCached(Select select)
 {
     std::lock_guard hold(m_cacheLock);
     std::vector<CachedEvent> taken;
-    const auto kept = std::stable_partition(m_cache.begin(), m_cache.end(),
-                                            [&](const CachedEvent& event) { return !select(event); });
+    const auto kept =
+        std::stable_partition(m_cache.begin(), m_cache.end(), [&](const CachedEvent& event) { return !select(event); });
     std::move(kept, m_cache.end(), std::back_inserter(taken));
     m_cache.erase(kept, m_cache.end());
     return taken;

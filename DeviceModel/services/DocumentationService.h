@@ -41,8 +41,10 @@ public:
     virtual void RequestPrinting(const std::wstring& functionId) = 0;
     // False when the id holds a text already (the first stays) or on a failure.
     virtual bool RegisterFunctionDocumentation(std::int32_t functionId, const std::wstring& documentation) = 0;
-    virtual bool AddDocumentation(std::int32_t id, const std::wstring& title, const std::wstring& firstSectionTitle) = 0;
-    virtual bool AddDocumentSection(std::int32_t sectionId, const std::wstring& title, std::int32_t documentationId) = 0;
+    virtual bool AddDocumentation(std::int32_t id, const std::wstring& title,
+                                  const std::wstring& firstSectionTitle) = 0;
+    virtual bool AddDocumentSection(std::int32_t sectionId, const std::wstring& title,
+                                    std::int32_t documentationId) = 0;
     virtual bool RemoveDocumentSection(std::int32_t sectionId, std::int32_t documentationId) = 0;
     // True whenever the documentation exists, even when the section does not (nothing is added).
     virtual bool AddSectionEntry(std::int32_t parameterId, std::int32_t documentationId, std::int32_t sectionId) = 0;
@@ -61,8 +63,8 @@ public:
 struct CDocumentationServiceContext
 {
     IDTMNotification* notification = nullptr; // print, error and progress events
-    const IDTMStatus* status = nullptr;        // whether a communication is set
-    const CUserInfo* userInfo = nullptr;       // the user whose layouts are printed
+    const IDTMStatus* status = nullptr;       // whether a communication is set
+    const CUserInfo* userInfo = nullptr;      // the user whose layouts are printed
     ICommonServices* services = nullptr;
     IParameters* parameters = nullptr;
     const CDeviceType* deviceType = nullptr;

@@ -29,8 +29,8 @@ CDownloadService::CDownloadService(const CUpDownLoadEnvironment& environment)
     : m_communication(environment.communicationService), m_services(environment.commonServices),
       m_parameters(environment.parameters), m_notification(environment.dtmBase),
       m_identification(environment.identificationService), m_persistence(environment.persistenceManager),
-      m_audit(environment.auditService), m_status(environment.dtmStatus),
-      m_container(environment.containerServices), m_dialog(environment.userDialog)
+      m_audit(environment.auditService), m_status(environment.dtmStatus), m_container(environment.containerServices),
+      m_dialog(environment.userDialog)
 {}
 
 void CDownloadService::Abort(const std::wstring& reason)
@@ -50,10 +50,11 @@ bool CDownloadService::CheckUnappliedData()
     auto* administration = offline.GetBufferAdministration();
     if (!administration || !administration->HasUnappliedData())
         return true;
-    const int answer = m_dialog ? m_dialog->ShowDialog(MessageTypeQuestion, GetLanguageText(L"DOWNLOAD_SERVICE_PROGRESS"),
-                                                       GetLanguageText(L"DOWNLOAD_SERVICE_UNAPPLIED_DATA"),
-                                                       ButtonsOkCancel, DefaultButtonCancel)
-                                : 0;
+    const int answer = m_dialog
+                           ? m_dialog->ShowDialog(MessageTypeQuestion, GetLanguageText(L"DOWNLOAD_SERVICE_PROGRESS"),
+                                                  GetLanguageText(L"DOWNLOAD_SERVICE_UNAPPLIED_DATA"), ButtonsOkCancel,
+                                                  DefaultButtonCancel)
+                           : 0;
     if (answer != AnswerOk)
         return false;
     administration->DiscardEdits();

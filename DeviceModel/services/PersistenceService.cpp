@@ -47,14 +47,13 @@ std::vector<std::uint8_t> ReadBuffer(IXMLDOMNode& root, const wchar_t* query)
 void CheckLength(const std::vector<std::uint8_t>& bytes, const IVirtualMemory& memory)
 {
     if (bytes.size() < memory.GetLayoutSize())
-        ThrowError(EFrameworkError::UnexpectedFileContent,
-                   memory.GetName() + L": " + std::to_wstring(bytes.size()) + L" bytes stored, " +
-                       std::to_wstring(memory.GetLayoutSize()) + L" needed");
+        ThrowError(EFrameworkError::UnexpectedFileContent, memory.GetName() + L": " + std::to_wstring(bytes.size()) +
+                                                               L" bytes stored, " +
+                                                               std::to_wstring(memory.GetLayoutSize()) + L" needed");
 }
 } // namespace
 
-CPersistenceService::CPersistenceService(ICommonServices* services, IParameters& parameters,
-                                         IDTMNotification* dtmBase)
+CPersistenceService::CPersistenceService(ICommonServices* services, IParameters& parameters, IDTMNotification* dtmBase)
     : m_services(services), m_parameters(parameters), m_dtmBase(dtmBase)
 {}
 
@@ -78,7 +77,8 @@ std::wstring CPersistenceService::WriteToXML() const
         {
             CParameterLockHold hold(m_parameters.GetLock());
             CXMLUtilities::SetAttributeValue(&root, L"/DeviceModel", L"version", std::to_wstring(DataVersion));
-            SetElementText(root, L"//OnlineData", m_parameters.GetVirtualMemory(OnlineDataSet).GetDataBuffer(false).ToHexString());
+            SetElementText(root, L"//OnlineData",
+                           m_parameters.GetVirtualMemory(OnlineDataSet).GetDataBuffer(false).ToHexString());
             SetElementText(root, L"//OfflineData",
                            m_parameters.GetVirtualMemory(OfflineDataSet).GetDataBuffer(false).ToHexString());
         }

@@ -30,5 +30,4 @@ private:
 // the language text of `messageKey` formatted with the parameter's name and id, then thrown with
 // `source` added to the trace. `error` is the caught failure, or none for a device that refused.
 [[noreturn]] void FailTransferredParameter(ICommonServices& services, std::int32_t id, const wchar_t* messageKey,
-                                           const wchar_t* logText, const CBaseException* error,
-                                           const wchar_t* source);
+                                           const wchar_t* logText, const CBaseException* error, const wchar_t* source);

@@ -237,10 +237,10 @@ void CHartUploadService::ProcessCommandList(std::size_t count, std::size_t total
         }
         if (!delivered)
         {
-            const auto message = FormatText(
-                L"Error executing the read command '%s' with command number:\t%d, transaction number:\t%d.",
-                std::to_wstring(command.GetCommandNumber()), command.GetCommandNumber(),
-                command.GetTransactionNumber());
+            const auto message =
+                FormatText(L"Error executing the read command '%s' with command number:\t%d, transaction number:\t%d.",
+                           std::to_wstring(command.GetCommandNumber()), command.GetCommandNumber(),
+                           command.GetTransactionNumber());
             Services().GetLogger().Log(SeverityError, L"Error during upload", message);
             if (error.IsSet())
                 error.Rethrow(source);
