@@ -284,8 +284,8 @@ bool CExportServiceBase::ReadExportedVariable(IXMLDOMNode& variable)
         catch (const std::exception& error)
         {
             const std::string what = error.what();
-            message = GetLanguageText(L"EXPORT_SERVICE_ERROR_SETTING_PARAM") + L" " +
-                      std::wstring(what.begin(), what.end());
+            message =
+                GetLanguageText(L"EXPORT_SERVICE_ERROR_SETTING_PARAM") + L" " + std::wstring(what.begin(), what.end());
         }
         catch (...)
         {
@@ -297,8 +297,7 @@ bool CExportServiceBase::ReadExportedVariable(IXMLDOMNode& variable)
     return true;
 }
 
-bool CExportServiceBase::SetExportedValue(IXMLDOMNode& variable, CPrimitiveParameter& parameter,
-                                          std::wstring& message)
+bool CExportServiceBase::SetExportedValue(IXMLDOMNode& variable, CPrimitiveParameter& parameter, std::wstring& message)
 {
     struct CSource
     {

@@ -4,6 +4,11 @@
 #include "dtm_server/DTMSpecific/ParameterTable.h"
 #include "foundation/errors/BaseException.h"
 #include "foundation/text/Conversions.h"
+#include "foundation/text/LanguageSupport.h"
+#include "foundation/xml/NamespaceManager.h"
+#include "foundation/xml/XMLLoader.h"
+#include "foundation/xml/XmlDom.h"
+#include "foundation/xml/XmlSelection.h"
 
 #include <objbase.h>
 
@@ -107,4 +112,94 @@ CUpDownLoadEnvironment FamilyDevice::Environment()
     environment.auditService = &audit;
     environment.containerServices = &container;
     return environment;
+}
+
+XmlDocumentPtr Parse(const std::wstring& xml)
+{
+    return GetXMLLoader().LoadFromString(xml, false, g_NullNamespaceManager);
+}
+
+std::wstring AttributeOf(IXMLDOMNode* context, const std::wstring& path, const std::wstring& name)
+{
+    const auto node = context ? SelectNode(*context, path) : XmlNodePtr();
+    if (!node)
+        return L"<none>";
+    const auto attribute = SelectNode(*node.Get(), L"@" + name);
+    return attribute ? XmlDom::NodeValue(*attribute.Get()) : L"<none>";
+}
+
+std::vector<XmlNodePtr> SelectAll(IXMLDOMNode& context, const std::wstring& query)
+{
+    std::vector<XmlNodePtr> nodes;
+    const XmlNodeListPtr list = SelectNodes(context, query);
+    for (long i = 0; i < XmlDom::Length(*list.Get()); ++i)
+        nodes.push_back(XmlDom::Item(*list.Get(), i));
+    return nodes;
+}
+
+namespace
+{
+using namespace small;
+
+void CreateSmallParameters(IVirtualMemory& memory, ICommonServices* services)
+{
+    CParameterFactory factory(memory, services);
+    auto* count = factory.CreateNumericParameter(Count16, L"count", 11);
+    count->AddRange(0, 1000);
+    auto* pressure = factory.CreateNumericParameter(Pressure, L"pressure", 50);
+    pressure->AddRange(0, 10);
+    pressure->SetUnit(L"unit_bar");
+    pressure->SetLabel(L"pressure_Label");
+    auto* mode = static_cast<CEnum8Parameter*>(factory.CreateEnumParameter(Mode, L"mode", 60));
+    mode->AddPossibleValue(0, L"mode_0_EnumDescr", L"");
+    mode->AddPossibleValue(1, L"mode_1_EnumDescr", L"");
+    mode->SetLabel(L"mode_Label");
+    auto* wide = static_cast<CEnum16Parameter*>(factory.CreateEnumParameter(WideMode, L"wide_mode", 61));
+    wide->AddPossibleValue(0, L"mode_0_EnumDescr", L"");
+    auto* status = factory.CreateBitEnumParameter(Status, L"status", 70);
+    status->AddBit(1, L"status_1_BitEnumDescr", L"");
+    status->AddBit(2, L"status_2_BitEnumDescr", L"");
+    status->SetLabel(L"status_Label");
+    factory.CreateBitEnumParameter(WideStatus, L"wide_status", 71)->AddBit(1, L"status_1_BitEnumDescr", L"");
+    factory.CreateBitEnumParameter(Flags, L"flags", 73)->AddBit(0x100, L"flags_256_BitEnumDescr", L"");
+    factory.CreateStringParameter(Text, L"message", 81, 16);
+    factory.CreateDateParameter(Day, L"date");
+    factory.CreateNumericParameter(ReadOnly, L"read_only", 10)->SetHandling(0);
+    factory.CreateNumericParameter(Open, L"open", 50);
+}
+} // namespace
+
+SmallDevice::SmallDevice()
+{
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    CLanguageSupport& texts = GetLanguageSupport();
+    for (const auto& [key, text] : std::initializer_list<std::pair<const wchar_t*, const wchar_t*>>{
+             {L"pressure_Label", L"Pressure"},
+             {L"unit_bar", L"bar"},
+             {L"mode_Label", L"Mode"},
+             {L"mode_0_EnumDescr", L"Off"},
+             {L"mode_1_EnumDescr", L"On"},
+             {L"status_Label", L"Status"},
+             {L"status_1_BitEnumDescr", L"Malfunction"},
+             {L"status_2_BitEnumDescr", L"Configuration changed"},
+         })
+        texts.SetText(key, text);
+    offline.SetDataSetId(1);
+    online.SetDataSetId(2);
+    parameters.AddVirtualMemory(&offline, 1);
+    parameters.AddVirtualMemory(&online, 2);
+    parameters.SelectVirtualMemory(2);
+    CreateSmallParameters(online, &services);
+    CreateSmallParameters(offline, nullptr);
+}
+
+SmallDevice::~SmallDevice()
+{
+    CoUninitialize();
+}
+
+void SmallDevice::Edit(CPrimitiveParameter& parameter, const std::wstring& text)
+{
+    std::wstring error;
+    EXPECT_TRUE(parameter.SetFromEngineeringValue(text, error)) << error;
 }

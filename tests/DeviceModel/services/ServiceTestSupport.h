@@ -134,3 +134,47 @@ protected:
     CHARTIdentificationService identification{transport};
     std::vector<int> progress;
 };
+
+XmlDocumentPtr Parse(const std::wstring& xml);
+// The value, or "<none>" when the node or the attribute is missing.
+std::wstring AttributeOf(IXMLDOMNode* context, const std::wstring& path, const std::wstring& name);
+std::vector<XmlNodePtr> SelectAll(IXMLDOMNode& context, const std::wstring& query);
+
+// Identifiers of the small device.
+namespace small
+{
+enum Id : int
+{
+    Count16 = 10,    // unsigned 16 bit, range 0 to 1000
+    Pressure = 11,   // float, unit "bar", range 0 to 10
+    Mode = 12,       // 8-bit enumeration: 0 Off, 1 On
+    WideMode = 13,   // 16-bit enumeration
+    Status = 14,     // 8-bit bit enumeration: 1 Malfunction, 2 Configuration changed
+    WideStatus = 15, // 16-bit bit enumeration
+    Flags = 16,      // 32-bit bit enumeration: 0x100 Alarm
+    Text = 17,       // ASCII, 16 characters
+    Day = 18,        // date
+    ReadOnly = 19,   // unsigned 8 bit, read only
+    Open = 20,       // float without limits
+};
+} // namespace small
+
+// Both data sets of a small device with one parameter of each exported kind, in the same
+// order, and the texts they use.
+class SmallDevice : public testing::Test
+{
+protected:
+    SmallDevice();
+    ~SmallDevice() override;
+
+    CPrimitiveParameter& Offline(int id) { return offline.GetPrimitiveParameter(id); }
+    CPrimitiveParameter& Online(int id) { return online.GetPrimitiveParameter(id); }
+    static void Edit(CPrimitiveParameter& parameter, const std::wstring& text);
+
+    CRecordingServices services;
+    CVirtualMemory offline{nullptr, &services, L"OfflineParameters", false};
+    CVirtualMemory online{nullptr, &services, L"OnlineParameters", true};
+    CParameters parameters;
+    CRecordingAudit audit;
+    testing::NiceMock<MockDTMNotification> notification;
+};

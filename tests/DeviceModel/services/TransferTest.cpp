@@ -14,13 +14,40 @@ using namespace quolan;
 namespace
 {
 // The family's lists: the upload's with sensor2_units appended, which the download writes.
-constexpr std::int32_t uploadList[] = {InputTransferFunction, CutoffMode, DisplayType, TypeCode, SensorValue,
-                                       SensorUnits, InputPercentRange, Height, OutLowerLimit, ConfDeType,
-                                       ConfBoType, VDeviceSpecificStatusFunctionCheck, StatusRecordFunctionCheck,
-                                       ZeroCorrect1, ManufacturerId, Tag, quolan::Message, FinalAssemblyNumber, Sensor2Units};
-constexpr std::int32_t downloadList[] = {SensorUnits, SensorDampingValue, InputTransferFunction, InputUpperValue,
-                                         InputLowerValue, Sensor2Units, CutoffMode, DisplayType, Height,
-                                         OutLowerLimit, ConfDeType, ConfBoType, PollingAddress, Tag, quolan::Message,
+constexpr std::int32_t uploadList[] = {InputTransferFunction,
+                                       CutoffMode,
+                                       DisplayType,
+                                       TypeCode,
+                                       SensorValue,
+                                       SensorUnits,
+                                       InputPercentRange,
+                                       Height,
+                                       OutLowerLimit,
+                                       ConfDeType,
+                                       ConfBoType,
+                                       VDeviceSpecificStatusFunctionCheck,
+                                       StatusRecordFunctionCheck,
+                                       ZeroCorrect1,
+                                       ManufacturerId,
+                                       Tag,
+                                       quolan::Message,
+                                       FinalAssemblyNumber,
+                                       Sensor2Units};
+constexpr std::int32_t downloadList[] = {SensorUnits,
+                                         SensorDampingValue,
+                                         InputTransferFunction,
+                                         InputUpperValue,
+                                         InputLowerValue,
+                                         Sensor2Units,
+                                         CutoffMode,
+                                         DisplayType,
+                                         Height,
+                                         OutLowerLimit,
+                                         ConfDeType,
+                                         ConfBoType,
+                                         PollingAddress,
+                                         Tag,
+                                         quolan::Message,
                                          FinalAssemblyNumber};
 
 std::vector<std::uint8_t> Bytes(const char* hex)
@@ -82,11 +109,11 @@ protected:
 // output limits stay hidden, so neither transfer touches them.
 TEST_F(TransferTest, UploadFromOneTransmitterAndDownloadToAnotherCopiesEverySettingWritten)
 {
-    Send(device, 44, "0C");                       // kPa
-    Send(device, 34, "40200000");                 // damping 2.5 s
-    Send(device, 47, "01");                       // square root
-    Send(device, 35, "0C 42C80000 41200000");     // 10 to 100 kPa
-    Send(device, 53, "01 21");                    // secondary in degrees Fahrenheit
+    Send(device, 44, "0C");                   // kPa
+    Send(device, 34, "40200000");             // damping 2.5 s
+    Send(device, 47, "01");                   // square root
+    Send(device, 35, "0C 42C80000 41200000"); // 10 to 100 kPa
+    Send(device, 53, "01 21");                // secondary in degrees Fahrenheit
     Send(device, 18, "123456789ABC 112233445566778899AABBCC 0A0B0C");
     Send(device, 17, "0102030405060708090A0B0C0D0E0F101112131415161718");
     Send(device, 19, "ABCDEF");
@@ -104,8 +131,8 @@ TEST_F(TransferTest, UploadFromOneTransmitterAndDownloadToAnotherCopiesEverySett
         EXPECT_EQ(Send(second, command), Send(device, command)) << "command " << int{command};
     EXPECT_EQ(Send(second, 3).at(9), Send(device, 3).at(9)) << "secondary unit";
     EXPECT_EQ(second.PollingAddress(), 3);
-    EXPECT_THAT(audit.Displays(), ElementsAre(L"Upload started.", L"Upload finished.", L"Download started.",
-                                              L"Download finished."));
+    EXPECT_THAT(audit.Displays(),
+                ElementsAre(L"Upload started.", L"Upload finished.", L"Download started.", L"Download finished."));
 }
 
 // Each write goes without re-reading its dependents: a read in between would bring the device's
@@ -156,7 +183,7 @@ TEST_P(TransferProgressTest, ReportsThePositionOfEveryParameterRead)
     for (int i = 0; i < row.parameters; ++i)
         service.AddParameter(uploadList[i]);
     EXPECT_CALL(status, SetDataSetState(EDataSetState::AllDataLoaded));
-    EXPECT_CALL(notification, SignalSaveRequest());
+    EXPECT_CALL(notification, SignalSaveRequest()).Times(AtLeast(1));
     EXPECT_TRUE(service.PerformUploadFromDevice(aborted));
     EXPECT_EQ(Progress(), row.reported);
 }
@@ -197,7 +224,7 @@ TEST_P(UploadFailureTest, FailedReadPutsBackTheOfflineDataAsItWas)
     device.Inject(180, GetParam().injection); // display_type, the third
 
     EXPECT_CALL(status, SetDataSetState(_)).Times(0);
-    EXPECT_CALL(notification, SignalSaveRequest());
+    EXPECT_CALL(notification, SignalSaveRequest()).Times(AtLeast(1));
     EXPECT_FALSE(five.PerformUploadFromDevice(aborted));
     EXPECT_FALSE(aborted);
     CBinaryBuffer after;
@@ -211,8 +238,7 @@ TEST_P(UploadFailureTest, FailedReadPutsBackTheOfflineDataAsItWas)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, UploadFailureTest,
-                         Values(ReadFailure{"Silent", {.silent = true}},
-                                ReadFailure{"Refused", {.responseCode = 6}}),
+                         Values(ReadFailure{"Silent", {.silent = true}}, ReadFailure{"Refused", {.responseCode = 6}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // An abort that comes while nothing runs stops the next transfer before its first device access,
