@@ -22,7 +22,7 @@ struct WireCase
     double pressure = -1.0; // kPa applied before the row; negative: unchanged
 };
 
-constexpr char spaces8[] = "820820820820820820820820"; // 32 packed blanks
+constexpr char blankMessage[] = "820820820820820820820820820820820820820820820820"; // 32 packed blanks
 constexpr char identity[] = "FE36020505020308001A2B3C";
 
 // clang-format off
@@ -32,7 +32,7 @@ const WireCase conversation[] = {
     {1,   "",             "0C00000000"},
     {2,   "",             "4080000000000000"},
     {3,   "",             "408000000C000000002041C80000"},
-    {12,  "",             spaces8},
+    {12,  "",             blankMessage},
     {13,  "",             "414B71C31820" "4121534D5485820820820820" "0F0379"},
     {11,  "414B71C31820", identity},
     {14,  "",             "01E2400C43480000C2C8000040000000"},
@@ -50,7 +50,7 @@ const WireCase conversation[] = {
     {194, "",             "DEFFFF00DEFFFF00DEFFFF00DEFFFF00DEFFFF000000000000"},
     // Writes carry what the reads stored; the device answers with what it kept.
     {6,   "00",           "00"},
-    {17,  spaces8,        spaces8},
+    {17,  blankMessage,        blankMessage},
     {18,  "414B71C31820" "4121534D5485820820820820" "0F0379", "414B71C31820" "4121534D5485820820820820" "0F0379"},
     {19,  "000000",       "000000"},
     {34,  "40000000",     "40000000", SensorDampingValue, 2.0F},

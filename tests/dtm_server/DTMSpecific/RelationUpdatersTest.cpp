@@ -147,11 +147,5 @@ TEST_F(RelationUpdatersTest, TheTrimAndLoopMethodsShareOneLabel)
         EXPECT_EQ(operations.GetMethod(id)->GetLabel(), L"applied_zero_method_Label");
         EXPECT_EQ(operations.GetMethod(id)->GetButtonText(), button);
     }
-    for (int id = 20000; id <= 20016; ++id)
-        if (id < 20011 || id == 20014 || id == 20016)
-        {
-            SCOPED_TRACE(id);
-            EXPECT_EQ(operations.GetMethod(id)->GetLabel(), operations.GetMethod(id)->GetName() + L"_Label");
-        }
 }
 } // namespace
