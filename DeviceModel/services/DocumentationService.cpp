@@ -321,7 +321,7 @@ std::wstring CDocumentationService::WalkNavigation(std::int32_t id, bool online,
     auto* memory = FindVirtualMemory(dataSet);
     if (!m_context.functionManager || !m_uiService)
         ThrowError(EFrameworkError::NotInitialized, L"a navigation documentation needs the function manager and "
-                                                     L"the UI service");
+                                                    L"the UI service");
     const auto call = m_context.functionManager->CreateFunctionCall(id, false, static_cast<EOperationPhase>(0),
                                                                     static_cast<EStandardFunction>(0));
     CWalk walk{m_context.functionManager->FindActiveXProgId(call), dataSet, memory, document};
@@ -347,8 +347,9 @@ void CDocumentationService::DocumentEntry(IXMLDOMNode& entry, CWalk& walk)
     std::wstring viewText;
     {
         CParameterLockHold hold(LayoutLock());
-        viewText = m_uiService->GetLayoutDescriptionForMenu(m_context.userInfo, walk.progId, walk.dataSet,
-                                                           static_cast<std::int32_t>(CConversions::to_unsigned_int(viewId)));
+        viewText =
+            m_uiService->GetLayoutDescriptionForMenu(m_context.userInfo, walk.progId, walk.dataSet,
+                                                     static_cast<std::int32_t>(CConversions::to_unsigned_int(viewId)));
     }
     const auto viewLayout = LoadLayout(viewText);
     auto view = SelectNode(*viewLayout.Get(), L"//ApplicationArea/GenericView[@viewId='" + viewId + L"']");
