@@ -1,8 +1,8 @@
 // The family's upload and download lists as the initializer hands them to the services.
+#include "dtm_server/DTMSpecific/ServiceSettings.h"
 #include "DeviceModel/services/DownloadService.h"
 #include "DeviceModel/services/UploadService.h"
 #include "dtm_server/DTMSpecific/FamilyIds.h"
-#include "dtm_server/DTMSpecific/ServiceSettings.h"
 #include "foundation/errors/ErrorServices.h"
 
 #include <gmock/gmock.h>
