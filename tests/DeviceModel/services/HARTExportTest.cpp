@@ -68,8 +68,8 @@ private:
     CChannelSet m_set;
 };
 
-constexpr std::uint32_t familyChannels[] = {SensorValue, InputPercentRange, AnalogValue, Sensor2Value, InputLowerValue,
-                                            InputUpperValue};
+constexpr std::uint32_t familyChannels[] = {SensorValue,  InputPercentRange, AnalogValue,
+                                            Sensor2Value, InputLowerValue,   InputUpperValue};
 
 class HARTExportTest : public FamilyDevice
 {
@@ -125,9 +125,9 @@ TEST_F(HARTExportTest, ChannelsAreGroupedByTheCommandThatReadsMostOfThem)
         const wchar_t* write;
     };
     const Row rows[] = {
-        {L"sensor_value_Id", L"3", L"<none>"},         {L"input_percent_range_Id", L"2", L"<none>"},
-        {L"analog_value_Id", L"2", L"<none>"},         {L"sensor2_value_Id", L"3", L"<none>"},
-        {L"input_lower_value_Id", L"15", L"35"},       {L"input_upper_value_Id", L"15", L"35"},
+        {L"sensor_value_Id", L"3", L"<none>"},   {L"input_percent_range_Id", L"2", L"<none>"},
+        {L"analog_value_Id", L"2", L"<none>"},   {L"sensor2_value_Id", L"3", L"<none>"},
+        {L"input_lower_value_Id", L"15", L"35"}, {L"input_upper_value_Id", L"15", L"35"},
         {L"sensor_units_Id", L"3", L"44"},
     };
     for (const auto& row : rows)
