@@ -22,10 +22,12 @@ class CTestChannels final : public IChannelAdministration, public IChannelOwner
 public:
     ~CTestChannels() override { m_set.DetachAll(); }
 
-    com::Ptr<IFdtChannel> CreateChannel(std::uint32_t flags) override
+    com::Ptr<IFdtChannel> CreateChannel(std::uint32_t flags, IChannelCommunicationHandler* communication,
+                                        IChannelTopologyHandler* topology, std::uint32_t context) override
     {
-        return m_set.CreateChannel(flags, *this, nullptr, nullptr, 0);
+        return m_set.CreateChannel(flags, *this, communication, topology, context);
     }
+    Microsoft::WRL::ComPtr<IChannelDictionary> GetChannels() override { return nullptr; }
     void AddChannel(const std::wstring& name, IUnknown* channel) override { channels[name] = channel; }
     void RemoveAllChannels() override { channels.clear(); }
 
