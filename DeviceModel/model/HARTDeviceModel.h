@@ -26,6 +26,11 @@ public:
     void InitializeFromDTM(CDTMBase* dtmBase, CHartAccessSynchron* hartAccess, int uiKind,
                            const std::wstring& offlineProgId, const std::wstring& onlineProgId);
 
+    // Before InitializeFromDTM, both borrowed: the frame's message boxes (response codes, the
+    // download's question) and the DTM's channel collection (process channels).
+    void SetUserDialog(IUserDialog* dialog) { m_userDialog = dialog; }
+    void SetChannelAdministration(IChannelAdministration* channels) { m_channelAdministration = channels; }
+
     // The HART communication service, or none.
     CHARTCommunicationService* GetHARTCommunicationService() const;
 
@@ -59,5 +64,7 @@ protected:
 
 private:
     IInitializer* m_servicesInitializer = nullptr;
+    IUserDialog* m_userDialog = nullptr;
+    IChannelAdministration* m_channelAdministration = nullptr;
     std::unique_ptr<class CMethodCommandChannel> m_methodChannel;
 };

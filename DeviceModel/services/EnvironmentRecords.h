@@ -1,5 +1,6 @@
 #pragma once
 // The records from which the device model and its services are built. None owns a service or a
+// framework object; each service copies the pointers it needs. None owns a service or a
 // framework object; each service copies the pointers it needs.
 #include <memory>
 #include <string>
@@ -10,6 +11,8 @@ class CFunctionManager;
 class CHartAccessSynchron;
 class CPersistenceManager;
 class CUIManager;
+class CUserInfo;
+class IChannelAdministration;
 class IAuditService;
 class ICommonServices;
 class IContainerServices;
@@ -44,6 +47,9 @@ public:
     CFunctionManager* functionManager = nullptr;
     IDTMStatus* dtmStatus = nullptr;
     CPersistenceManager* persistenceManager = nullptr;
+    // The user whose layouts are printed; the DTM's channel collection (process channels).
+    const CUserInfo* userInfo = nullptr;
+    IChannelAdministration* channelAdministration = nullptr;
 
     // The UI manager as its users see it: the data sets' sink, the command execution's and the
     // services' notifier, the method pages' notifier. SetUIManager sets all three; a test may
