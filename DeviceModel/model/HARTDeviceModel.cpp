@@ -11,6 +11,7 @@
 #include "DeviceModel/services/UploadService.h"
 #include "fdt/base/BrandingManager.h"
 #include "fdt/base/DTMBase.h"
+#include "fdt/channels/ChannelAdministration.h"
 #include "foundation/errors/BaseException.h"
 
 // The HART command execution as the device methods' communication built-ins reach it.
@@ -73,7 +74,9 @@ void CHARTDeviceModel::InitializeFromDTM(CDTMBase* dtmBase, CHartAccessSynchron*
         record->userInfo = &dtmBase->GetUserInfo();
     }
     record->userDialog = m_userDialog;
-    record->channelAdministration = m_channelAdministration;
+    // The DTM base keeps the DTM's channels; a channel collection handed in beforehand wins.
+    record->channelAdministration =
+        m_channelAdministration ? m_channelAdministration : dynamic_cast<IChannelAdministration*>(dtmBase);
     record->SetHartAccess(hartAccess);
     CDeviceType* deviceType = record->deviceType;
     SetBaseLibraryInterfaces(std::move(record));
