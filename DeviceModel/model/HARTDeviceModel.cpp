@@ -52,7 +52,8 @@ CHARTDeviceModel::CHARTDeviceModel() = default;
 
 CHARTDeviceModel::~CHARTDeviceModel()
 {
-    // The method layer holds the channel; it goes with the base's members, after this one.
+    // The method layer sends through this model's command channel, a member that goes before the
+    // base's: end the method layer first.
     m_operations.reset();
     m_methodEnvironment.reset();
 }
