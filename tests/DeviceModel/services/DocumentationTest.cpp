@@ -51,7 +51,7 @@ class DocumentationTest : public SmallDevice
 protected:
     DocumentationTest()
     {
-        functions.Initialize(nullptr, nullptr, nullptr, nullptr);
+        functions.Initialize(&status, nullptr, nullptr, nullptr);
         functions.AddFunctionWithGUI(NavigationId, L"Online UI", Control,
                                      EFunctionAvailability::FunctionAvailableAlways, true);
         ON_CALL(communication, ReadParameter(_)).WillByDefault(Return(true));
@@ -244,4 +244,27 @@ TEST_F(NavigationTest, OnlinePrintReadsEveryShownParameter)
     EXPECT_CALL(communication, ReadParameter(Mode));
     EXPECT_CALL(communication, ReadParameter(Status));
     service.GetDocumentation(NavigationId, true);
+}
+
+TEST_F(DocumentationTest, PrintIsRequestedOnlyForAFunctionThatMayBePrinted)
+{
+    functions.AddFunction(5, L"Not printable", EFunctionAvailability::FunctionAvailableAlways, false);
+    functions.GetXML(L"<FDT xmlns='x-schema:FDTOperationPhaseSchema.xml'><OperationPhase operationPhase='runtime'/>"
+                     L"</FDT>");
+    EXPECT_CALL(notification, SignalPrint(NavigationId, true));
+    EXPECT_CALL(notification, SignalPrint(5, _)).Times(0);
+    service.RequestPrinting(L"200");
+    service.RequestPrinting(L"5");
+    service.RequestPrinting(L"five");
+    EXPECT_EQ(services.Count(0, L"Error requesting printing."), 2);
+}
+
+TEST_F(DocumentationTest, FunctionCallNamesTheDocumentation)
+{
+    service.RegisterFunctionDocumentation(12, L"<user/>");
+    EXPECT_EQ(service.GetFunctionDocumentation(L"<FDT xmlns='x-schema:DTMFunctionCallSchema.xml' "
+                                               L"xmlns:func='x-schema:DTMFunctionsSchema.xml'><FDTFunctionCall "
+                                               L"func:functionId='12'/></FDT>",
+                                               false),
+              L"<user/>");
 }
