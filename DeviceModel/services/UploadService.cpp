@@ -101,9 +101,8 @@ bool CUploadService::PerformUploadFromDevice(bool& aborted)
 
     if (failure.IsSet())
     {
-        if (RunsUpdatersAfterUpload())
-            GetLogger().Log(ELogLevel::LOG_LEVEL_ERROR, L"", failure.GetSource(), failure.GetMessage(),
-                            failure.GetDetails());
+        GetLogger().Log(ELogLevel::LOG_LEVEL_ERROR, L"", failure.GetSource(), failure.GetMessage(),
+                        failure.GetDetails());
         result = false;
         try
         {
