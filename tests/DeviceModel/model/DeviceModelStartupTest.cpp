@@ -6,6 +6,7 @@
 #include "DeviceModel/parameters/ParameterFactory.h"
 #include "DeviceModel/parameters/VirtualMemory.h"
 #include "DeviceModel/services/OnlineConsistencyService.h"
+#include "fdt/services/NotificationSink.h"
 #include "foundation/errors/BaseException.h"
 #include "foundation/text/LanguageSupport.h"
 
@@ -30,6 +31,16 @@ public:
 
 private:
     std::vector<IMenuBuilder*>& m_seen;
+};
+
+class CRecordingSink final : public INotificationSink
+{
+public:
+    void NotifyControl(const std::wstring& key, int code, const std::wstring& text) override
+    {
+        events.push_back(key + L":" + std::to_wstring(code) + L":" + text);
+    }
+    std::vector<std::wstring> events;
 };
 
 class CBody final : public IInitializer
@@ -111,6 +122,7 @@ protected:
             hart ? std::make_unique<CHartBaseLibraryInterfaces>() : std::make_unique<CBaseLibraryInterfaces>();
         record->dtmBase = &frame;
         record->dtmStatus = &status;
+        record->notificationSink = &sink;
         if (hart)
             static_cast<CHartBaseLibraryInterfaces&>(*record).SetTransport(&transport);
         model.SetBaseLibraryInterfaces(std::move(record));
@@ -130,6 +142,7 @@ protected:
     } transport;
     testing::NiceMock<MockDTMNotification> frame;
     testing::NiceMock<MockDTMStatus> status;
+    CRecordingSink sink;
     CProbeModel model;
 };
 
@@ -244,6 +257,9 @@ TEST_F(DeviceModelStartupTest, OnlyTheOfflineDataSetCollectsEdits)
     EXPECT_NE(&model.GetOfflineDataSet()->GetDataBuffer(true), &model.GetOfflineDataSet()->GetDataBuffer(false));
     EXPECT_EQ(&model.GetOnlineDataSet()->GetDataBuffer(true), &model.GetOnlineDataSet()->GetDataBuffer(false));
     EXPECT_THAT(model.GetOnlineDataSet()->GetNotificationTargets(), testing::ElementsAre(L"Online.UI"));
+    model.GetOnlineDataSet()->SignalParameterEvent(100, 10);
+    model.GetOfflineDataSet()->SignalParameterEvent(100, 10);
+    EXPECT_THAT(sink.events, testing::ElementsAre(L"Online.UI:100:10", L":100:10"));
     // The names enter the lookup once, from the online run.
     EXPECT_EQ(model.GetCommonServices()->GetNameLookup().GetIDForName(L"level"), 10);
 }
