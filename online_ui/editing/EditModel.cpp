@@ -527,8 +527,14 @@ void CEditModel::UpdateUI(int code, std::wstring_view text)
 
 void CEditModel::RebuildUI()
 {
+    // The pane stops drawing while its views are replaced (a window of its own: the system-wide
+    // update lock would stop other applications' drawing too).
     HWND area = Controller().GetApplicationAreaWindow();
-    const bool locked = area != nullptr && LockWindowUpdate(area);
+    const bool locked = area != nullptr && IsWindowVisible(area);
+    if (locked)
+    {
+        SendMessageW(area, WM_SETREDRAW, FALSE, 0);
+    }
     try
     {
         SetupActionArea();
@@ -575,7 +581,8 @@ void CEditModel::RebuildUI()
     }
     if (locked)
     {
-        LockWindowUpdate(nullptr);
+        SendMessageW(area, WM_SETREDRAW, TRUE, 0);
+        RedrawWindow(area, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
     }
 }
 

@@ -300,7 +300,12 @@ void CFdtActiveXImpl::OnInitialize()
         {
             m_navigation.Send(TVM_SELECTITEM, TVGN_CARET, root);
         }
-        SetFocus(m_navigation.Handle());
+        // Within its own window only: focusing a window of an inactive frame would activate it and
+        // take the keyboard from whatever the user works in.
+        if (GetActiveWindow() == GetAncestor(GetWindowHandle(), GA_ROOT))
+        {
+            SetFocus(m_navigation.Handle());
+        }
     }
 }
 

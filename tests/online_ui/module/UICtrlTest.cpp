@@ -82,6 +82,40 @@ HWND FindChildWithText(HWND parent, std::wstring_view text)
     return search.found;
 }
 
+struct ClassSearch
+{
+    std::wstring_view name;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchClass(HWND window, LPARAM data)
+{
+    auto& search = *reinterpret_cast<ClassSearch*>(data);
+    wchar_t buffer[64]{};
+    GetClassNameW(window, buffer, 64);
+    if (search.name == buffer)
+    {
+        search.found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND FindChildOfClass(HWND parent, std::wstring_view name)
+{
+    ClassSearch search{name};
+    EnumChildWindows(parent, MatchClass, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+RECT RectIn(HWND window, HWND parent)
+{
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
 struct ControlFixture : testing::Test
 {
     com::Ptr<CScriptedDtm> dtm = com::Make<CScriptedDtm>();
@@ -121,6 +155,32 @@ TEST_F(ControlFixture, TheFrameOpensTheControlInPlaceAndItRegistersWithTheDataLo
     EXPECT_EQ(dtm->CallsOf(L"Unregister"), CallList{L"Unregister(invoke-1,true)"});
     EXPECT_EQ(host.Close(), 0u);
     EXPECT_FALSE(IsWindow(control));
+}
+
+TEST_F(ControlFixture, TheAreasFollowAResizeOfTheFrame)
+{
+    ASSERT_TRUE(Open());
+    for (const SIZE size : {SIZE{700, 500}, SIZE{1000, 760}})
+    {
+        host.Resize(size);
+        Settle();
+        HWND control = host.ControlWindow();
+        RECT client{};
+        GetClientRect(control, &client);
+        EXPECT_EQ(client.right, size.cx);
+        EXPECT_EQ(client.bottom, size.cy);
+        HWND status = FindChildOfClass(control, STATUSCLASSNAMEW);
+        HWND tree = FindChildOfClass(control, WC_TREEVIEWW);
+        ASSERT_NE(status, nullptr);
+        ASSERT_NE(tree, nullptr);
+        const RECT bar = RectIn(status, control);
+        EXPECT_EQ(bar.bottom, size.cy);
+        EXPECT_EQ(bar.right - bar.left, size.cx);
+        const RECT splitter = RectIn(GetParent(tree), control);
+        EXPECT_EQ(splitter.right - splitter.left, size.cx);
+        EXPECT_LE(splitter.bottom, bar.top);
+        EXPECT_GT(splitter.bottom - splitter.top, size.cy / 2) << "the pages get the most of the height";
+    }
 }
 
 TEST_F(ControlFixture, AFunctionCallWithoutItsSchemaBindsNothing)
