@@ -183,6 +183,37 @@ TEST_F(ControlFixture, TheAreasFollowAResizeOfTheFrame)
     }
 }
 
+TEST_F(ControlFixture, ToolbarCommandsHideTheTreePrintAndRefresh)
+{
+    ASSERT_TRUE(Open());
+    HWND control = host.ControlWindow();
+    HWND toolbar = FindChildOfClass(control, TOOLBARCLASSNAMEW);
+    HWND tree = FindChildOfClass(control, WC_TREEVIEWW);
+    ASSERT_NE(toolbar, nullptr);
+    const auto shown = [&] { return (GetWindowLongW(tree, GWL_STYLE) & WS_VISIBLE) != 0; };
+    // A click toggles the check state first, then the command arrives.
+    const auto click = [&](int command, bool checkedAfter) {
+        if (SendMessageW(toolbar, TB_ISBUTTONCHECKED, command, 0) != checkedAfter)
+        {
+            SendMessageW(toolbar, TB_CHECKBUTTON, command, checkedAfter);
+        }
+        SendMessageW(control, WM_COMMAND, MAKEWPARAM(command, 0), reinterpret_cast<LPARAM>(toolbar));
+        Settle();
+    };
+    EXPECT_NE(SendMessageW(toolbar, TB_ISBUTTONCHECKED, 10, 0), 0) << "checked while the tree is shown";
+    EXPECT_TRUE(shown());
+    click(10, false);
+    EXPECT_FALSE(shown()) << "the first click hides the tree";
+    click(10, true);
+    EXPECT_TRUE(shown());
+
+    dtm->ClearCalls();
+    click(11, false);
+    EXPECT_EQ(dtm->CallsOf(L"SetItem"), CallList{L"SetItem(PrintRequest,int:3)"});
+    click(13, false);
+    EXPECT_FALSE(dtm->CallsOf(L"GetViewDataOfControls").empty());
+}
+
 TEST_F(ControlFixture, AFunctionCallWithoutItsSchemaBindsNothing)
 {
     EXPECT_FALSE(Open(L"<FDTFunctionCall/>"));
