@@ -196,7 +196,9 @@ bool CFdtActiveXImpl::ProcessFrameMessage(window::Message& message)
     }
     case WM_INITDIALOG:
         WireAreas();
-        message.result = TRUE;
+        // No default focus: a control that is being created takes no keyboard from the window
+        // the user works in; it gets the focus when it is activated.
+        message.result = FALSE;
         return true;
     case QueuedUpdateMessage: OnQueuedUpdateUI(); return true;
     default: return false;
