@@ -1,6 +1,7 @@
 // Opens the registered control over the scripted DTM in a visible frame window and keeps it
 // for the given number of seconds, so that its windows can be looked at (a developer's tool, not
-// a test): ui_preview.exe [seconds] [tree item to select, in visible order from 0]
+// a test): ui_preview.exe [seconds] [tree item to select, in visible order from 0] [checks]
+// With "checks" the DTM asks for the start-up checks, so the loading page stays.
 #include "ScriptedDtm.h"
 
 #include "harness/frame/ControlHost.h"
@@ -75,6 +76,7 @@ int main(int argc, char** argv)
 {
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
     const int item = argc > 2 ? std::atoi(argv[2]) : 0;
+    const bool checks = argc > 3 && std::string_view(argv[3]) == "checks";
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     {
         com::Ptr<CScriptedDtm> dtm = com::Make<CScriptedDtm>();
@@ -88,6 +90,11 @@ int main(int argc, char** argv)
         dtm->script.texts = {{L"BUTTON_LABEL_HELP", L"Help"},
                              {L"BUTTON_LABEL_CLOSE", L"Close"},
                              {L"TOOLBAR_SHOW_NAV_TREE", L"Show or hide the navigation tree"}};
+        if (checks)
+        {
+            dtm->script.items.erase(L"IsIdentityCheckNeeded");
+            dtm->script.texts[L"ONLINE_CONSISTENCY_LOADING"] = L"Reading the device parameters...";
+        }
         CControlHost host({900, 650}, true);
         host.Open(dtm->Unknown(), FunctionCall, L"preview");
         Pump(500);
