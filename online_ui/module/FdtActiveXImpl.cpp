@@ -255,9 +255,10 @@ HRESULT CFdtActiveXImpl::Init(BSTR invokeId, BSTR functionCall, IUnknown* dtm, V
     {
         return S_OK;
     }
-    // Nothing of the start-up may leave the COM call: a failure shows as an unbound edit model,
-    // the control stays usable and can be released.
-    const HRESULT result = com::Guard([&] {
+    // Nothing of the start-up may leave the COM call, and its failure does not fail Init: the
+    // answer is whether the control registered; a user interface that could not start shows
+    // less, and can be released as usual.
+    com::Guard([&] {
         m_invokeId.assign(invokeId != nullptr ? invokeId : L"", SysStringLen(invokeId));
         com::Ptr<IUnknown> identity;
         const HRESULT found = dtm->QueryInterface(IID_PPV_ARGS(identity.Out()));
@@ -276,7 +277,7 @@ HRESULT CFdtActiveXImpl::Init(BSTR invokeId, BSTR functionCall, IUnknown* dtm, V
         m_controller.SetProgId(m_progId);
         OnInitialize();
     });
-    return SUCCEEDED(result) ? S_OK : result;
+    return S_OK;
 }
 
 void CFdtActiveXImpl::OnInitialize()
