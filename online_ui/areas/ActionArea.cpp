@@ -1,6 +1,7 @@
 #include "online_ui/areas/ActionArea.h"
 
 #include "online_ui/areas/DialogTemplate.h"
+#include "online_ui/controls/ButtonControls.h"
 #include "online_ui/shell/IUIController.h"
 #include "online_ui/views/ApplicationView.h"
 
@@ -8,7 +9,6 @@
 
 namespace
 {
-constexpr DWORD ButtonStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP | BS_PUSHBUTTON;
 constexpr RECT DefaultButton{0, 0, 100, 28};
 constexpr int Spacing = 10;
 constexpr int DecorationGap = 13;
@@ -63,15 +63,14 @@ bool CActionArea::AddAction(int actionId, std::wstring_view label, int alignment
 {
     if (Find(actionId) != nullptr || Handle() == nullptr)
         return false;
-    const std::wstring text(label);
-    HWND button = CreateWindowExW(0, L"BUTTON", text.c_str(), ButtonStyle, rect.left, rect.top, rect.right - rect.left,
-                                  rect.bottom - rect.top, Handle(),
-                                  reinterpret_cast<HMENU>(static_cast<UINT_PTR>(actionId & 0xFFFF)), nullptr, nullptr);
+    auto object = std::make_unique<CAtlButtonBase>();
+    const HWND button = object->CreateButton(Handle(), rect, WS_CLIPSIBLINGS);
     if (button == nullptr)
         return false;
     SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
+    SetWindowTextW(button, std::wstring(label).c_str());
     ShowWindow(button, SW_SHOW);
-    m_entries.push_back(Entry{button, actionId, alignment});
+    m_entries.push_back(Entry{button, actionId, alignment, std::move(object)});
     Layout();
     return true;
 }

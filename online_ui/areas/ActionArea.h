@@ -2,6 +2,7 @@
 // The band of command buttons between the views and the status bar, with a caption text or a
 // picture at its left. A click becomes an action event with the button's action id.
 #include "online_ui/areas/AreaInterfaces.h"
+#include "online_ui/controls/ButtonControls.h"
 
 #include "platform/window/Gdi.h"
 #include "platform/window/Window.h"
@@ -49,6 +50,7 @@ private:
         HWND button = nullptr;
         int actionId = 0;
         int alignment = ActionAlignment::Right;
+        std::unique_ptr<CAtlButtonBase> object;
     };
     enum class Decoration
     {

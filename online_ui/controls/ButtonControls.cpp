@@ -228,15 +228,19 @@ void CFdtLabelButtonControl::SetIcon(std::wstring_view file)
     m_iconFile = file;
     const auto style = GetWindowLongPtrW(Handle(), GWL_STYLE);
     SetWindowLongPtrW(Handle(), GWL_STYLE, (style & ~static_cast<LONG_PTR>(BS_TEXT)) | BS_BITMAP);
-    m_icon.Reset(static_cast<HICON>(
+    const window::Icon icon(static_cast<HICON>(
         LoadImageW(nullptr, m_iconFile.c_str(), IMAGE_ICON, 16, 16, LR_LOADFROMFILE | LR_DEFAULTCOLOR)));
     ICONINFO info{};
-    if (!m_icon || !GetIconInfo(m_icon.Get(), &info))
+    if (!icon || !GetIconInfo(icon.Get(), &info))
+    {
+        Send(BM_SETIMAGE, IMAGE_BITMAP, 0);
+        m_ownedBitmap.Reset();
         return;
-    // The button shows the icon's colour bitmap; the mask is not needed.
+    }
+    // The button shows a copy of the icon's colour bitmap (GetIconInfo makes both copies); the
+    // mask is not needed. The bitmap shown before is the one kept here, released by the Reset.
     window::Bitmap mask(info.hbmMask);
-    window::Bitmap previous(
-        reinterpret_cast<HBITMAP>(Send(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(info.hbmColor))));
+    Send(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(info.hbmColor));
     m_ownedBitmap.Reset(info.hbmColor);
 }
 
@@ -245,7 +249,7 @@ void CFdtLabelButtonControl::SetButtonText(std::wstring_view text)
     m_buttonText = text;
     if (!IsBound())
         return;
-    if (!text.empty() || !m_icon)
+    if (!text.empty() || !m_ownedBitmap)
     {
         const auto style = GetWindowLongPtrW(Handle(), GWL_STYLE);
         SetWindowLongPtrW(Handle(), GWL_STYLE, style & ~static_cast<LONG_PTR>(BS_BITMAP | BS_ICON));

@@ -90,7 +90,6 @@ private:
     std::wstring m_buttonText;
     std::wstring m_iconFile;
     int m_actionId = -1;
-    window::Icon m_icon;
     window::Bitmap m_ownedBitmap;
 };
 

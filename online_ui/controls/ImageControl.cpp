@@ -59,7 +59,11 @@ bool CFdtImageControl::LoadBitmap()
                                      width, height, flags);
     if (loaded == nullptr)
         return false;
-    m_bitmap.Reset(static_cast<HBITMAP>(loaded));
+    // The window shows the new picture before the old one is deleted.
+    window::Bitmap picture(static_cast<HBITMAP>(loaded));
+    if (IsBound())
+        Send(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture.Get()));
+    m_bitmap = std::move(picture);
     if (m_naturalSize)
     {
         BITMAP info{};
@@ -101,8 +105,7 @@ void CFdtImageControl::UpdateFromXml(IXMLDOMNode* controlData)
             SetResourceId(static_cast<unsigned>(CConversions::to_int(*id, 10)));
         else
             return;
-        if (LoadBitmap() && IsBound())
-            Send(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_bitmap.Get()));
+        LoadBitmap();
     }
     catch (...)
     {

@@ -29,6 +29,7 @@ public:
     void SetSize(int width, int height);
     void SetImagePath(std::wstring_view path);
     void SetResourceId(unsigned id);
+    // Shows the picture when the window exists; false, and nothing changed, when it does not load.
     bool LoadBitmap();
     bool HasImage() const { return static_cast<bool>(m_bitmap); }
     const std::wstring& ImagePath() const { return m_path; }

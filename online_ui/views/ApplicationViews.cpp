@@ -110,6 +110,12 @@ bool CApplicationViewBase::AddControl(std::unique_ptr<IFdtControl> control)
     return true;
 }
 
+IFdtControl* CApplicationViewBase::FindControl(int controlId) const
+{
+    const auto found = m_controls.find(controlId);
+    return found != m_controls.end() ? found->second.get() : nullptr;
+}
+
 void CApplicationViewBase::Activate()
 {
     if (m_active)

@@ -45,6 +45,8 @@ public:
     // whose id the view holds already is refused: its windows are destroyed with it.
     bool AddControl(std::unique_ptr<IFdtControl> control);
     std::size_t ControlCount() const { return m_controls.size(); }
+    // Null for an id the view does not hold; the view keeps ownership.
+    IFdtControl* FindControl(int controlId) const;
     HWND ToolTipWindow() const { return m_tooltip; }
     POINT ScrollOffset() const { return m_scroll.Offset(); }
     SIZE ScrollSize() const { return m_scroll.ScrollSize(); }

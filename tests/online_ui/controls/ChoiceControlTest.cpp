@@ -69,6 +69,23 @@ TEST_F(ChoiceTest, ComboBoxSelectsByExactTagAndSendsEachChange)
     EXPECT_EQ(IconIdOf(combo->IconWindow()), 29);
 }
 
+TEST_F(ChoiceTest, ViewRefreshDuringTheEventReplacesTheChoicesSafely)
+{
+    auto combo = MakeCombo<CFdtComboBoxControl>(L"<ControlData value='1'/>");
+    // The edit model refreshes the view before SendEvent returns: new choices, new value.
+    controller.onEvent = [&] {
+        combo->UpdateFromXml(ControlData(L"<ControlData value='5'><ChoiceCollection><Choice caption='mbar' tag='5'/>"
+                                         L"</ChoiceCollection></ControlData>")
+                                 .node.Get());
+    };
+    SetFocus(combo->ComboWindow());
+    Press(combo->ComboWindow(), VK_DOWN);
+    ASSERT_EQ(controller.events.size(), 1u);
+    EXPECT_EQ(controller.events[0].text, L"2");
+    EXPECT_EQ(WindowText(combo->ComboWindow()), L"mbar");
+    EXPECT_EQ(combo->Choices().GetCount(), 1);
+}
+
 TEST_F(ChoiceTest, ChoiceCollectionRefillsOnlyWhenItDiffers)
 {
     auto combo = MakeCombo<CFdtComboBoxControl>(L"<ControlData value='2'/>");
@@ -137,6 +154,13 @@ TEST_F(ChoiceTest, CustomComboThatMayNotBeEditedPutsTheReceivedEntryBack)
     FocusElsewhere(view);
     EXPECT_EQ(Selection(combo->ComboWindow()), 1);
     EXPECT_TRUE(controller.events.empty());
+
+    // The list is never disabled; its grey background tells that it may not be edited.
+    HDC dc = GetDC(combo->ComboWindow());
+    const auto brush = SendMessageW(view.Handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                                    reinterpret_cast<LPARAM>(combo->ComboWindow()));
+    EXPECT_EQ(reinterpret_cast<HBRUSH>(brush), GetSysColorBrush(COLOR_BTNFACE));
+    ReleaseDC(combo->ComboWindow(), dc);
 
     // Without a value the user's choice is no change.
     auto open = MakeCombo<CFdtCustomComboBoxControl>(L"<ControlData/>");

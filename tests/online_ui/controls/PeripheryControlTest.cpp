@@ -128,7 +128,8 @@ std::wstring WriteBitmap(int width, int height)
 {
     wchar_t folder[MAX_PATH];
     GetTempPathW(MAX_PATH, folder);
-    const std::wstring path = std::wstring(folder) + L"quolan-picture.bmp";
+    const std::wstring path =
+        std::wstring(folder) + L"quolan-picture-" + std::to_wstring(width) + L"x" + std::to_wstring(height) + L".bmp";
     const int stride = (width * 3 + 3) & ~3;
     BITMAPINFOHEADER info{sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
     BITMAPFILEHEADER file{0x4D42, 0, 0, 0, sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)};
@@ -178,9 +179,17 @@ TEST_F(PeripheryTest, ImageLoadsAtItsOwnOrAGivenSizeAndClicksItsAction)
     relative->CreateControlWindow();
     EXPECT_FALSE(relative->IsBound()) << "no picture, no window";
 
-    // An update without a picture keeps the one shown.
+    // An update without a picture keeps the one shown; one with another picture shows that.
+    const auto shown = [](HWND window) { return SendMessageW(window, STM_GETIMAGE, IMAGE_BITMAP, 0); };
+    const LRESULT before = shown(natural->Handle());
     Update(*natural, L"<ControlData width='0' height='0'/>");
-    EXPECT_TRUE(natural->HasImage());
+    EXPECT_EQ(shown(natural->Handle()), before);
+    Update(*natural, L"<ControlData imagePath='" + WriteBitmap(20, 10) + L"'/>");
+    EXPECT_NE(shown(natural->Handle()), before);
+    EXPECT_EQ(natural->ImageSize().cx, 20);
+    const LRESULT second = shown(natural->Handle());
+    Update(*natural, L"<ControlData imagePath='C:\\nowhere.bmp'/>");
+    EXPECT_EQ(shown(natural->Handle()), second) << "a picture that does not load leaves the shown one";
 }
 
 TEST_F(PeripheryTest, LabelButtonGrowsToItsTextAndSendsItsTag)
@@ -202,17 +211,44 @@ TEST_F(PeripheryTest, LabelButtonGrowsToItsTextAndSendsItsTag)
     EXPECT_EQ(controller.events[0].tag, L"Method_loop_test");
 }
 
+// The control's own icon files, as the host sees them.
+std::wstring ArtFile(std::wstring_view name)
+{
+    std::wstring path = L"Z:" QUOLAN_ART_FOLDER L"/";
+    path += name;
+    for (wchar_t& c : path)
+        if (c == L'/')
+            c = L'\\';
+    return path;
+}
+
+HBITMAP ButtonImage(HWND button)
+{
+    return reinterpret_cast<HBITMAP>(SendMessageW(button, BM_GETIMAGE, IMAGE_BITMAP, 0));
+}
+
 TEST_F(PeripheryTest, LabelButtonIconSurvivesAnEmptyText)
 {
-    wchar_t folder[MAX_PATH];
-    GetModuleFileNameW(nullptr, folder, MAX_PATH);
-    auto button = Make<CFdtLabelButtonControl>();
-    button->CreateControlWindow();
-    // The icon library's icon files are not at hand here; an icon saved from the store serves.
-    const std::wstring file = std::wstring(folder) + L".missing.ico";
-    button->SetIcon(file);
-    EXPECT_EQ(SendMessageW(button->ButtonWindow(), BM_GETIMAGE, IMAGE_BITMAP, 0), 0) << "no file, no image";
-    EXPECT_NE(GetWindowLongW(button->ButtonWindow(), GWL_STYLE) & BS_BITMAP, 0);
+    auto print = Make<CFdtLabelButtonControl>();
+    print->CreateControlWindow();
+    print->SetIcon(ArtFile(L"print.ico"));
+    print->SetButtonText(L"");
+    EXPECT_NE(ButtonImage(print->ButtonWindow()), nullptr);
+    EXPECT_NE(GetWindowLongW(print->ButtonWindow(), GWL_STYLE) & BS_BITMAP, 0) << "an empty text keeps the icon";
+
+    auto other = Make<CFdtLabelButtonControl>();
+    other->CreateControlWindow();
+    other->SetIcon(ArtFile(L"status-not-available.ico"));
+    EXPECT_NE(ButtonImage(other->ButtonWindow()), nullptr);
+    EXPECT_NE(ButtonImage(other->ButtonWindow()), ButtonImage(print->ButtonWindow()));
+
+    // A text switches back to the text style; a file that does not load shows no image.
+    other->SetButtonText(L"Print");
+    EXPECT_EQ(GetWindowLongW(other->ButtonWindow(), GWL_STYLE) & BS_BITMAP, 0);
+    auto missing = Make<CFdtLabelButtonControl>();
+    missing->CreateControlWindow();
+    missing->SetIcon(ArtFile(L"none.ico"));
+    EXPECT_EQ(ButtonImage(missing->ButtonWindow()), nullptr);
 }
 
 TEST_F(PeripheryTest, FloatBarStandsBetweenItsBounds)
@@ -235,6 +271,10 @@ TEST_F(PeripheryTest, FloatBarStandsBetweenItsBounds)
     Update(*bar, L"<ControlData value='x'/>");
     EXPECT_EQ(bar->Position(), 100);
     EXPECT_EQ(IconIdOf(bar->IconWindow()), 30);
+
+    // Bounds so far apart that the arithmetic overflows put the bar at 0.
+    Update(*bar, L"<ControlData value='0' min='-1e308' max='1e308'/>");
+    EXPECT_EQ(bar->Position(), 0);
 
     auto vertical = Make<CFdtFloatBarControl>(false);
     vertical->SetVertical(true);
@@ -278,6 +318,11 @@ TEST_F(PeripheryTest, LedsLightForTheirBitsInTheirStatusColours)
     EXPECT_EQ(leds->GetSize().cy, 95);
     EXPECT_EQ(IconIdOf(leds->IconWindow()), 30);
     EXPECT_EQ(view.TooltipOf(leds->IconWindow()), L"Status unknown");
+    auto empty = Make<CFdtLEDControl>(false);
+    empty->CreateControlWindow();
+    Update(*empty, L"<ControlData value='0'/>");
+    EXPECT_EQ(empty->GetSize().cy, 0) << "no LEDs, no height";
+
     Update(*leds, L"<ControlData value='0' semanticError='x'><BitEnumerator value='0'/><BitEnumerator value='1'/>"
                   L"<BitEnumerator value='2'/><BitEnumerator value='4'/></ControlData>");
     EXPECT_EQ(IconIdOf(leds->IconWindow()), 34);
@@ -335,6 +380,43 @@ TEST_F(PeripheryTest, ReadOnlyDatePickerSwallowsKeys)
     SetFocus(date->PickerWindow());
     Press(date->PickerWindow(), VK_UP);
     FocusElsewhere(view);
+    SYSTEMTIME shown{};
+    SendMessageW(date->PickerWindow(), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&shown));
+    EXPECT_EQ(shown.wDay, 5);
+    EXPECT_TRUE(controller.events.empty());
+}
+
+// What the picker tells its parent when the user picks in the calendar.
+void Notify(HWND picker, UINT code, const SYSTEMTIME* date = nullptr)
+{
+    NMDATETIMECHANGE change{};
+    change.nmhdr = {picker, static_cast<UINT_PTR>(GetDlgCtrlID(picker)), code};
+    if (date != nullptr)
+        change.st = *date;
+    SendMessageW(GetParent(picker), WM_NOTIFY, change.nmhdr.idFrom, reinterpret_cast<LPARAM>(&change));
+}
+
+TEST_F(PeripheryTest, CalendarPicksFollowTheEditableState)
+{
+    auto date = Make<CFdtDatePickerControl>(false);
+    date->CreateControlWindow();
+    Update(*date, L"<ControlData value='2010-05-05'/>");
+    SYSTEMTIME other{2010, 5, 0, 6};
+    SendMessageW(date->PickerWindow(), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&other));
+    Notify(date->PickerWindow(), DTN_DATETIMECHANGE, &other);
+    EXPECT_TRUE(date->IsChanged());
+    SYSTEMTIME same{2010, 5, 0, 5};
+    SendMessageW(date->PickerWindow(), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&same));
+    Notify(date->PickerWindow(), DTN_DATETIMECHANGE, &same);
+    EXPECT_FALSE(date->IsChanged()) << "the same date again is no change";
+    Notify(date->PickerWindow(), DTN_CLOSEUP);
+    EXPECT_TRUE(controller.events.empty());
+
+    // Not editable: a pick is replaced by the DTM's date when the calendar closes.
+    controller.editingAllowed = false;
+    SendMessageW(date->PickerWindow(), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&other));
+    Notify(date->PickerWindow(), DTN_DATETIMECHANGE, &other);
+    Notify(date->PickerWindow(), DTN_CLOSEUP);
     SYSTEMTIME shown{};
     SendMessageW(date->PickerWindow(), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&shown));
     EXPECT_EQ(shown.wDay, 5);

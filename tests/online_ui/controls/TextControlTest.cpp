@@ -71,8 +71,10 @@ TEST_F(TextFieldTest, RefusedCommitShowsTheMessageUntilTheNextUpdate)
     EXPECT_EQ(IconIdOf(field->IconWindow()), 30);
     EXPECT_EQ(view.TooltipOf(field->IconWindow()), L"Value not accepted");
     EXPECT_EQ(field->GetState(), 4);
+    const int reports = view.stateReports;
 
     field->UpdateFromXml(ControlData(L"<ControlData value='12'/>").node.Get());
+    EXPECT_EQ(view.stateReports, reports + 1) << "a changed state is reported to the view";
     EXPECT_EQ(IconIdOf(field->IconWindow()), 34);
     EXPECT_EQ(view.TooltipOf(field->IconWindow()), L"");
     EXPECT_EQ(field->GetState(), 0);
@@ -296,6 +298,15 @@ TEST_F(TextFieldTest, HexadecimalFieldSendsAndValidatesItsDecimalNumber)
     EXPECT_EQ(IconIdOf(field->IconWindow()), 30);
 }
 
+TEST_F(TextFieldTest, PrintfWidthIsADigitLimit)
+{
+    // An eight-digit serial number under "%7d" does not fit.
+    auto serial = Make<CFdtNumericControl>(L"<ControlData value='12345678' valueType='EUInt24' editFormat='%7d'/>");
+    EXPECT_EQ(IconIdOf(serial->IconWindow()), 30);
+    serial->UpdateFromXml(ControlData(L"<ControlData value='1234567'/>").node.Get());
+    EXPECT_EQ(IconIdOf(serial->IconWindow()), 34);
+}
+
 TEST_F(TextFieldTest, PastedTextFailsTheEditFormatCheck)
 {
     auto field = Make<CFdtNumericControl>(L"<ControlData value='' valueType='EFloat' editFormat='%5.2f'/>");
@@ -306,5 +317,44 @@ TEST_F(TextFieldTest, PastedTextFailsTheEditFormatCheck)
     ASSERT_EQ(controller.events.size(), 1u);
     EXPECT_FALSE(controller.events[0].valid);
     EXPECT_EQ(view.TooltipOf(field->IconWindow()), L"##VALIDATION_ERROR_NOTMATCH_EDITFORMAT");
+}
+} // namespace
+
+namespace
+{
+TEST_F(TextFieldTest, AttachedFieldWorksOnWindowsItDidNotCreate)
+{
+    HWND label = CreateWindowExW(0, L"STATIC", L"Tag", WS_CHILD | WS_VISIBLE, 0, 300, 60, 16, view.Handle(), nullptr,
+                                 nullptr, nullptr);
+    HWND icon = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_ICON, 60, 300, 16, 16, view.Handle(),
+                                nullptr, nullptr, nullptr);
+    HWND edit = CreateWindowExW(0, L"EDIT", L"LONGER TEXT", WS_CHILD | WS_VISIBLE, 80, 300, 150, 20, view.Handle(),
+                                nullptr, nullptr, nullptr);
+    {
+        CFdtPackedAsciiControl field(8, &view, &controller, false);
+        field.SetStringLength(6);
+        field.AttachWindows(label, icon, edit, nullptr);
+        EXPECT_TRUE(field.IsAttached());
+        EXPECT_EQ(WindowText(edit), L"LONGER");
+        EXPECT_NE(GetWindowLongW(edit, GWL_STYLE) & ES_UPPERCASE, 0);
+        field.SetTag(L"2");
+        SetFocus(edit);
+        Type(edit, L"\bx");
+        Press(edit, VK_RETURN);
+        ASSERT_EQ(controller.events.size(), 1u);
+        EXPECT_EQ(controller.events[0].text, L"LONGEX");
+        field.DestroyControlWindow();
+        EXPECT_TRUE(IsWindow(edit)) << "attached windows stay";
+    }
+    // The window lives on without the control.
+    SetWindowTextW(edit, L"AFTER");
+    EXPECT_EQ(WindowText(edit), L"AFTER");
+
+    // A disabled edit makes the attached control read-only for good.
+    EnableWindow(edit, FALSE);
+    CFdtTextControl readOnly(9, &view, &controller, false);
+    readOnly.AttachWindows(nullptr, nullptr, edit, nullptr);
+    EXPECT_TRUE(readOnly.IsReadOnly());
+    DestroyWindow(edit);
 }
 } // namespace

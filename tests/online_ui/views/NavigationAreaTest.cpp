@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace
 {
 using view_test::CFakeController;
@@ -165,6 +167,24 @@ TEST_F(NavigationTest, ContextMenuCollapsesAndExpandsTheWholeTree)
     SendMessageW(tree.Handle(), WM_COMMAND, 100, 0);
     EXPECT_FALSE(expanded(top->item));
     EXPECT_EQ(SendMessageW(tree.Handle(), WM_USER, 0, 0), 1);
+}
+
+TEST_F(NavigationTest, ARightClickSelectsTheItemUnderTheCursorWithoutAMenu)
+{
+    AddView(13);
+    RECT item{};
+    std::memcpy(&item, &other->item, sizeof(other->item)); // TVM_GETITEMRECT takes the item in the rectangle
+    ASSERT_TRUE(SendMessageW(tree.Handle(), TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&item)));
+    POINT point{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+    ClientToScreen(tree.Handle(), &point);
+    // The click's position is that of the last message taken from the queue.
+    SetCursorPos(point.x, point.y);
+    PostMessageW(tree.Handle(), WM_NULL, 0, 0);
+    view_test::Pump();
+    NMHDR click{tree.Handle(), 1, static_cast<UINT>(NM_RCLICK)};
+    SendMessageW(host.Handle(), WM_NOTIFY, 1, reinterpret_cast<LPARAM>(&click));
+    EXPECT_EQ(tree.CaretItem(), other->item);
+    EXPECT_EQ(controller.GetActiveViewId(), 13u);
 }
 
 TEST_F(NavigationTest, HelpGoesWithTheShownViewOrWithTheRequestsOwnContext)

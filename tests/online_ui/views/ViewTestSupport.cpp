@@ -14,7 +14,7 @@ namespace view_test
 HWND TopLevel()
 {
     static const HWND window =
-        CreateWindowExW(0, L"STATIC", L"Views", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 1000, 780,
+        CreateWindowExW(0, L"STATIC", L"Views", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 1240, 900,
                         nullptr, nullptr, nullptr, nullptr);
     return window;
 }
