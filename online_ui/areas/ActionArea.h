@@ -22,6 +22,8 @@ public:
     int GetHeight() const { return m_height; }
     HWND ButtonWindow(int actionId) const;
     RECT DecorationRect() const { return m_decoration; }
+    // The colour of the picture that is left out when it is drawn.
+    COLORREF TransparentColour() const { return m_transparent; }
 
     // IInternalUpdateUI
     void UpdateUI(int, std::wstring_view) override {}

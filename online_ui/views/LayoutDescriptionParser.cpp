@@ -115,17 +115,7 @@ void CLayoutDescriptionParser::Parse(std::wstring_view layout)
     bool hasEntries = false;
     {
         // Rebuilding the tree moves its selection; views are activated once they all exist.
-        struct Quiet
-        {
-            CNavigationArea* area;
-            ~Quiet()
-            {
-                if (area != nullptr)
-                    area->SetQuiet(false);
-            }
-        } quiet{m_navigation};
-        if (m_navigation != nullptr)
-            m_navigation->SetQuiet(true);
+        const CNavigationArea::QuietScope quiet(m_navigation);
         hasEntries = ParseNavigationArea(*document.Get());
         ParseApplicationArea(*document.Get());
         if (m_navigation == nullptr)

@@ -69,6 +69,28 @@ std::optional<std::wstring> AttributeByName(IXMLDOMNode& node, std::wstring_view
 }
 } // namespace
 
+void CIconMapping::Add(int key, int value)
+{
+    if (const auto old = m_reverse.find(value); old != m_reverse.end())
+        m_forward.erase(old->second);
+    if (const auto old = m_forward.find(key); old != m_forward.end())
+        m_reverse.erase(old->second);
+    m_forward[key] = value;
+    m_reverse[value] = key;
+}
+
+int CIconMapping::Find(int key) const
+{
+    const auto found = m_forward.find(key);
+    return found != m_forward.end() ? found->second : 0;
+}
+
+void CIconMapping::Clear()
+{
+    m_forward.clear();
+    m_reverse.clear();
+}
+
 CPopupHandler::CPopupHandler() : m_menu(CreatePopupMenu()) {}
 
 CPopupHandler::~CPopupHandler()
@@ -138,8 +160,7 @@ HWND CNavigationArea::CreateTree(HWND parent, UINT id)
 
 int CNavigationArea::ImageOfState(int state) const
 {
-    const auto found = m_stateToImage.find(state);
-    return found != m_stateToImage.end() ? found->second : 0;
+    return m_icons.Find(state);
 }
 
 HTREEITEM CNavigationArea::CaretItem() const
@@ -398,8 +419,7 @@ void CNavigationArea::ResetStateIcons()
 {
     if (m_images)
         ImageList_RemoveAll(m_images.Get());
-    m_stateToImage.clear();
-    m_imageToState.clear();
+    m_icons.Clear();
     for (const DefaultStateIcon& icon : DefaultStateIcons)
         SetStateIcon(icon.state, icon.iconId);
 }
@@ -413,12 +433,7 @@ void CNavigationArea::SetStateIcon(int state, int globalIconId)
     const int image = ImageList_ReplaceIcon(m_images.Get(), replaceFirst ? 0 : -1, icon);
     if (image < 0)
         return;
-    if (const auto old = m_imageToState.find(image); old != m_imageToState.end())
-        m_stateToImage.erase(old->second);
-    if (const auto old = m_stateToImage.find(state); old != m_stateToImage.end())
-        m_imageToState.erase(old->second);
-    m_stateToImage[state] = image;
-    m_imageToState[image] = state;
+    m_icons.Add(state, image);
 }
 
 void CNavigationArea::Enable(bool enable)

@@ -24,6 +24,20 @@ struct CNavigationEntry
     std::wstring tag;
 };
 
+// A map from integer to integer that keeps the reverse pairs too: the tree's state to image
+// index and back. Add replaces earlier pairs of either number; Find answers 0 for an absent key.
+class CIconMapping
+{
+public:
+    void Add(int key, int value);
+    int Find(int key) const;
+    void Clear();
+
+private:
+    std::map<int, int> m_forward;
+    std::map<int, int> m_reverse;
+};
+
 // A context menu of the tree; commands arrive through OnCommand.
 class CPopupHandler
 {
@@ -111,6 +125,26 @@ public:
     void SelectItem(HTREEITEM item);
     // While quiet, selection changes activate no view (items being removed or rebuilt).
     void SetQuiet(bool quiet) { m_quiet = quiet; }
+    // Quiet for a scope; a null area is allowed.
+    class QuietScope
+    {
+    public:
+        explicit QuietScope(CNavigationArea* area) : m_area(area)
+        {
+            if (m_area != nullptr)
+                m_area->SetQuiet(true);
+        }
+        QuietScope(const QuietScope&) = delete;
+        QuietScope& operator=(const QuietScope&) = delete;
+        ~QuietScope()
+        {
+            if (m_area != nullptr)
+                m_area->SetQuiet(false);
+        }
+
+    private:
+        CNavigationArea* m_area;
+    };
 
     // IInternalUpdateUI
     void UpdateUI(int, std::wstring_view) override {}
@@ -148,9 +182,7 @@ private:
     void OnRightClick();
 
     std::map<HTREEITEM, std::unique_ptr<CNavigationEntry>> m_entries;
-    // State to image index and back.
-    std::map<int, int> m_stateToImage;
-    std::map<int, int> m_imageToState;
+    CIconMapping m_icons; // state to image index and back
     IUIController* m_controller = nullptr;
     int m_mode = StateIconMode::None;
     window::ImageList m_images;

@@ -209,6 +209,23 @@ TEST_F(ActionAreaTest, ShiftsTheLeftButtonsByTheCaption)
     EXPECT_EQ(area.DecorationRect().top, 10);
 }
 
+TEST_F(ActionAreaTest, FitsThePictureToTheCaptionHeightAndLeavesItsCornerColourOut)
+{
+    area.AddActionDefaultSize(500, L"Help", ActionAlignment::Left);
+    const int captionHeight = height - 20;
+    const std::wstring path =
+        view_test::WriteBitmapFile(L"action-picture.bmp", 120, 60, RGB(0, 128, 0), RGB(255, 0, 255));
+    ASSERT_TRUE(area.SetBackgroundImage(path));
+    const double factor = 60.0 / captionHeight;
+    const RECT picture = area.DecorationRect();
+    EXPECT_EQ(picture.right - picture.left, static_cast<int>(120 / factor));
+    EXPECT_EQ(picture.bottom - picture.top, static_cast<int>(60 / factor));
+    EXPECT_EQ(picture.left, 10);
+    EXPECT_EQ(area.TransparentColour(), RGB(255, 0, 255));
+    EXPECT_EQ(Button(500).left, static_cast<int>(120 / factor) + 13 + 10);
+    DeleteFileW(path.c_str());
+}
+
 TEST_F(ActionAreaTest, AClickSendsTheActionOfTheButtonOnlyWithAController)
 {
     area.AddActionDefaultSize(500, L"Help", ActionAlignment::Left);
@@ -358,6 +375,21 @@ TEST_F(IdentificationAreaTest, FitsPicturesToTheBandAndLaysTheLinesOutBetweenThe
 
     area.SetDeviceImageFromFile(L"C:\\nowhere\\device.bmp");
     EXPECT_EQ(area.DeviceImageSize().cx, 0) << "a picture that does not load leaves none";
+}
+
+TEST_F(IdentificationAreaTest, LoadsPicturesFromFilesAtTheFittedSize)
+{
+    const int limit = height - 6;
+    const std::wstring device = view_test::WriteBitmapFile(L"device.bmp", 100, 200, RGB(0, 0, 128), RGB(0, 0, 128));
+    const std::wstring logo = view_test::WriteBitmapFile(L"logo.bmp", 80, 30, RGB(128, 0, 0), RGB(128, 0, 0));
+    area.SetDeviceImageFromFile(device);
+    area.SetCompanyLogoFromFile(logo);
+    EXPECT_EQ(area.DeviceImageSize().cy, limit);
+    EXPECT_EQ(area.DeviceImageSize().cx, static_cast<int>(100 / (200.0 / limit)));
+    EXPECT_EQ(area.LogoSize().cx, 80) << "a picture that fits keeps its size";
+    EXPECT_EQ(area.LogoSize().cy, 30);
+    DeleteFileW(device.c_str());
+    DeleteFileW(logo.c_str());
 }
 
 TEST_F(IdentificationAreaTest, ReflectsTheClickOfAPictureControlPlacedOnIt)

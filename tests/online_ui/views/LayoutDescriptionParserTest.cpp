@@ -69,12 +69,23 @@ const wchar_t* const Layout = LR"(<UILayoutDescription>
         <FdtTextControl controlId="1" tag="51" label="Low"><Location column="0"/></FdtTextControl>
         <FdtTextControl controlId="2" tag="52" label="High"><Location column="1"/></FdtTextControl>
       </GenericView>
-      <GenericView viewId="303">
-        <FdtStaticTextControl controlId="1" label="Nothing to set here"/>
+      <GenericView viewId="303" layoutManager="SingleColumnLayout">
+        <FdtStaticTextControl controlId="1" label="Settings the family's own pages never show"/>
+        <FdtBitEnumeratedControl controlId="2" tag="53" label="Alarm mask">
+          <BitEnumerator value="1" label="Sensor failure"/><BitEnumerator value="2" label="Overrange"/>
+          <BitEnumerator value="4" label="Underrange"/>
+        </FdtBitEnumeratedControl>
+        <FdtOptionControl controlId="3" tag="54" label="Write protection" horizontal="1">
+          <Choice caption="Off" tag="0"/><Choice caption="On" tag="1"/>
+        </FdtOptionControl>
+        <FdtNumericControl controlId="4" tag="55" label="Polling address" editFormat="%d"/>
       </GenericView>
     </TabbedContainer>
     <GenericView viewId="400" layoutManager="DummyLayout">
       <FdtTextControl controlId="1" tag="60" label="Placed"><Location x="300" y="200"/></FdtTextControl>
+      <FdtIPAddressControl controlId="2" tag="61" label="Gateway"><Location x="300" y="240"/></FdtIPAddressControl>
+      <FdtDatePickerControl controlId="3" tag="62" label="Calibration date"><Location x="300" y="280"/>
+      </FdtDatePickerControl>
     </GenericView>
     <GenericView viewId="500" layoutManager="SingleColumnLayout"><FdtTextControl controlId="1" tag="first"/></GenericView>
     <GenericView viewId="500" layoutManager="SingleColumnLayout"><FdtTextControl controlId="1" tag="second"/></GenericView>
@@ -293,6 +304,33 @@ TEST_F(ParserTest, ReadsTheViewFlagsAsTheirConversionsSay)
     EXPECT_EQ(controller.hideNavigationCalls, 1);
 }
 
+BOOL CALLBACK CountWindow(HWND window, LPARAM count)
+{
+    ++*reinterpret_cast<int*>(count);
+    EnumChildWindows(window, CountWindow, count);
+    return TRUE;
+}
+
+int ThreadWindows()
+{
+    int count = 0;
+    EnumThreadWindows(GetCurrentThreadId(), CountWindow, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+TEST_F(ParserTest, RebuildingAndRemovingTheViewsLeavesNoWindowBehind)
+{
+    const int before = ThreadWindows();
+    Parse(Layout);
+    const int built = ThreadWindows();
+    EXPECT_GT(built, before + 20);
+    Parse(Layout);
+    EXPECT_EQ(ThreadWindows(), built) << "a reload replaces every view and its tooltip";
+    controller.RemoveAllApplicationViews();
+    tree.RemoveAllEntries();
+    EXPECT_EQ(ThreadWindows(), before);
+}
+
 TEST_F(ParserTest, AnAutoSizeFlagThatIsNoBooleanStopsTheParse)
 {
     CFdtControlBase::s_LabelWidth = 160;
@@ -369,7 +407,10 @@ TEST(OnlinePage, ShowsEveryViewOfTheHandWrittenLayout)
         L"<ControlData tag='40' value='0.000' unit='bar'/><ControlData tag='41' value='16.000' unit='bar'/>"
         L"<ControlData tag='42' value='0.4' refreshing='1'/><ControlData tag='43' value='0'/>"
         L"<ControlData tag='50' value='All fine' available='0'/><ControlData tag='51' value='-1'/>"
-        L"<ControlData tag='52' value='17' semanticError='Out of range'/></ViewData>";
+        L"<ControlData tag='52' value='17' semanticError='Out of range'/><ControlData tag='53' value='5'/>"
+        L"<ControlData tag='54' value='1'/><ControlData tag='55' value='3'/><ControlData tag='61' "
+        L"value='192.168.0.20'/>"
+        L"<ControlData tag='62' value='2026-12-29'/></ViewData>";
     for (std::uint32_t id : {100u, 200u, 300u, 400u})
         controller.UpdateViewControls(id, data);
     view_test::Snapshot(L"page-100");
@@ -387,6 +428,11 @@ TEST(OnlinePage, ShowsEveryViewOfTheHandWrittenLayout)
     SendMessageW(tabbed->Handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&change));
     controller.UpdateViewControls(300, data);
     view_test::Snapshot(L"page-300-limits");
+    SendMessageW(tabbed->Tabs().Handle(), TCM_SETCURSEL, 2, 0);
+    SendMessageW(tabbed->Handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&change));
+    controller.UpdateViewControls(300, data);
+    EXPECT_EQ(controller.GetActiveViewId(), 300u);
+    view_test::Snapshot(L"page-300-options");
 
     // A small window scrolls the view.
     tree.SelectView(100);

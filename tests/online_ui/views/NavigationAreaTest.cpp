@@ -177,8 +177,15 @@ TEST_F(NavigationTest, ARightClickSelectsTheItemUnderTheCursorWithoutAMenu)
     ASSERT_TRUE(SendMessageW(tree.Handle(), TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&item)));
     POINT point{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
     ClientToScreen(tree.Handle(), &point);
-    // The click's position is that of the last message taken from the queue.
-    SetCursorPos(point.x, point.y);
+    // The click's position is the cursor's when the last message was taken from the queue. The
+    // display is shared with other tests, so the cursor stays: the tree moves under it.
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    RECT hostRect{};
+    GetWindowRect(host.Handle(), &hostRect);
+    MapWindowPoints(nullptr, GetParent(host.Handle()), reinterpret_cast<POINT*>(&hostRect), 2);
+    MoveWindow(host.Handle(), hostRect.left + cursor.x - point.x, hostRect.top + cursor.y - point.y,
+               hostRect.right - hostRect.left, hostRect.bottom - hostRect.top, FALSE);
     PostMessageW(tree.Handle(), WM_NULL, 0, 0);
     view_test::Pump();
     NMHDR click{tree.Handle(), 1, static_cast<UINT>(NM_RCLICK)};

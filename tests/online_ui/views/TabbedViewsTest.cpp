@@ -106,6 +106,24 @@ TEST_F(TabbedViewTest, SwitchingTabsMovesActivationAndTellsTheController)
     view_test::Snapshot(L"tabbed-second");
 }
 
+TEST_F(TabbedViewTest, TheFocusMovesToTheNewPagesFirstTabStop)
+{
+    auto field =
+        std::make_unique<CTestControl>(2, L"f1", *pages[0], &controller, SIZE{80, 20}, CTestControl::Kind::Edit);
+    auto next =
+        std::make_unique<CTestControl>(2, L"f2", *pages[1], &controller, SIZE{80, 20}, CTestControl::Kind::Edit);
+    const HWND first = field->Window();
+    const HWND second = next->Window();
+    pages[0]->AddControl(std::move(field));
+    pages[1]->AddControl(std::move(next));
+    controller.ActivateApplicationView(50);
+    SetFocus(first);
+    ClickTab(1);
+    EXPECT_EQ(GetFocus(), second);
+    ClickTab(2);
+    EXPECT_EQ(GetFocus(), tabbed->Tabs().Handle()) << "a page without tab stops gives it to the tabs";
+}
+
 TEST_F(TabbedViewTest, ReportsTheWorstStateOfAllPages)
 {
     EXPECT_EQ(tabbed->GetViewState(), ViewState::Normal);
@@ -117,6 +135,57 @@ TEST_F(TabbedViewTest, ReportsTheWorstStateOfAllPages)
     tabbed->UpdateEditableState();
     for (CTestControl* control : controls)
         EXPECT_EQ(control->editableUpdates, 1);
+}
+
+struct NoHandler final : ITabChangedHandler
+{
+    void OnTabChanged(IApplicationView*, IApplicationView*) override {}
+};
+
+TEST(TabbedControl, LeavesRoomForTheRowsOfTabsOnTheirSide)
+{
+    Host host;
+    struct Case
+    {
+        DWORD style;
+        const char* side;
+    };
+    const Case cases[] = {
+        {0, "top"}, {TCS_BOTTOM, "bottom"}, {TCS_VERTICAL, "left"}, {TCS_VERTICAL | TCS_RIGHT, "right"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.side);
+        NoHandler handler;
+        CTabbedControl tabs(handler);
+        ASSERT_NE(tabs.CreateTabs(host.Handle(), WS_CHILD | WS_VISIBLE | TCS_MULTILINE | c.style), nullptr);
+        MoveWindow(tabs.Handle(), 0, 0, 400, 300, TRUE);
+        TCITEMW item{};
+        item.mask = TCIF_TEXT;
+        wchar_t text[] = L"Tab";
+        item.pszText = text;
+        SendMessageW(tabs.Handle(), TCM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+        RECT tab{};
+        SendMessageW(tabs.Handle(), TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&tab));
+        const auto rows = static_cast<int>(SendMessageW(tabs.Handle(), TCM_GETROWCOUNT, 0, 0));
+        const int w = tab.right - tab.left;
+        const int h = tab.bottom - tab.top;
+        const RECT client = tabs.ClientRect();
+        RECT expected{client.left + 3, client.top + 3, client.right - 3, client.bottom - 3};
+        if (c.style == 0)
+            expected.top = client.top + 5 + rows * h;
+        else if (c.style == TCS_BOTTOM)
+            expected.bottom = client.bottom - (5 + rows * h);
+        else if (c.style == TCS_VERTICAL)
+            expected.left = client.left + 5 + rows * w;
+        else
+            expected.right = client.right - (5 + rows * w);
+        const RECT page = tabs.PageRect();
+        EXPECT_EQ(page.left, expected.left);
+        EXPECT_EQ(page.top, expected.top);
+        EXPECT_EQ(page.right, expected.right);
+        EXPECT_EQ(page.bottom, expected.bottom);
+        tabs.DestroyWindow();
+    }
 }
 
 TEST(TabbedView, WithoutPagesHasNoListAndNoState)

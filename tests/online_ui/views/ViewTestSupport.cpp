@@ -258,6 +258,52 @@ std::wstring CEnglishUiTexts::GetTextById(int id)
     return found != texts.end() ? found->second : std::wstring();
 }
 
+namespace
+{
+void WriteBmp(const std::wstring& path, int width, int height, const void* bits)
+{
+    const int stride = (width * 3 + 3) & ~3;
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof(header);
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof(file) + sizeof(header);
+    file.bfSize = file.bfOffBits + stride * height;
+    if (FILE* out = _wfopen(path.c_str(), L"wb"))
+    {
+        std::fwrite(&file, sizeof(file), 1, out);
+        std::fwrite(&header, sizeof(header), 1, out);
+        std::fwrite(bits, 1, static_cast<std::size_t>(stride) * height, out);
+        std::fclose(out);
+    }
+}
+} // namespace
+
+std::wstring WriteBitmapFile(const wchar_t* name, int width, int height, COLORREF colour, COLORREF corner)
+{
+    wchar_t folder[MAX_PATH]{};
+    GetTempPathW(MAX_PATH, folder);
+    const std::wstring path = std::wstring(folder) + name;
+    const int stride = (width * 3 + 3) & ~3;
+    std::vector<BYTE> bits(static_cast<std::size_t>(stride) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            // Rows run bottom-up: the top-left pixel is the first of the last row.
+            const COLORREF pixel = (x == 0 && y == height - 1) ? corner : colour;
+            BYTE* at = &bits[static_cast<std::size_t>(y) * stride + x * 3];
+            at[0] = GetBValue(pixel);
+            at[1] = GetGValue(pixel);
+            at[2] = GetRValue(pixel);
+        }
+    WriteBmp(path, width, height, bits.data());
+    return path;
+}
+
 void Snapshot(const wchar_t* name)
 {
     const wchar_t* folder = _wgetenv(L"QUOLAN_SHOTS");
@@ -285,18 +331,6 @@ void Snapshot(const wchar_t* name)
         BitBlt(memory.Get(), 0, 0, width, height, screen.Get(), rect.left, rect.top, SRCCOPY);
     }
     GdiFlush();
-    const int stride = (width * 3 + 3) & ~3;
-    BITMAPFILEHEADER file{};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof(file) + sizeof(info.bmiHeader);
-    file.bfSize = file.bfOffBits + stride * height;
-    const std::wstring path = std::wstring(folder) + L"\\" + name + L".bmp";
-    if (FILE* out = _wfopen(path.c_str(), L"wb"))
-    {
-        std::fwrite(&file, sizeof(file), 1, out);
-        std::fwrite(&info.bmiHeader, sizeof(info.bmiHeader), 1, out);
-        std::fwrite(bits, 1, static_cast<std::size_t>(stride) * height, out);
-        std::fclose(out);
-    }
+    WriteBmp(std::wstring(folder) + L"\\" + name + L".bmp", width, height, bits);
 }
 } // namespace view_test

@@ -192,6 +192,9 @@ public:
     std::wstring GetTextById(int id) override;
 };
 
+// A 24-bit bitmap file in the temporary folder: the given colour with a top-left pixel of its own.
+std::wstring WriteBitmapFile(const wchar_t* name, int width, int height, COLORREF colour, COLORREF corner);
+
 // Saves the whole screen of the test display when QUOLAN_SHOTS names a folder.
 void Snapshot(const wchar_t* name);
 } // namespace view_test
