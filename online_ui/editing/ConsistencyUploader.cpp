@@ -258,7 +258,8 @@ bool CConsistencyUploaderProxy::HandleUpdateUI(int code, std::wstring_view text)
                 if (SUCCEEDED(m_userInteraction->QueryInterface(IID_PPV_ARGS(access.Out()))))
                 {
                     VARIANT_BOOL done = VARIANT_FALSE;
-                    access->ManageEditSession(2, 11, com::Bstr(message).Get(), &done);
+                    access->ManageEditSession(CEditModel::OnlineDataSet, EditSessionAction::ConsistencyFailed,
+                                              com::Bstr(message).Get(), &done);
                 }
             }
         }

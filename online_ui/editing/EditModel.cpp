@@ -21,10 +21,6 @@
 
 namespace
 {
-constexpr ViewId ZeroTrimLogPage = 1005016;
-constexpr long ZeroTrimLogParameter = 43;
-constexpr long DeviceTagParameter = 2;
-constexpr long AlarmStatusParameter = 38;
 constexpr std::size_t RecentViewsKept = 6;
 constexpr std::size_t RecentViewsLimit = 19;
 
@@ -264,7 +260,8 @@ void CEditModel::Stop()
     if (m_access)
     {
         VARIANT_BOOL done = VARIANT_FALSE;
-        m_access->ManageEditSession(m_dataSet, 1, Bstr(L"CancelConsistencyUpload").Get(), &done);
+        m_access->ManageEditSession(m_dataSet, EditSessionAction::Cancel, Bstr(L"CancelConsistencyUpload").Get(),
+                                    &done);
     }
     // Every reference to the DTM goes now: the DTM's release must not wait for this control.
     m_methodProxy.Release();
@@ -420,7 +417,7 @@ void CEditModel::OnDtmStateText(std::wstring_view state)
     if (state == L"CommunicationSet" && m_access)
     {
         VARIANT_BOOL done = VARIANT_FALSE;
-        m_access->ManageEditSession(m_dataSet, 0, Bstr(L"").Get(), &done);
+        m_access->ManageEditSession(m_dataSet, EditSessionAction::StartOnlineChecks, Bstr(L"").Get(), &done);
     }
     if (m_alarmIcon)
     {
@@ -490,7 +487,7 @@ void CEditModel::UpdateUI(int code, std::wstring_view text)
                 {
                     RefreshTagControl();
                 }
-                if (const auto id = CConversions::to_unsigned_long(text); id == AlarmStatusParameter)
+                if (const auto id = CConversions::to_unsigned_long(text); id == FixedIds::AlarmStatus)
                 {
                     UpdateAlarmIcon();
                 }
@@ -508,12 +505,12 @@ void CEditModel::UpdateUI(int code, std::wstring_view text)
         switch (code)
         {
         case 142:
-            RequestRead(DeviceTagParameter);
-            RequestRead(AlarmStatusParameter);
+            RequestRead(FixedIds::DeviceTag);
+            RequestRead(FixedIds::AlarmStatus);
             break;
         case 999:
         case 5001:
-            RequestRead(DeviceTagParameter);
+            RequestRead(FixedIds::DeviceTag);
             RefreshTagControl();
             break;
         default: break;
@@ -527,8 +524,14 @@ void CEditModel::UpdateUI(int code, std::wstring_view text)
 
 void CEditModel::RebuildUI()
 {
+    // The pane stops drawing while its views are replaced (a window of its own: the system-wide
+    // update lock would stop other applications' drawing too).
     HWND area = Controller().GetApplicationAreaWindow();
-    const bool locked = area != nullptr && LockWindowUpdate(area);
+    const bool locked = area != nullptr && IsWindowVisible(area);
+    if (locked)
+    {
+        SendMessageW(area, WM_SETREDRAW, FALSE, 0);
+    }
     try
     {
         SetupActionArea();
@@ -566,7 +569,7 @@ void CEditModel::RebuildUI()
         Controller().SetNavigationWidthRatio(0.25);
         if (m_access)
         {
-            RequestRead(DeviceTagParameter);
+            RequestRead(FixedIds::DeviceTag);
         }
     }
     catch (...)
@@ -575,7 +578,8 @@ void CEditModel::RebuildUI()
     }
     if (locked)
     {
-        LockWindowUpdate(nullptr);
+        SendMessageW(area, WM_SETREDRAW, TRUE, 0);
+        RedrawWindow(area, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
     }
 }
 
@@ -792,7 +796,7 @@ void CEditModel::OnTimer(UINT_PTR timerId)
         }
         else if (timerId == StatusTimer)
         {
-            RequestRead(AlarmStatusParameter);
+            RequestRead(FixedIds::AlarmStatus);
         }
     }
     catch (...)

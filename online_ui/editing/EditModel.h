@@ -24,6 +24,25 @@
 #include <string>
 #include <vector>
 
+// Parameters and views that the user interface knows by id.
+namespace FixedIds
+{
+constexpr long DeviceTag = 2;
+constexpr long AlarmStatus = 38; // with 35, 37 and 36 behind the alarm icon
+constexpr long ZeroTrimLog = 43; // its read brings the whole log (43 to 47)
+constexpr ViewId ZeroTrimLogPage = 1005016;
+} // namespace FixedIds
+
+// The actions of IParameterAccess::ManageEditSession that the user interface asks for.
+namespace EditSessionAction
+{
+constexpr long StartOnlineChecks = 0; // identity check and consistency upload
+constexpr long Cancel = 1;
+constexpr long ConsistencyFailed = 11;
+constexpr long PreEditActions = 12;
+constexpr long PostEditActions = 13;
+} // namespace EditSessionAction
+
 // Posted to the control by the print command; the control answers it with RequestPrint.
 constexpr UINT PrintMessage = 0x9020;
 

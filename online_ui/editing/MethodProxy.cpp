@@ -32,7 +32,9 @@ bool IsOwnCommand(int actionId)
 
 void Focus(IUIController& controller, ViewId id)
 {
-    if (IApplicationView* view = controller.FindApplicationView(id); view != nullptr && view->GetHwnd() != nullptr)
+    IApplicationView* view = controller.FindApplicationView(id);
+    // Only inside the active window: focusing an inactive frame's window would activate it.
+    if (view != nullptr && view->GetHwnd() != nullptr && GetActiveWindow() == GetAncestor(view->GetHwnd(), GA_ROOT))
     {
         SetFocus(view->GetHwnd());
     }

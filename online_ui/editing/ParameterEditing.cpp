@@ -18,15 +18,6 @@
 
 namespace
 {
-constexpr ViewId ZeroTrimLogPage = 1005016;
-constexpr long ZeroTrimLogParameter = 43;
-constexpr long DeviceTagParameter = 2;
-
-enum EditSessionAction : long
-{
-    PreEditActions = 12,
-    PostEditActions = 13,
-};
 
 // The decimal number of a tag; nothing for a tag that is no number.
 std::optional<long> ParameterIdOf(std::wstring_view tag, bool signedId)
@@ -110,7 +101,8 @@ bool CEditModel::WriteValue(CUIEventBase& event, std::wstring_view tag, std::wst
     if (!m_methodProxy.IsInMethodMode())
     {
         VARIANT_BOOL methods = VARIANT_FALSE;
-        com::Check(Access().ManageEditSession(m_dataSet, PostEditActions, com::Bstr(tag).Get(), &methods));
+        com::Check(
+            Access().ManageEditSession(m_dataSet, EditSessionAction::PostEditActions, com::Bstr(tag).Get(), &methods));
         if (methods == VARIANT_TRUE)
         {
             m_methodProxy.EnterMethodMode();
@@ -186,9 +178,9 @@ void CEditModel::RefreshActiveView(bool readAll)
     {
         return;
     }
-    if (active == ZeroTrimLogPage)
+    if (active == FixedIds::ZeroTrimLogPage)
     {
-        RequestRead(ZeroTrimLogParameter); // its reply brings the whole log
+        RequestRead(FixedIds::ZeroTrimLog); // its reply brings the whole log
         return;
     }
     const std::wstring list = view->GetListOfControls();
@@ -198,7 +190,8 @@ void CEditModel::RefreshActiveView(bool readAll)
     if (!m_methodProxy.IsInMethodMode() && !skipPreEdit)
     {
         VARIANT_BOOL methods = VARIANT_FALSE;
-        com::Check(Access().ManageEditSession(m_dataSet, PreEditActions, com::Bstr(list).Get(), &methods));
+        com::Check(
+            Access().ManageEditSession(m_dataSet, EditSessionAction::PreEditActions, com::Bstr(list).Get(), &methods));
         if (methods == VARIANT_TRUE)
         {
             m_methodProxy.EnterMethodMode();
@@ -251,7 +244,7 @@ void CEditModel::RequestListReads(std::wstring_view viewData)
     {
         RequestRead(id);
     }
-    RequestRead(DeviceTagParameter); // the device tag is read after every full read
+    RequestRead(FixedIds::DeviceTag); // the device tag is read after every full read
 }
 
 void CEditModel::StartCyclicTimer()
@@ -292,7 +285,7 @@ void CEditModel::RefreshTagControl()
     }
     long type = 0;
     com::Bstr controlData;
-    com::Check(Access().GetParameterDescription(m_dataSet, DeviceTagParameter, &type, controlData.Out()));
+    com::Check(Access().GetParameterDescription(m_dataSet, FixedIds::DeviceTag, &type, controlData.Out()));
     const XmlDocumentPtr document = LoadXmlFromString(controlData.View());
     if (!document)
     {

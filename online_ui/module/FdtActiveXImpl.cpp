@@ -196,7 +196,9 @@ bool CFdtActiveXImpl::ProcessFrameMessage(window::Message& message)
     }
     case WM_INITDIALOG:
         WireAreas();
-        message.result = TRUE;
+        // No default focus: a control that is being created takes no keyboard from the window
+        // the user works in; it gets the focus when it is activated.
+        message.result = FALSE;
         return true;
     case QueuedUpdateMessage: OnQueuedUpdateUI(); return true;
     default: return false;
@@ -253,9 +255,10 @@ HRESULT CFdtActiveXImpl::Init(BSTR invokeId, BSTR functionCall, IUnknown* dtm, V
     {
         return S_OK;
     }
-    // Nothing of the start-up may leave the COM call: a failure shows as an unbound edit model,
-    // the control stays usable and can be released.
-    const HRESULT result = com::Guard([&] {
+    // Nothing of the start-up may leave the COM call, and its failure does not fail Init: the
+    // answer is whether the control registered; a user interface that could not start shows
+    // less, and can be released as usual.
+    com::Guard([&] {
         m_invokeId.assign(invokeId != nullptr ? invokeId : L"", SysStringLen(invokeId));
         com::Ptr<IUnknown> identity;
         const HRESULT found = dtm->QueryInterface(IID_PPV_ARGS(identity.Out()));
@@ -274,7 +277,7 @@ HRESULT CFdtActiveXImpl::Init(BSTR invokeId, BSTR functionCall, IUnknown* dtm, V
         m_controller.SetProgId(m_progId);
         OnInitialize();
     });
-    return SUCCEEDED(result) ? S_OK : result;
+    return S_OK;
 }
 
 void CFdtActiveXImpl::OnInitialize()
@@ -300,7 +303,12 @@ void CFdtActiveXImpl::OnInitialize()
         {
             m_navigation.Send(TVM_SELECTITEM, TVGN_CARET, root);
         }
-        SetFocus(m_navigation.Handle());
+        // Within its own window only: focusing a window of an inactive frame would activate it and
+        // take the keyboard from whatever the user works in.
+        if (GetActiveWindow() == GetAncestor(GetWindowHandle(), GA_ROOT))
+        {
+            SetFocus(m_navigation.Handle());
+        }
     }
 }
 

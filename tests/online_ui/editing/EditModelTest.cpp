@@ -262,6 +262,29 @@ TEST_F(EditModelFixture, ClosingDuringAMethodAsksAndAnswerNoKeepsTheControlOpen)
     EXPECT_EQ(Calls(L"CloseRequest"), CallList{L"CloseRequest(invoke-1)"});
 }
 
+TEST_F(EditModelFixture, ARebuildKeepsTheShownViewAndALanguageChangeReloadsTheLayout)
+{
+    dtm->script.menuLayouts[1005004] = TwoViewLayout;
+    Start();
+    Show(1005004);
+    model.UpdateUI(130, L"");
+    EXPECT_EQ(controller.GetActiveViewId(), 1005004u);
+    EXPECT_EQ(Calls(L"GetLayoutDescription(").size(), 1u);
+    EXPECT_EQ(Calls(L"GetLayoutDescriptionForMenu"),
+              CallList{L"GetLayoutDescriptionForMenu(QuolanOnlineUI.UICtrl,2,1005004)"});
+
+    dtm->ClearCalls();
+    model.UpdateUI(1, L"<DTMInfo state='Online'/>");
+    EXPECT_TRUE(model.IsOnline());
+    EXPECT_TRUE(Calls(L"GetLayoutDescription(").empty());
+    EXPECT_FALSE(Calls(L"GetViewDataOfControls").empty()) << "a new state refreshes the page";
+    model.UpdateUI(1, L"<DTMInfo languageChanged='1'/>");
+    EXPECT_EQ(Calls(L"GetLayoutDescription(").size(), 1u);
+    model.UpdateUI(1, L"<DTMInfo state='CommunicationSet'/>");
+    EXPECT_FALSE(model.IsOnline());
+    EXPECT_EQ(Calls(L"EditSession(2,0"), CallList{L"EditSession(2,0,)"}) << "the DTM starts its checks";
+}
+
 TEST_F(EditModelFixture, NearTheHandleLimitOnlyTheSixMostRecentViewsSurvive)
 {
     Start();

@@ -82,6 +82,40 @@ HWND FindChildWithText(HWND parent, std::wstring_view text)
     return search.found;
 }
 
+struct ClassSearch
+{
+    std::wstring_view name;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchClass(HWND window, LPARAM data)
+{
+    auto& search = *reinterpret_cast<ClassSearch*>(data);
+    wchar_t buffer[64]{};
+    GetClassNameW(window, buffer, 64);
+    if (search.name == buffer)
+    {
+        search.found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND FindChildOfClass(HWND parent, std::wstring_view name)
+{
+    ClassSearch search{name};
+    EnumChildWindows(parent, MatchClass, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+RECT RectIn(HWND window, HWND parent)
+{
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
 struct ControlFixture : testing::Test
 {
     com::Ptr<CScriptedDtm> dtm = com::Make<CScriptedDtm>();
@@ -121,6 +155,63 @@ TEST_F(ControlFixture, TheFrameOpensTheControlInPlaceAndItRegistersWithTheDataLo
     EXPECT_EQ(dtm->CallsOf(L"Unregister"), CallList{L"Unregister(invoke-1,true)"});
     EXPECT_EQ(host.Close(), 0u);
     EXPECT_FALSE(IsWindow(control));
+}
+
+TEST_F(ControlFixture, TheAreasFollowAResizeOfTheFrame)
+{
+    ASSERT_TRUE(Open());
+    for (const SIZE size : {SIZE{700, 500}, SIZE{1000, 760}})
+    {
+        host.Resize(size);
+        Settle();
+        HWND control = host.ControlWindow();
+        RECT client{};
+        GetClientRect(control, &client);
+        EXPECT_EQ(client.right, size.cx);
+        EXPECT_EQ(client.bottom, size.cy);
+        HWND status = FindChildOfClass(control, STATUSCLASSNAMEW);
+        HWND tree = FindChildOfClass(control, WC_TREEVIEWW);
+        ASSERT_NE(status, nullptr);
+        ASSERT_NE(tree, nullptr);
+        const RECT bar = RectIn(status, control);
+        EXPECT_EQ(bar.bottom, size.cy);
+        EXPECT_EQ(bar.right - bar.left, size.cx);
+        const RECT splitter = RectIn(GetParent(tree), control);
+        EXPECT_EQ(splitter.right - splitter.left, size.cx);
+        EXPECT_LE(splitter.bottom, bar.top);
+        EXPECT_GT(splitter.bottom - splitter.top, size.cy / 2) << "the pages get the most of the height";
+    }
+}
+
+TEST_F(ControlFixture, ToolbarCommandsHideTheTreePrintAndRefresh)
+{
+    ASSERT_TRUE(Open());
+    HWND control = host.ControlWindow();
+    HWND toolbar = FindChildOfClass(control, TOOLBARCLASSNAMEW);
+    HWND tree = FindChildOfClass(control, WC_TREEVIEWW);
+    ASSERT_NE(toolbar, nullptr);
+    const auto shown = [&] { return (GetWindowLongW(tree, GWL_STYLE) & WS_VISIBLE) != 0; };
+    // A click toggles the check state first, then the command arrives.
+    const auto click = [&](int command, bool checkedAfter) {
+        if (SendMessageW(toolbar, TB_ISBUTTONCHECKED, command, 0) != checkedAfter)
+        {
+            SendMessageW(toolbar, TB_CHECKBUTTON, command, checkedAfter);
+        }
+        SendMessageW(control, WM_COMMAND, MAKEWPARAM(command, 0), reinterpret_cast<LPARAM>(toolbar));
+        Settle();
+    };
+    EXPECT_NE(SendMessageW(toolbar, TB_ISBUTTONCHECKED, 10, 0), 0) << "checked while the tree is shown";
+    EXPECT_TRUE(shown());
+    click(10, false);
+    EXPECT_FALSE(shown()) << "the first click hides the tree";
+    click(10, true);
+    EXPECT_TRUE(shown());
+
+    dtm->ClearCalls();
+    click(11, false);
+    EXPECT_EQ(dtm->CallsOf(L"SetItem"), CallList{L"SetItem(PrintRequest,int:3)"});
+    click(13, false);
+    EXPECT_FALSE(dtm->CallsOf(L"GetViewDataOfControls").empty());
 }
 
 TEST_F(ControlFixture, AFunctionCallWithoutItsSchemaBindsNothing)

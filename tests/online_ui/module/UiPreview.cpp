@@ -1,6 +1,7 @@
 // Opens the registered control over the scripted DTM in a visible frame window and keeps it
 // for the given number of seconds, so that its windows can be looked at (a developer's tool, not
-// a test): ui_preview.exe [seconds] [tree item to select, in visible order from 0]
+// a test): ui_preview.exe [seconds] [tree item to select, in visible order from 0] [checks]
+// With "checks" the DTM asks for the start-up checks, so the loading page stays.
 #include "ScriptedDtm.h"
 
 #include "harness/frame/ControlHost.h"
@@ -16,7 +17,9 @@ constexpr wchar_t Layout[] =
     L"<UILayoutDescription><NavigationArea>"
     L"<Entry label='Device' assignedApplicationViewId='1005003' tag='RootItem'>"
     L"<Entry label='Basic setup' assignedApplicationViewId='1005004'/>"
-    L"<Entry label='Device status' assignedApplicationViewId='1005014'/></Entry></NavigationArea>"
+    L"<Entry label='Device status' assignedApplicationViewId='1005014'/>"
+    L"<Entry label='Two columns' assignedApplicationViewId='7001'/>"
+    L"<Entry label='Tabs' assignedApplicationViewId='7002'/></Entry></NavigationArea>"
     L"<ApplicationArea>"
     L"<GenericView viewId='1005003' layoutManager='SingleColumnLayout'>"
     L"<FdtTextControl controlId='1' label='Tag' tag='2'/>"
@@ -27,6 +30,18 @@ constexpr wchar_t Layout[] =
     L"<FdtComboBoxControl controlId='5' label='PV unit' tag='7'/></GenericView>"
     L"<GenericView viewId='1005014' layoutManager='SingleColumnLayout'>"
     L"<FdtTextControl controlId='6' label='Status' tag='38'/></GenericView>"
+    L"<GenericView viewId='7001' layoutManager='DoubleColumnLayout' verticalDivider='1'>"
+    L"<FdtTextControl controlId='7' label='Tag' tag='2'><Location column='0'/></FdtTextControl>"
+    L"<FdtTextControl controlId='8' label='Descriptor' tag='3'><Location column='0'/></FdtTextControl>"
+    L"<FdtNumericControl controlId='9' label='Damping' unit='s' tag='5'><Location column='1'/></FdtNumericControl>"
+    L"<FdtNumericControl controlId='10' label='Upper sensor limit' unit='bar' tag='6'><Location column='1'/>"
+    L"</FdtNumericControl></GenericView>"
+    L"<TabbedContainer viewId='7002'>"
+    L"<GenericView viewId='7003' label='Output' layoutManager='SingleColumnLayout'>"
+    L"<FdtNumericControl controlId='11' label='Damping' unit='s' tag='5'/></GenericView>"
+    L"<GenericView viewId='7004' label='Sensor' layoutManager='SingleColumnLayout'>"
+    L"<FdtNumericControl controlId='12' label='Upper sensor limit' unit='bar' tag='6'/></GenericView>"
+    L"</TabbedContainer>"
     L"</ApplicationArea></UILayoutDescription>";
 constexpr wchar_t ViewData[] =
     L"<ViewData><ControlData tag='2' parameterID='2' value='PT-101' handling='ParameterHandlingBoth' enabled='1'/>"
@@ -75,6 +90,7 @@ int main(int argc, char** argv)
 {
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
     const int item = argc > 2 ? std::atoi(argv[2]) : 0;
+    const bool checks = argc > 3 && std::string_view(argv[3]) == "checks";
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     {
         com::Ptr<CScriptedDtm> dtm = com::Make<CScriptedDtm>();
@@ -88,6 +104,11 @@ int main(int argc, char** argv)
         dtm->script.texts = {{L"BUTTON_LABEL_HELP", L"Help"},
                              {L"BUTTON_LABEL_CLOSE", L"Close"},
                              {L"TOOLBAR_SHOW_NAV_TREE", L"Show or hide the navigation tree"}};
+        if (checks)
+        {
+            dtm->script.items.erase(L"IsIdentityCheckNeeded");
+            dtm->script.texts[L"ONLINE_CONSISTENCY_LOADING"] = L"Reading the device parameters...";
+        }
         CControlHost host({900, 650}, true);
         host.Open(dtm->Unknown(), FunctionCall, L"preview");
         Pump(500);

@@ -3,6 +3,8 @@
 #include "online_ui/shell/ShellText.h"
 #include "online_ui/shell/XmlHelpers.h"
 
+#include "platform/window/Window.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -88,5 +90,56 @@ TEST(MessageHooks, TheTabHookLivesWhileAnOwnerHasAWindowAndTheRelayHookWhileCoun
     EXPECT_FALSE(IsTooltipRelayHookInstalled());
     EXPECT_FALSE(UnregisterRelayTooltip(window)) << "the last release empties the registry";
     DestroyWindow(window);
+}
+// Records the messages that the relay hook hands it.
+class RecordingTooltip final : public window::Window
+{
+public:
+    std::vector<HWND> relayed;
+
+protected:
+    bool ProcessMessage(window::Message& message) override
+    {
+        if (message.id == TTM_RELAYEVENT)
+        {
+            relayed.push_back(reinterpret_cast<const MSG*>(message.lParam)->hwnd);
+            return true;
+        }
+        return false;
+    }
+};
+
+void PumpPosted()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+    {
+        DispatchMessageW(&message);
+    }
+}
+
+TEST(MessageHooks, MouseMessagesOverAnOwnersDescendantsReachItsTooltip)
+{
+    RecordingTooltip tooltip;
+    window::ContainedWindow owner([](window::Message&) { return false; });
+    window::ContainedWindow child([](window::Message&) { return false; });
+    window::ContainedWindow outsider([](window::Message&) { return false; });
+    ASSERT_NE(tooltip.Create(nullptr, RECT{0, 0, 10, 10}, WS_POPUP), nullptr);
+    ASSERT_NE(owner.Create(nullptr, RECT{0, 0, 100, 100}, WS_POPUP), nullptr);
+    ASSERT_NE(child.Create(owner.Handle(), RECT{0, 0, 20, 20}, WS_CHILD), nullptr);
+    ASSERT_NE(outsider.Create(nullptr, RECT{0, 0, 20, 20}, WS_POPUP), nullptr);
+    InstallTooltipRelayHook();
+    ASSERT_TRUE(RegisterRelayTooltip(owner.Handle(), tooltip.Handle()));
+    child.Post(WM_MOUSEMOVE, 0, MAKELPARAM(3, 4));
+    owner.Post(WM_MOUSEMOVE, 0, MAKELPARAM(3, 4));
+    outsider.Post(WM_MOUSEMOVE, 0, MAKELPARAM(3, 4));
+    child.Post(WM_KEYDOWN, VK_TAB, 0);
+    PumpPosted();
+    EXPECT_EQ(tooltip.relayed, std::vector<HWND>{child.Handle()}) << "the owner's own window does not count";
+    EXPECT_TRUE(UnregisterRelayTooltip(tooltip.Handle()));
+    child.Post(WM_MOUSEMOVE, 0, MAKELPARAM(3, 4));
+    PumpPosted();
+    EXPECT_EQ(tooltip.relayed.size(), 1u);
+    ReleaseTooltipRelayHook();
 }
 } // namespace
