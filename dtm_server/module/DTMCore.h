@@ -6,7 +6,7 @@
 // reference: a created object therefore holds itself until the decoupled release that follows
 // IDtm::PrepareToRelease drops that reference. Destruction terminates the base (a second
 // Terminate then only writes its log record).
-#include "fdt/base/DTMBase.h"
+#include "dtm_server/core/DTMCoreImpl.h"
 #include "platform/com/Dispatch.h"
 #include "platform/com/Object.h"
 
@@ -18,13 +18,6 @@ namespace dtm
 {
 using FdtLibrary = com::RegisteredTypeLib<&LIBID_Fdt100, 1, 20100>;
 using OwnLibrary = com::ModuleTypeLib<1>;
-
-// The DTM base, naming the class whose data sets it persists.
-class CDTMCoreBase final : public CDTMBase
-{
-public:
-    CLSID Callback_GetClassID() override { return CLSID_DTMCore; }
-};
 
 // IDtm comes first among the bases so that IDispatch is answered with it.
 class CDTMCore final : public com::Object<CDTMCore, com::Dual<IDtm, FdtLibrary>, com::Dual<IDTMCore, OwnLibrary>,
@@ -65,6 +58,6 @@ public:
     STDMETHODIMP InitNew() override;
 
 private:
-    CDTMCoreBase m_base;
+    CDTMCoreImpl m_base;
 };
 } // namespace dtm
