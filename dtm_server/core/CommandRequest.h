@@ -52,8 +52,8 @@ public:
     // An edit-session request; `dataSetId` 0 or 2 is the online data set, 1 the offline one.
     CommandRequest(ECommandRequestKind kind, std::int32_t dataSetId, std::int32_t subKind, std::wstring data,
                    std::wstring requesterKey, std::wstring uiKey)
-        : m_kind(kind), m_data(std::move(data)), m_dataSetId(dataSetId), m_subKind(subKind),
-          m_uiKey(std::move(uiKey)), m_requesterKey(std::move(requesterKey))
+        : m_kind(kind), m_data(std::move(data)), m_dataSetId(dataSetId), m_subKind(subKind), m_uiKey(std::move(uiKey)),
+          m_requesterKey(std::move(requesterKey))
     {}
 
     // Signals the event when the request goes, whether it ran or was removed unrun: a waiting

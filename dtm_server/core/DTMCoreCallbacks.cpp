@@ -68,8 +68,8 @@ void SetUnsigned(VARIANT& value, std::uint32_t number)
 
 void CDTMCoreImpl::LoadLanguage(const std::wstring& languageId)
 {
-    GetLanguageSupport().SetLanguageFromFile(CombinePath(GetOwnModuleDirectory(), L".\\NLS\\Language.xml"),
-                                             languageId, true);
+    GetLanguageSupport().SetLanguageFromFile(CombinePath(GetOwnModuleDirectory(), L".\\NLS\\Language.xml"), languageId,
+                                             true);
 }
 
 void CDTMCoreImpl::Callback_SetLanguage(const std::wstring& languageId)
@@ -162,8 +162,8 @@ void CDTMCoreImpl::Callback_UpdateFunctions(XmlDocumentPtr document, EOperationP
     if (const XmlNodePtr printLayout =
             SelectNode(*document.Get(), L"//Function[@functionId='" + std::to_wstring(PrintLayoutFunction) + L"']"))
         CXMLUtilities::RemoveXMLElement(printLayout.Get());
-    if (const XmlNodePtr online = SelectNode(
-            *document.Get(), L"//StandardFunction[@functionId='" + std::to_wstring(OnlineParameterizeFunction) + L"']"))
+    if (const XmlNodePtr online = SelectNode(*document.Get(), L"//StandardFunction[@functionId='" +
+                                                                  std::to_wstring(OnlineParameterizeFunction) + L"']"))
         CXMLUtilities::SetAttributeValue(online.Get(), L".", L"printableStandardFunction",
                                          m_methodRunning ? L"0" : L"1");
 }
@@ -206,9 +206,8 @@ void CDTMCoreImpl::Callback_GetItem(const std::wstring& name, VARIANT& value)
     else if (name == L"DTMVersion")
     {
         const XmlNodePtr information = m_branding.GetDTMInformation();
-        SetText(value, information ? CXMLUtilities::GetAttributeValue(information.Get(),
-                                                                      L"./DtmInfo/fdt:VersionInformation",
-                                                                      L"version", false)
+        SetText(value, information ? CXMLUtilities::GetAttributeValue(
+                                         information.Get(), L"./DtmInfo/fdt:VersionInformation", L"version", false)
                                    : std::wstring());
     }
     else if (name == L"IsIdentityCheckNeeded")

@@ -19,8 +19,8 @@ HRESULT CDTMCoreImpl::_GetDocumentation(BSTR functionCall, BSTR* documentation)
     try
     {
         VerifyCondition(EDTMCondition::DtmDocumentation);
-        const std::wstring call = functionCall != nullptr ? std::wstring(functionCall, SysStringLen(functionCall))
-                                                          : std::wstring();
+        const std::wstring call =
+            functionCall != nullptr ? std::wstring(functionCall, SysStringLen(functionCall)) : std::wstring();
         const XmlDocumentPtr document = GetXMLLoader().LoadFromString(call, true, g_FdtNamespaceManager);
         const std::wstring functionId =
             CXMLUtilities::GetAttributeValue(document.Get(), L"//FDTFunctionCall", L"func:functionId", true);

@@ -10,7 +10,7 @@ struct CDTMSettings
     std::wstring logLevel;
     std::wstring logFileName;
     std::wstring truncate;
-    std::uint32_t cyclicInterval = 10000; // ms
+    std::uint32_t cyclicInterval = 10000;    // ms
     std::uint32_t statusUpdateCycle = 10000; // ms, 5000 to 60000
     bool dispatchMessagesWhileWaiting = false;
     std::uint32_t communicationRetries = 10;
