@@ -1,6 +1,6 @@
 #include "dtm_server/module/Registration.h"
 
-#include "dtm_server/module/DTMCore.h"
+#include "dtm_server/module/ProductFamily.h"
 #include "platform/com/Guard.h"
 #include "platform/com/Module.h"
 

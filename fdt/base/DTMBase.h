@@ -30,6 +30,7 @@
 
 class CDTMBaseImpl;
 class CDeviceType;
+class CXMLLoader;
 class CDTMStateMachine;
 class CFunctionManager;
 class CPersistenceManager;
@@ -74,6 +75,44 @@ public:
     HRESULT _ReleaseCommunication(VARIANT_BOOL* result);
     HRESULT _PrepareToDelete(VARIANT_BOOL* result);
     HRESULT _SetLanguage(long languageId, VARIANT_BOOL* result);
+
+    HRESULT _GetFunctions(BSTR operationPhase, BSTR* functions);
+    HRESULT _InvokeFunctionRequest(BSTR invokeId, BSTR functionCall, VARIANT_BOOL* accepted);
+    // Only VARIANT_TRUE enables; any other value, 1 included, disables.
+    HRESULT _PrivateDialogEnabled(VARIANT_BOOL enabled, VARIANT_BOOL* accepted);
+
+    // IDtmInformation, IDtmParameter, IDtmChannel, IDtmActiveXInformation, IDtmInformation2.
+    // The parameter paths are not read: the whole document goes each way.
+    HRESULT _GetInformation(BSTR* information);
+    HRESULT _GetParameters(BSTR parameterPath, BSTR* parameters);
+    HRESULT _SetParameters(BSTR parameterPath, BSTR parameters, VARIANT_BOOL* accepted);
+    // The satellite's channel dictionary, one reference for the caller; null when refused.
+    HRESULT _GetChannels(IDispatch** channels);
+    HRESULT _GetActiveXGuid(BSTR functionCall, BSTR* classId);
+    HRESULT _GetActiveXProgId(BSTR functionCall, BSTR* progId);
+    HRESULT _GetDeviceIdentificationInformation(BSTR deviceType, BSTR protocolId, BSTR* identification);
+
+    // The information document as the device family supplies or fills it, built anew each call.
+    std::wstring GetInformationXml();
+
+    // IDTMBaseServices, for the online user interfaces: no state check. After Terminate each
+    // answers E_FAIL with its out values preset and does nothing.
+    HRESULT _CloseRequest(BSTR invokeId);
+    HRESULT _TranslateText(BSTR key, BSTR* text);
+    HRESULT _LockDataSet(VARIANT_BOOL* locked);
+    HRESULT _UnlockDataSet(VARIANT_BOOL* unlocked);
+    HRESULT _GetVersionInfo(BSTR* version);
+    HRESULT _GetDTMInfo(BSTR* document);
+    HRESULT _GetItem(BSTR name, VARIANT* value);
+    HRESULT _SetItem(BSTR name, VARIANT value, VARIANT_BOOL* accepted);
+    // The control reference is borrowed for the call.
+    HRESULT _RegisterActiveXControl(BSTR progId, BSTR invokeId, IDtmActiveXControl* control, VARIANT_BOOL lockDataSet,
+                                    VARIANT_BOOL* result);
+    HRESULT _UnregisterActiveXControl(BSTR invokeId, VARIANT_BOOL unlockDataSet, VARIANT_BOOL* result);
+
+    // The loader that validates the documents going out and coming in: the process-wide one
+    // unless a test hands in a substitute, which must outlive this object.
+    void UseXMLLoader(CXMLLoader& loader) { m_loader = &loader; }
 
     // IFdtEvents: accepted in every state.
     HRESULT _OnChildParameterChanged(BSTR systemTag);
@@ -193,6 +232,21 @@ protected:
     bool IsLive() const { return m_impl != nullptr && !m_terminated; }
 
 private:
+    enum class EOutgoingDocument
+    {
+        Information,
+        Parameter,
+        Functions,
+    };
+    // A document that does not validate is rewritten by the FDT-version filter and validated
+    // once more; 526 when it still fails, with the rewritten text left in `document`.
+    void CheckOutgoingDocument(EOutgoingDocument kind, std::wstring& document, std::string_view function);
+    CXMLLoader& Loader() const;
+    // A text entry: the out text is preset empty and receives whatever `body` left in the text,
+    // also after a failure; so does the level-5 record `answerRecord` when one is named.
+    HRESULT TextEntry(EDTMCondition condition, std::string_view function, BSTR* out,
+                      const std::function<void(std::wstring&)>& body, std::wstring_view answerRecord = {});
+
     // The entry record: level 5, context the tag, source the function text in DTMBase.
     void LogEntry(std::string_view function, std::wstring_view message = {}) const;
     // Runs body; what escapes it is logged at level 1 with the tag as context. True when body
@@ -209,4 +263,5 @@ private:
     bool m_terminated = false;
     com::Ptr<IDtm> m_self;                    // the DTM's own IDtm until the decoupled release
     CMessageDecoupler* m_decoupler = nullptr; // deletes itself with its window; null once gone
+    CXMLLoader* m_loader = nullptr;           // null: the process-wide loader
 };

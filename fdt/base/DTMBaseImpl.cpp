@@ -93,6 +93,7 @@ void CDTMBaseImpl::Initialize(IDTMBaseCallback* callback, HMODULE module, CMessa
     m_counted = true;
     m_decoupler = decoupler;
     m_callback = callback;
+    m_linkedDTMs.SetContainerServices(this);
 
     SelfRegistration(module);
     m_channelDictionary.Reset();
@@ -106,6 +107,8 @@ void CDTMBaseImpl::Initialize(IDTMBaseCallback* callback, HMODULE module, CMessa
     m_parameterDocument.Initialize(this, {});
     m_functionManager.Initialize(this, this, &m_uiManager, callback);
     m_uiManager.Initialize(*this, *this);
+    m_onlineStateObserver.Initialize(m_stateMachine.GetStateTracker(), *this, *this,
+                                     [this](int code, const std::wstring& text) { m_uiManager.NotifyAll(code, text); });
     m_versionExtender = std::make_unique<CFdtVersionExtender_1_2>(this);
 }
 
@@ -139,6 +142,7 @@ void CDTMBaseImpl::SelfRegistration(HMODULE module)
 void CDTMBaseImpl::Terminate()
 {
     Record(ELogLevel::LOG_LEVEL_LIBRARY_TRACE, {}, {}, std::source_location::current());
+    m_onlineStateObserver.Detach();
     SetContainer(nullptr);
     m_stateMachine.GetStateTracker().Clear();
 

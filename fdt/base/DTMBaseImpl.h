@@ -10,8 +10,10 @@
 // DTM's worker threads; their flags are atomic and their texts sit under a private lock that is
 // never held across a call into the frame.
 #include "fdt/base/DTMStateMachine.h"
+#include "fdt/base/OnlineStateObserver.h"
 #include "fdt/base/PersistenceManager.h"
 #include "fdt/base/UIManager.h"
+#include "fdt/channels/LinkedDTMList.h"
 #include "fdt/documents/DTMParameterDocument.h"
 #include "fdt/documents/DeviceType.h"
 #include "fdt/documents/FdtVersionExtender.h"
@@ -89,6 +91,7 @@ public:
     CPersistenceManager& GetPersistenceManager() { return m_persistence; }
     CDeviceType& GetDeviceType() { return m_deviceType; }
     CDTMParameterDocumentImpl& GetParameterDocument() { return m_parameterDocument; }
+    CLinkedDTMList& GetLinkedDTMList() { return m_linkedDTMs; }
 
     // A new reference; null before Initialize and after Terminate.
     Microsoft::WRL::ComPtr<IChannelDictionary> GetChannelDictionary() const;
@@ -225,6 +228,9 @@ private:
     CDTMStateMachine m_stateMachine;
     CUIManager m_uiManager;
     CUserInfo m_userInfo;
+    CLinkedDTMListImpl m_linkedDTMs;
+    // After the UI manager, which its notifications reach.
+    COnlineStateObserver m_onlineStateObserver;
     Microsoft::WRL::ComPtr<IChannelDictionary> m_channelDictionary;
     IDTMBaseCallback* m_callback = nullptr;
     CMessageDecoupler* m_decoupler = nullptr;
