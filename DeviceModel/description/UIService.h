@@ -23,13 +23,30 @@ class IDocumentationService;
 class IDTMNotification;
 class IMethodOperations;
 
-// Receives the audit-trail records of the values the user sets.
+// The device model's front to the frame's audit trail (the device model's services implement
+// it). Events go out only inside a transaction: StartTransaction, events, StopTransaction. No
+// operation throws; failures are logged and the event is lost.
 class IAuditService
 {
 public:
     virtual ~IAuditService() = default;
+    virtual void Start() = 0;
+    virtual void Stop() = 0;
+    virtual bool IsStarted() const = 0;
+    // True when the frame opened (closed) the transaction.
+    virtual bool StartTransaction() = 0;
+    virtual bool StopTransaction() = 0;
     // With `cache` the event waits until the edit is committed or discarded.
     virtual void LogEvent(const std::wstring& eventXml, bool cache) = 0;
+    virtual void LogStandardEvent(const std::wstring& eventXml) = 0;
+    // Inside an open transaction; the cache is empty afterwards either way.
+    virtual void CommitCachedEvents() = 0;
+    virtual void DiscardCachedEvents() = 0;
+    // The cached variable events of one parameter (by name), after its online write: sent in a
+    // transaction of their own (true when that transaction opened), or dropped when the write
+    // was cancelled or refused. Other cached events stay.
+    virtual bool CommitCachedEvents(const std::wstring& parameterName) = 0;
+    virtual void DiscardCachedEvents(const std::wstring& parameterName) = 0;
 };
 
 enum EDataSet : int

@@ -16,7 +16,17 @@ namespace
 class CRecordingAudit final : public IAuditService
 {
 public:
+    void Start() override {}
+    void Stop() override {}
+    bool IsStarted() const override { return true; }
+    bool StartTransaction() override { return true; }
+    bool StopTransaction() override { return true; }
     void LogEvent(const std::wstring& eventXml, bool cache) override { events.emplace_back(eventXml, cache); }
+    void LogStandardEvent(const std::wstring& eventXml) override { events.emplace_back(eventXml, false); }
+    void CommitCachedEvents() override {}
+    void DiscardCachedEvents() override {}
+    bool CommitCachedEvents(const std::wstring&) override { return true; }
+    void DiscardCachedEvents(const std::wstring&) override {}
     std::vector<std::pair<std::wstring, bool>> events;
 };
 
