@@ -25,6 +25,8 @@ public:
     const std::wstring& GetErrorText() const { return m_errorText; }
 
 protected:
+    IHartTransport& GetAccess() const { return m_access; }
+    void SetErrorText(std::wstring text) { m_errorText = std::move(text); }
     // The command-0 reply data as hexadecimal text.
     virtual std::wstring PerformDataExchange();
     virtual bool CompareIdentification(const std::wstring& reply);

@@ -1,0 +1,29 @@
+#pragma once
+// The family's identification: opens the device connection when it is not open, then identifies
+// the connected device by command 0; a connection failure is reported in its own words.
+//
+// Threads: the DTM core's identity check. The device access is taken for at most 10 s to test
+// and reopen the connection, released, and taken again by the identification itself.
+#include "DeviceModel/commands/IdentificationService.h"
+
+class IDeviceModel;
+class IDTMNotification;
+
+class CQuolanIdentificationService final : public CHARTIdentificationService
+{
+public:
+    static constexpr DWORD AccessTimeout = 10000;
+
+    // All borrowed.
+    CQuolanIdentificationService(IDeviceModel* deviceModel, IDTMNotification* notification, IHartTransport& access);
+
+    // Never throws: false with the text of "CANNOT_CONNECT_TO_DEVICE" and one error record on
+    // any failure; false with the base's mismatch text for another device type.
+    bool IsExpectedDeviceTypeConnected() override;
+    // Opens the connection when it is not open; true when the device access was held.
+    bool EnsureConnected();
+
+private:
+    IDeviceModel* m_deviceModel;
+    IDTMNotification* m_notification;
+};
