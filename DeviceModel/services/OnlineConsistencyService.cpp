@@ -14,6 +14,14 @@ COnlineConsistencyService::COnlineConsistencyService(ICommunication& communicati
     : m_communication(communication), m_dtmBase(libraries.dtmBase), m_notifier(libraries.notifier), m_online(online)
 {}
 
+void COnlineConsistencyService::InvalidateOnlineDataSet()
+{
+    m_consistent = false;
+    // What the optimizer holds as read belonged to the device as it was.
+    if (ICommunicationOptimizer* optimizer = m_communication.GetCommunicationOptimizer())
+        optimizer->Clear();
+}
+
 void COnlineConsistencyService::Abort()
 {
     std::lock_guard hold(m_lock);
@@ -27,7 +35,10 @@ bool COnlineConsistencyService::CreateConsistentOnlineDataSet()
     try
     {
         SignalStart();
-        m_readList = m_readMode == 0 ? m_online.GetParametersWithUpdaters() : m_online.GetReadableParameters();
+        // A consistent data set has nothing to read: a repeated request sends nothing.
+        m_readList.clear();
+        if (!m_consistent)
+            m_readList = m_readMode == 0 ? m_online.GetParametersWithUpdaters() : m_online.GetReadableParameters();
         const bool allRead = ReadSelectedParameters();
         {
             CParameterLockHold hold(m_online.GetLock());

@@ -24,7 +24,10 @@ class IOnlineConsistencyService
 {
 public:
     virtual ~IOnlineConsistencyService() = default;
-    // True when every selected parameter was read; false on an abort or any failure.
+    // True when every selected parameter was read; false on an abort or any failure. A data set
+    // that is consistent already reads nothing. A device that refuses some values leaves them not
+    // available and answers false, but the data set counts as consistent: the refusal does not
+    // start the run again.
     virtual bool CreateConsistentOnlineDataSet() = 0;
     virtual bool IsOnlineDataSetConsistent() const = 0;
     virtual void InvalidateOnlineDataSet() = 0;
@@ -45,7 +48,8 @@ public:
 
     bool CreateConsistentOnlineDataSet() override;
     bool IsOnlineDataSetConsistent() const override { return m_consistent; }
-    void InvalidateOnlineDataSet() override { m_consistent = false; }
+    // Also forgets what the communication optimizer holds as read.
+    void InvalidateOnlineDataSet() override;
     void SetOnlineDataSetConsistent() override { m_consistent = true; }
     void Abort() override;
     int GetReadMode() const override { return m_readMode; }

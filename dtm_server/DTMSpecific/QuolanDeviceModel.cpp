@@ -5,6 +5,8 @@
 #include "DeviceModel/methods/Operations.h"
 #include "dtm_server/DTMSpecific/CommandTable.h"
 #include "dtm_server/DTMSpecific/FamilyIds.h"
+#include "dtm_server/DTMSpecific/MenuInitializer.h"
+#include "dtm_server/DTMSpecific/MethodInitializer.h"
 #include "dtm_server/DTMSpecific/ParameterTable.h"
 #include "dtm_server/DTMSpecific/QuolanIdentificationService.h"
 #include "dtm_server/DTMSpecific/ServiceSettings.h"
@@ -13,8 +15,7 @@
 
 namespace
 {
-// A generated body of the family that is not an initializer of the device model's family of its
-// own, run through the device model's interface.
+// A generated body of the family, run through the device model's initializer interface.
 template <typename Body>
 class CInitializerOf final : public IInitializer
 {
@@ -88,14 +89,14 @@ std::unique_ptr<IInitializer> CQuolanDeviceModel::CreateCommunicationServiceInit
     return std::make_unique<CCommunicationServiceInitializer>(upload, download);
 }
 
-std::unique_ptr<IInitializer> CQuolanDeviceModel::CreateMethodInitializer(CHARTMethodEnvironment&)
+std::unique_ptr<IInitializer> CQuolanDeviceModel::CreateMethodInitializer(CHARTMethodEnvironment& environment)
 {
-    return nullptr;
+    return std::make_unique<CInitializerOf<CMethodInitializer>>(&environment);
 }
 
-std::unique_ptr<IInitializer> CQuolanDeviceModel::CreateMenuInitializer(IMenuBuilder&)
+std::unique_ptr<IInitializer> CQuolanDeviceModel::CreateMenuInitializer(IMenuBuilder& builder)
 {
-    return nullptr;
+    return std::make_unique<CInitializerOf<CMenuInitializer>>(&builder);
 }
 
 std::unique_ptr<IInitializer> CQuolanDeviceModel::CreateServicesInitializer()

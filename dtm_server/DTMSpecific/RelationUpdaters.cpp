@@ -117,20 +117,14 @@ std::unique_ptr<CUpdaterBase> CFamilyUpdaterFactory::CreateUpdater(EFamilyUpdate
 {
     switch (kind)
     {
-    case EFamilyUpdater::AnalogAlarmCode:
-        return std::make_unique<CUpdater_analog_alarm_code>(&memory, operations);
+    case EFamilyUpdater::AnalogAlarmCode: return std::make_unique<CUpdater_analog_alarm_code>(&memory, operations);
     case EFamilyUpdater::InputTransferFunction:
         return std::make_unique<CUpdater_input_transfer_function>(&memory, operations);
-    case EFamilyUpdater::CutoffMode:
-        return std::make_unique<CUpdater_cutoff_mode>(&memory, operations);
-    case EFamilyUpdater::DisplayType:
-        return std::make_unique<CUpdater_display_type>(&memory, operations);
-    case EFamilyUpdater::TypeCode:
-        return std::make_unique<CUpdater_type_code>(&memory, operations);
-    case EFamilyUpdater::ZeroCorrect:
-        return std::make_unique<CUpdater_zero_correct>(&memory, operations, position);
-    case EFamilyUpdater::None:
-        break;
+    case EFamilyUpdater::CutoffMode: return std::make_unique<CUpdater_cutoff_mode>(&memory, operations);
+    case EFamilyUpdater::DisplayType: return std::make_unique<CUpdater_display_type>(&memory, operations);
+    case EFamilyUpdater::TypeCode: return std::make_unique<CUpdater_type_code>(&memory, operations);
+    case EFamilyUpdater::ZeroCorrect: return std::make_unique<CUpdater_zero_correct>(&memory, operations, position);
+    case EFamilyUpdater::None: break;
     }
     return nullptr;
 }

@@ -18,15 +18,44 @@ namespace
 // 13, 12, 16, and 3 for sensor2_units, which the download writes: without it an upload followed
 // by a download would reset the second unit.
 constexpr std::array<std::int32_t, 19> uploadList{
-    InputTransferFunction, CutoffMode, DisplayType, TypeCode, SensorValue, SensorUnits, InputPercentRange,
-    Height, OutLowerLimit, ConfDeType, ConfBoType, VDeviceSpecificStatusFunctionCheck, StatusRecordFunctionCheck,
-    ZeroCorrect1, ManufacturerId, Tag, Message, FinalAssemblyNumber, Sensor2Units,
+    InputTransferFunction,
+    CutoffMode,
+    DisplayType,
+    TypeCode,
+    SensorValue,
+    SensorUnits,
+    InputPercentRange,
+    Height,
+    OutLowerLimit,
+    ConfDeType,
+    ConfBoType,
+    VDeviceSpecificStatusFunctionCheck,
+    StatusRecordFunctionCheck,
+    ZeroCorrect1,
+    ManufacturerId,
+    Tag,
+    Message,
+    FinalAssemblyNumber,
+    Sensor2Units,
 };
 
 // Write commands, by position: 44, 34, 47, 35, 35, 53, 177, 181, 179, 183, 185, 187, 6, 18, 17, 19.
 constexpr std::array<std::int32_t, 16> downloadList{
-    SensorUnits, SensorDampingValue, InputTransferFunction, InputUpperValue, InputLowerValue, Sensor2Units,
-    CutoffMode, DisplayType, Height, OutLowerLimit, ConfDeType, ConfBoType, PollingAddress, Tag, Message,
+    SensorUnits,
+    SensorDampingValue,
+    InputTransferFunction,
+    InputUpperValue,
+    InputLowerValue,
+    Sensor2Units,
+    CutoffMode,
+    DisplayType,
+    Height,
+    OutLowerLimit,
+    ConfDeType,
+    ConfBoType,
+    PollingAddress,
+    Tag,
+    Message,
     FinalAssemblyNumber,
 };
 
@@ -69,40 +98,42 @@ std::span<const std::int32_t> ChannelParameters()
 
 void CCommunicationServiceInitializer::Initialize()
 {
-    quolan::RunLogged(L"CCommunicationServiceInitializer::Initialize (.\\DTMSpecific\\CommunicationServiceInitializer)", [&] {
-        if (m_upload)
-            for (const std::int32_t id : quolan::UploadList())
-                m_upload->AddParameter(id);
-        if (m_download)
-        {
-            for (const std::int32_t id : quolan::DownloadList())
-                m_download->AddParameter(id);
-            if (auto* download = dynamic_cast<CDownloadService*>(m_download))
-            {
-                // Nothing sets the offline address: the device keeps the one it answers at.
-                download->AddCopyBeforeDownload(quolan::OnlineDataSet, quolan::PollingAddress,
-                                                quolan::PollingAddress);
-                // The range unit follows the sensor unit in the device; the download's final
-                // refresh used to bring it.
-                download->AddCopyBeforeDownload(quolan::OfflineDataSet, quolan::SensorUnits,
-                                                quolan::InputRangeUnits);
-            }
-        }
-    });
+    quolan::RunLogged(L"CCommunicationServiceInitializer::Initialize (.\\DTMSpecific\\CommunicationServiceInitializer)",
+                      [&] {
+                          if (m_upload)
+                              for (const std::int32_t id : quolan::UploadList())
+                                  m_upload->AddParameter(id);
+                          if (m_download)
+                          {
+                              for (const std::int32_t id : quolan::DownloadList())
+                                  m_download->AddParameter(id);
+                              if (auto* download = dynamic_cast<CDownloadService*>(m_download))
+                              {
+                                  // Nothing sets the offline address: the device keeps the one it answers at.
+                                  download->AddCopyBeforeDownload(quolan::OnlineDataSet, quolan::PollingAddress,
+                                                                  quolan::PollingAddress);
+                                  // The range unit follows the sensor unit in the device; the download's final
+                                  // refresh used to bring it.
+                                  download->AddCopyBeforeDownload(quolan::OfflineDataSet, quolan::SensorUnits,
+                                                                  quolan::InputRangeUnits);
+                              }
+                          }
+                      });
 }
 
 void CDeviceModelServicesInitializer::Initialize()
 {
-    quolan::RunLogged(L"CDeviceModelServicesInitializer::Initialize (.\\DTMSpecific\\DeviceModelServicesInitializer)", [&] {
-        if (auto* identification =
-                dynamic_cast<CHARTIdentificationService*>(m_deviceModel->GetIdentificationService()))
-            identification->SetExpectedIdentification(quolan::ManufacturerCode, quolan::DeviceTypeCode,
-                                                       quolan::ExpectedDeviceRevision);
-        if (auto* exports = dynamic_cast<CHARTExportService*>(m_deviceModel->GetExportService()))
-        {
-            for (const std::int32_t id : quolan::ChannelParameters())
-                exports->AddChannelParameter(static_cast<std::uint32_t>(id));
-            exports->FinishChannelParameters();
-        }
-    });
+    quolan::RunLogged(L"CDeviceModelServicesInitializer::Initialize (.\\DTMSpecific\\DeviceModelServicesInitializer)",
+                      [&] {
+                          if (auto* identification =
+                                  dynamic_cast<CHARTIdentificationService*>(m_deviceModel->GetIdentificationService()))
+                              identification->SetExpectedIdentification(
+                                  quolan::ManufacturerCode, quolan::DeviceTypeCode, quolan::ExpectedDeviceRevision);
+                          if (auto* exports = dynamic_cast<CHARTExportService*>(m_deviceModel->GetExportService()))
+                          {
+                              for (const std::int32_t id : quolan::ChannelParameters())
+                                  exports->AddChannelParameter(static_cast<std::uint32_t>(id));
+                              exports->FinishChannelParameters();
+                          }
+                      });
 }
