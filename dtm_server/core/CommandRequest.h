@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -60,12 +61,28 @@ public:
     // producer is released in every case. The event must outlive the request.
     ~CommandRequest()
     {
+        if (!m_taken && m_onDropped)
+        {
+            try
+            {
+                m_onDropped();
+            }
+            catch (...)
+            {
+                // A destructor lets nothing out; the drop notice is only queued anyway.
+            }
+        }
         if (m_doneEvent != nullptr)
             SetEvent(m_doneEvent);
     }
     CommandRequest(const CommandRequest&) = delete;
     CommandRequest& operator=(const CommandRequest&) = delete;
     void SignalWhenDone(HANDLE event) { m_doneEvent = event; }
+    // Runs when the request goes without having been taken by the worker (flushed, refused or
+    // left in a stopped queue): a user interface that waits for the end of the work hears it.
+    void OnDropped(std::function<void()> notice) { m_onDropped = std::move(notice); }
+    // The worker has taken the request; its handler reports the outcome itself.
+    void MarkTaken() { m_taken = true; }
 
     ECommandRequestKind Kind() const { return m_kind; }
     const std::wstring& InvokeId() const { return m_invokeId; }
@@ -85,4 +102,6 @@ private:
     std::wstring m_uiKey;
     std::wstring m_requesterKey;
     HANDLE m_doneEvent = nullptr;
+    std::function<void()> m_onDropped;
+    bool m_taken = false;
 };

@@ -3,9 +3,12 @@
 // interface.
 #include "dtm_server/core/DTMCoreImpl.h"
 
+#include "DeviceModel/services/DocumentationService.h"
+#include "DeviceModel/services/OnlineConsistencyService.h"
+#include "dtm_server/DTMSpecific/QuolanDeviceModel.h"
+
 #include "fdt/base/UIManager.h"
 #include "fdt/documents/DTMInformationDocument.h"
-#include "fdt/documents/DTMParameterDocument.h"
 #include "fdt/documents/DeviceType.h"
 #include "fdt/documents/FdtEnumerations.h"
 #include "fdt/documents/FunctionManager.h"
@@ -168,26 +171,6 @@ void CDTMCoreImpl::Callback_UpdateFunctions(XmlDocumentPtr document, EOperationP
                                          m_methodRunning ? L"0" : L"1");
 }
 
-void CDTMCoreImpl::Callback_BindBusInformation(CDTMParameterDocument& document)
-{
-    document.SetBusInformation(m_slaveAddress);
-}
-
-bool CDTMCoreImpl::Callback_SetParameters(CDTMParameterDocument& document)
-{
-    // The address is read into a copy first: a document whose address is refused changes
-    // nothing, neither the tag nor the address.
-    const std::unique_ptr<CBusInformation> probe = m_slaveAddress.Clone();
-    document.WriteTo(*probe);
-    const std::wstring before = m_slaveAddress.GetSlaveAddressText();
-    static_cast<CSlaveAddressInfo&>(*probe).GetSlaveAddress();
-
-    bool changed = m_tag.SetValue(document.GetTag());
-    document.WriteTo(m_slaveAddress);
-    changed = changed || m_slaveAddress.GetSlaveAddressText() != before;
-    return changed;
-}
-
 void CDTMCoreImpl::Callback_GetItem(const std::wstring& name, VARIANT& value)
 {
     const HRESULT cleared = VariantClear(&value);
@@ -217,6 +200,12 @@ void CDTMCoreImpl::Callback_GetItem(const std::wstring& name, VARIANT& value)
         m_identityCheckState.compare_exchange_strong(expected, 0);
         SetText(value, m_identityCheckState == 1 ? L"0" : L"1");
     }
+    else if (name == L"IsConsistencyUploadNeeded")
+    {
+        if (IOnlineConsistencyService* consistency =
+                m_deviceModel ? m_deviceModel->GetOnlineConsistencyService() : nullptr)
+            SetText(value, consistency->IsOnlineDataSetConsistent() ? L"0" : L"1");
+    }
     else if (name == L"CyclicTimeInterval")
         SetUnsigned(value, m_settings.cyclicInterval);
     else if (name == L"StatusParametersUpdateCycle")
@@ -230,6 +219,13 @@ bool CDTMCoreImpl::Callback_SetItem(const std::wstring& name, const VARIANT& val
     if (name == L"MaxNumberOfWorkerQueueItems")
     {
         m_maxWorkerQueueItems = CConversions::to_unsigned_int(VariantText(value), 10);
+        return true;
+    }
+    if (name == L"PrintRequest")
+    {
+        const std::wstring number = std::to_wstring(CConversions::to_unsigned_int(VariantText(value), 10));
+        if (IDocumentationService* documentation = m_deviceModel ? m_deviceModel->GetDocumentationService() : nullptr)
+            documentation->RequestPrinting(number);
         return true;
     }
     if (name == L"ShowHelp")

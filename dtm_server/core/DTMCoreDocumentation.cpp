@@ -1,7 +1,12 @@
 // The frame's request for the printable documentation of a function.
 #include "dtm_server/core/DTMCoreImpl.h"
 
+#include "DeviceModel/methods/Operations.h"
+#include "DeviceModel/services/DocumentationService.h"
+#include "dtm_server/DTMSpecific/QuolanDeviceModel.h"
+#include "fdt/base/UserDialog.h"
 #include "fdt/documents/FunctionManager.h"
+#include "foundation/text/LanguageSupport.h"
 #include "foundation/errors/BaseException.h"
 #include "foundation/log/Logger.h"
 #include "foundation/text/Conversions.h"
@@ -10,7 +15,7 @@
 #include "foundation/xml/XMLLoader.h"
 #include "foundation/xml/XMLUtilities.h"
 
-HRESULT CDTMCoreImpl::_GetDocumentation(BSTR functionCall, BSTR* documentation)
+HRESULT CDTMCoreImpl::GetDocumentation(BSTR functionCall, BSTR* documentation)
 {
     if (documentation == nullptr)
         return E_POINTER;
@@ -18,6 +23,16 @@ HRESULT CDTMCoreImpl::_GetDocumentation(BSTR functionCall, BSTR* documentation)
     CBaseException failure;
     try
     {
+        // The worker is busy with the method and would print only after it: the user hears why,
+        // and the frame gets the notice instead.
+        if (IMethodOperations* operations = Operations(); operations && operations->IsMethodRunning())
+        {
+            CUserDialog(this).ShowMessage(0, GetLanguageText(L"PRINT_TIP_TITLE"), GetLanguageText(L"PRINT_TIP_MESSAGE"));
+            if (IDocumentationService* service = m_deviceModel->GetDocumentationService())
+                result = service->GetDocumentation(201, false);
+            *documentation = SysAllocStringLen(result.data(), static_cast<UINT>(result.size()));
+            return S_OK;
+        }
         VerifyCondition(EDTMCondition::DtmDocumentation);
         const std::wstring call =
             functionCall != nullptr ? std::wstring(functionCall, SysStringLen(functionCall)) : std::wstring();

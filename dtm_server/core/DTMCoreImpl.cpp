@@ -2,6 +2,10 @@
 // type and the observers it registers.
 #include "dtm_server/core/DTMCoreImpl.h"
 
+#include "DeviceModel/model/Initializers.h"
+#include "DeviceModel/parameters/PrimitiveParameter.h"
+#include "DeviceModel/services/PersistenceService.h"
+#include "dtm_server/DTMSpecific/QuolanDeviceModel.h"
 #include "fdt/base/DTMStateMachine.h"
 #include "fdt/base/PersistenceManager.h"
 #include "fdt/documents/DeviceType.h"
@@ -49,8 +53,6 @@ bool CDeviceTag::SetValue(const std::wstring& value)
     m_tag.SetValue(value);
     return changed;
 }
-
-CDTMCoreImpl::CDTMCoreImpl() = default;
 
 CDTMCoreImpl::~CDTMCoreImpl()
 {
@@ -126,19 +128,34 @@ void CDTMCoreImpl::Callback_SetDeviceType(CDeviceType& deviceType)
     m_tag.SetValue(m_deviceTypeName);
     m_slaveAddress.SetSlaveAddress(0);
     if (!first)
+    {
+        LinkSlaveAddressWithDeviceModel();
         return;
+    }
     m_deviceTypeRegistered = true;
+    InitializeDeviceModel(deviceType);
+    LinkSlaveAddressWithDeviceModel();
+    if (m_deviceModel && m_deviceModel->GetParameters() != nullptr)
+    {
+        CPrimitiveParameter& tag = DataSet(2).GetPrimitiveParameter(2);
+        tag.AddParameterObserver(this);
+        tag.AddUpdater(std::make_unique<CDummyUpdater>());
+    }
     CPersistenceManager& persistence = GetPersistenceManager();
     persistence.AddPersistable(m_tag);
     persistence.AddPersistable(m_slaveAddress);
+    if (IPersistenceService* model = m_deviceModel ? m_deviceModel->GetPersistenceService() : nullptr)
+        persistence.AddPersistable(model->GetPersistence(), EEmptyText::MeansFailure);
     CStateTracker& tracker = GetStateMachine().GetStateTracker();
     tracker.RegisterObserver(EDTMState::CommunicationSet, EDTMState::Configured, *this);
     tracker.RegisterObserver(EDTMState::Configured, EDTMState::CommunicationSet, *this);
     tracker.RegisterStateObserver(EDTMState::ExistingCreated, *this);
 }
 
-void CDTMCoreImpl::OnStateChanged(EDTMState, EDTMState, const std::wstring&)
+void CDTMCoreImpl::OnStateChanged(EDTMState, EDTMState current, const std::wstring&)
 {
+    if (current == EDTMState::ExistingCreated)
+        LinkSlaveAddressWithDeviceModel();
     SignalFunctionChanged();
 }
 

@@ -11,6 +11,8 @@
 //
 // Locks: the DTM lock guards the device-read pending flag; the tag has a lock of its own. No lock
 // of this object is held across a call into the frame or a wait.
+#include "DeviceModel/commands/CommunicationService.h"
+#include "DeviceModel/parameters/ParameterInterfaces.h"
 #include "dtm_server/core/CommandRequest.h"
 #include "dtm_server/core/DTMSettings.h"
 #include "fdt/HART/HartAccessSynchron.h"
@@ -26,10 +28,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
-class CDTMCoreImpl;
+class CQuolanDeviceModel;
+class IDeviceModel;
+class IMethodOperations;
+class IMenuBuilder;
 
 // The device tag: persisted with the data set, set by the frame's thread and by the worker
 // (whenever the device's tag parameter changes), read by every log record. Every access holds
@@ -51,7 +57,7 @@ private:
     CStringObject m_tag;
 };
 
-class CDTMCoreImpl : public CDTMBase, public IStateObserver
+class CDTMCoreImpl : public CDTMBase, public IStateObserver, public IParameterObserver, public IUserDialog
 {
 public:
     // The online user interface of the family, the key of its registration with the UI manager.
@@ -91,6 +97,54 @@ public:
 
     // IStateObserver
     void OnStateChanged(EDTMState previous, EDTMState current, const std::wstring& argument) override;
+    // IParameterObserver, for the device's tag in the online data set: an edit and a value read
+    // from the device both become the DTM's tag.
+    void OnParameterValueChanged(int parameterId, int dataSetId) override;
+    void OnParameterChanged(int parameterId, int dataSetId) override;
+    // IUserDialog: the frame's message box, for the device model and the loop warning.
+    int ShowDialog(int messageType, const std::wstring& title, const std::wstring& text, int buttons,
+                   int defaultButton) override;
+
+    // The device model; none before the device type is set up only when it could not be made.
+    IDeviceModel* GetDeviceModel() const;
+
+    // The private interfaces of the online user interface, forwarded unchanged by the COM object.
+    // Every one catches what fails, logs it at level 1 with the tag as context and answers E_FAIL.
+    // IParameterAccess
+    HRESULT GetLayoutDescription(BSTR progId, long dataSet, BSTR* layout);
+    HRESULT GetViewData(BSTR progId, long dataSet, long menuId, BSTR* viewData);
+    HRESULT GetViewDataOfControls(long dataSet, BSTR listOfControls, BSTR* viewData);
+    HRESULT GetParameterDescription(long dataSet, long parameterId, long* parameterType, BSTR* controlData);
+    HRESULT SetEngineeringValue(long dataSet, long parameterId, BSTR text, BSTR* errorText);
+    HRESULT RequestParameterRead(long dataSet, BSTR requesterKey, long parameterId, long priority, VARIANT_BOOL* queued);
+    HRESULT RequestParameterWrite(long dataSet, BSTR requesterKey, long parameterId, long priority,
+                                  VARIANT_BOOL* queued);
+    HRESULT CancelParameterRead(BSTR requesterKey, VARIANT_BOOL all, VARIANT_BOOL* result);
+    HRESULT CancelParameterWrite(BSTR requesterKey, VARIANT_BOOL all, VARIANT_BOOL* result);
+    HRESULT ManageEditSession(long dataSet, long action, BSTR data, VARIANT_BOOL* result);
+    HRESULT GetFunctionCallKind(BSTR functionCall, long* kind);
+    HRESULT GetLayoutDescriptionForMenu(BSTR progId, long dataSet, long menuId, BSTR* layout);
+    // IUserInteraction
+    HRESULT ShowMessage(long messageType, BSTR title, BSTR text);
+    HRESULT ShowDialog(long messageType, BSTR title, BSTR text, long buttons, long defaultButton, long* answer);
+    // IMethodInteraction
+    HRESULT ExecuteMethod(BSTR uiKey, BSTR methodName, VARIANT_BOOL* accepted);
+    HRESULT CancelMethod(BSTR text, VARIANT_BOOL* done);
+    HRESULT SetMethodResponse(BSTR answer, VARIANT_BOOL* done);
+    // IObserveUIAccess
+    HRESULT GetObserveUIParameters(BSTR* parameters);
+    // IDtmDocumentation::GetDocumentation: the printable documentation of a function, produced on
+    // the worker thread while the frame's thread waits with its messages dispatched. Empty on
+    // any failure; always S_OK.
+    HRESULT GetDocumentation(BSTR functionCall, BSTR* documentation);
+
+    // A whole-device upload or download on the worker thread, reported to the frame by its event.
+    HRESULT Upload(BSTR invokeId, BSTR unused, VARIANT_BOOL* accepted);
+    HRESULT Download(BSTR invokeId, BSTR unused, VARIANT_BOOL* accepted);
+    // Aborts the running transfer of that invoke id; any other id changes nothing.
+    HRESULT CancelTransfer(BSTR requestId, VARIANT_BOOL* done);
+
+    static bool IsOnlineDataSet(long dataSetId) { return dataSetId == 0 || dataSetId == 2; }
 
     // The command worker queue. A refused request is destroyed unrun; false then.
     bool PushBackRequest(std::unique_ptr<CommandRequest> request);
@@ -101,11 +155,6 @@ public:
     // The queue's handler, on the worker thread. Lets nothing escape.
     void ProcessRequest(CommandRequest& request);
 
-    // IDtmDocumentation::GetDocumentation: the printable documentation of a function, produced on
-    // the worker thread while the frame's thread waits with its messages dispatched. Empty on
-    // any failure; always S_OK.
-    HRESULT _GetDocumentation(BSTR functionCall, BSTR* documentation);
-
     // Opens the DTM's help file at a context id; the help window or null. HTML Help is loaded on
     // first use; a system without it answers null.
     static HWND ShowHtmlHelp(const std::wstring& helpFile, std::uint32_t contextId);
@@ -114,12 +163,42 @@ public:
     int GetIdentityCheckState() const { return m_identityCheckState; }
     bool IsReleased() const { return m_released; }
 
-protected:
-    // The family's work for a request. Each runs on the worker thread and lets nothing escape.
-    virtual void HandlePrintRequest();
-    virtual void CloseConnection();
-
 private:
+    // Work of the requests on the worker thread. None lets a failure out.
+    void HandlePrintRequest();
+    void CloseConnection();
+    void HandleEditSessionRequest(const CommandRequest& request);
+    bool ExecuteManageEditSessionFromOnlineView(int subKind, const std::wstring& data);
+    bool ExecuteCommandFromOnlineView(int subKind, const std::wstring& command);
+    void ExecutePreEditActions(int dataSet, const std::wstring& listOfControls);
+    void ExecutePostEditAction(int dataSet, std::int32_t parameterId);
+    void ExecuteMethodFromUI(const std::wstring& methodName, const std::wstring& uiKey);
+    void UploadParameters();
+    void DownloadParameters();
+    bool CheckDeviceIdentity(bool showSuccess);
+    // With `afterFailure` false, a consistency upload that failed is not started again.
+    void UploadConsistentDataSet(bool afterFailure = true);
+    void ReadParameterFromDevice(std::int32_t parameterId);
+    void WriteParameterToDevice(std::int32_t parameterId);
+
+    void InitializeDeviceModel(CDeviceType& deviceType);
+    void BindViewHelpIds(IMenuBuilder* builder);
+    void LinkSlaveAddressWithDeviceModel();
+    void TakeTagFromDevice();
+    void ApplyDataSetEdits(long dataSetId);
+    void DiscardDataSetEdits(long dataSetId);
+    void ClearCommunicationOptimizer();
+    ICommunicationOptimizer* Optimizer() const;
+    IMethodOperations* Operations() const;
+    IVirtualMemory& DataSet(long dataSetId) const;
+    // The frame's thread: the request pushed or refused; the method page of an edit action sent.
+    bool PushEditRequest(std::unique_ptr<CommandRequest> request, bool front);
+    void SendEditActionPage();
+    // The standard failure handling of the COM-facing operations: E_FAIL after a failure, which is
+    // logged at level 1 with the tag as context.
+    HRESULT Guarded(const char* operation, const std::function<void()>& body);
+    void SetDeviceReadPending(bool pending);
+
     void ReadSettings();
     void BuildFunctionList();
     // Reports progress of the shutdown thread to the frame.
@@ -156,4 +235,9 @@ private:
     // The shutdown thread while it runs; awaited before anything it uses goes.
     CCriticalSection m_shutdownLock;
     Threading::CUniqueHandle m_shutdownThread;
+    // A consistency upload failed: reads and audit events do not start it again (each would show
+    // the user the same failure), an explicit upload, a write, a print or a new connection does.
+    std::atomic<bool> m_consistencyFailed{false};
+    // Last: made by the constructor, it goes first, before everything it was given.
+    std::unique_ptr<CQuolanDeviceModel> m_deviceModel;
 };

@@ -2,7 +2,16 @@
 // set-up and the shutdown of the device work.
 #include "dtm_server/core/DTMCoreImpl.h"
 
+#include "DeviceModel/methods/Operations.h"
+#include "DeviceModel/services/DocumentationService.h"
+#include "DeviceModel/services/OnlineConsistencyService.h"
+#include "dtm_server/DTMSpecific/QuolanDeviceModel.h"
 #include "fdt/base/PersistenceManager.h"
+#include "fdt/documents/FunctionManager.h"
+#include "foundation/xml/NamespaceManager.h"
+#include "foundation/xml/XMLLoader.h"
+#include "foundation/xml/XMLUtilities.h"
+#include "foundation/xml/XmlDom.h"
 #include "fdt/base/UIManager.h"
 #include "foundation/errors/BaseException.h"
 #include "foundation/log/Logger.h"
@@ -42,10 +51,19 @@ void CDTMCoreImpl::StartWorker()
 void CDTMCoreImpl::ProcessRequest(CommandRequest& request)
 {
     // The worker thread must outlive any failure of one request.
+    request.MarkTaken();
     try
     {
         switch (request.Kind())
         {
+        case ECommandRequestKind::ERequestUpload: UploadParameters(); break;
+        case ECommandRequestKind::ERequestDownload: DownloadParameters(); break;
+        case ECommandRequestKind::ERequestCheckDeviceIdentity:
+            CheckDeviceIdentity(true);
+            SignalFunctionFinished(request.InvokeId(), true);
+            break;
+        case ECommandRequestKind::ERequestManageEditSession: HandleEditSessionRequest(request); break;
+        case ECommandRequestKind::ERequestExecuteMethod: ExecuteMethodFromUI(request.Data(), request.UIKey()); break;
         case ECommandRequestKind::ERequestPrint: HandlePrintRequest(); break;
         case ECommandRequestKind::ERequestOptimizeCommunication: m_communicationProvider.BeginOptimization(); break;
         case ECommandRequestKind::ERequestReleaseCommunicationOptimization:
@@ -67,7 +85,28 @@ void CDTMCoreImpl::ProcessRequest(CommandRequest& request)
 
 void CDTMCoreImpl::HandlePrintRequest()
 {
+    // A failed print answers nothing rather than the print before it.
     m_printResult.clear();
+    try
+    {
+        if (IDocumentationService* documentation = m_deviceModel->GetDocumentationService();
+            documentation && CFunctionManagerImpl::GetFunctionId(m_printFunctionCall) == 3)
+        {
+            UploadConsistentDataSet();
+            const bool consistent = m_identityCheckState == 1;
+            const XmlDocumentPtr call = GetXMLLoader().LoadFromString(m_printFunctionCall, false, g_FdtNamespaceManager);
+            // The online view prints from its print layout, registered as function 200.
+            CXMLUtilities::SetNodeValue(call.Get(), L"//@func:functionId", L"200");
+            m_printFunctionCall = XmlDom::Xml(*call.Get());
+            m_printResult = documentation->GetFunctionDocumentation(m_printFunctionCall, consistent);
+        }
+    }
+    catch (...)
+    {
+        const CBaseException failure = CollectCurrent(Source("CDTMCoreImpl::HandlePrintRequest"));
+        GetLogger().Log(ELogLevel::LOG_LEVEL_ERROR, Source("CDTMCoreImpl::HandlePrintRequest"), failure.GetSource(),
+                        failure.GetMessage(), failure.GetDetails());
+    }
     SetEvent(m_printDone.get());
 }
 
@@ -90,11 +129,15 @@ bool CDTMCoreImpl::Callback_SetCommunication()
     try
     {
         m_identityCheckState = 0;
+        m_consistencyFailed = false;
+        if (IOnlineConsistencyService* consistency = m_deviceModel->GetOnlineConsistencyService())
+            consistency->InvalidateOnlineDataSet();
         m_communicationProvider.Initialize(this);
         if (m_settings.dispatchMessagesWhileWaiting)
             m_communicationProvider.GetResponseMailbox().SetMessagePumping(true);
         m_hartAccess.SetCommunicationProvider(&m_communicationProvider);
         m_hartAccess.SetConnectionSettings(m_tag.GetValue(), m_slaveAddress.GetSlaveAddress(), L"");
+        ClearCommunicationOptimizer();
         StartWorker();
         // Only a running worker makes the communication usable.
         result = m_worker.IsStarted();
@@ -109,6 +152,13 @@ bool CDTMCoreImpl::Callback_SetCommunication()
 
 bool CDTMCoreImpl::Callback_PrepareToReleaseCommunication(bool& reportedLater)
 {
+    if (IMethodOperations* operations = Operations();
+        operations && operations->IsMethodRunning() && !operations->CanCancelMethod())
+    {
+        SignalError(GetLanguageText(L"METHOD_CANNOT_CANCEL"));
+        reportedLater = false;
+        return false;
+    }
     CAutoLock lock(m_shutdownLock);
     // A shutdown under way reports for this call too.
     if (m_shutdownThread && WaitForSingleObject(m_shutdownThread.get(), 0) == WAIT_TIMEOUT)
@@ -155,6 +205,9 @@ void CDTMCoreImpl::RunShutdown()
         PushBackRequest(std::make_unique<CommandRequest>(ECommandRequestKind::ERequestCloseConnection, L""));
         PushBackRequest(
             std::make_unique<CommandRequest>(ECommandRequestKind::ERequestReleaseCommunicationOptimization, L""));
+        // A method that waits for the user would keep the worker from the two requests.
+        if (IMethodOperations* operations = Operations(); operations && operations->IsMethodRunning())
+            operations->CancelMethod();
         m_worker.Stop(false);
         m_communicationProvider.Uninitialize();
     }
@@ -197,6 +250,9 @@ bool CDTMCoreImpl::Callback_PrepareToRelease()
     AwaitShutdown();
     if (m_worker.IsStarted())
     {
+        // The worker cannot end while a method waits for an answer that no user will give.
+        if (IMethodOperations* operations = Operations(); operations && operations->IsMethodRunning())
+            operations->CancelMethod();
         m_worker.RemoveIf(Threading::CFlushPredicate<CommandRequest>());
         m_worker.Stop(true);
     }
