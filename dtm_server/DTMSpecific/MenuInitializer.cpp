@@ -28,8 +28,8 @@ constexpr MenuRecord Gap{EMenuRecord::Separator};
 constexpr std::span<const MenuRecord> captionOnly{};
 
 constexpr MenuRecord processVariables[] = {
-    Edit(SensorValue),      Edit(InputPercentRange), Show(AnalogValue),
-    Edit(Sensor2Value),     Show(InputLowerValue),   Show(InputUpperValue),
+    Edit(SensorValue),  Edit(InputPercentRange), Show(AnalogValue),
+    Edit(Sensor2Value), Show(InputLowerValue),   Show(InputUpperValue),
 };
 
 constexpr MenuRecord basicSetup[] = {
@@ -62,8 +62,7 @@ constexpr MenuRecord outputConditioning[] = {
 };
 
 constexpr MenuRecord display[] = {
-    Show(DisplayType), Show(InputTransferFunction), Edit(EuLowerValue), Edit(EuUpperValue),
-    Run(L"display_type_method"),
+    Show(DisplayType), Show(InputTransferFunction), Edit(EuLowerValue), Edit(EuUpperValue), Run(L"display_type_method"),
 };
 
 constexpr MenuRecord calibration[] = {
@@ -77,9 +76,18 @@ constexpr MenuRecord calibration[] = {
 };
 
 constexpr MenuRecord deviceInfo[] = {
-    Edit(ManufacturerId), Edit(DeviceType),         Edit(TypeCode),           Edit(DeviceId),
-    Edit(Tag),            Edit(Date),               Edit(Descriptor),         Edit(Message),
-    Edit(SensorSerialNumber), Edit(PromId),         Edit(FinalAssemblyNumber), Edit(SoftwareRevision),
+    Edit(ManufacturerId),
+    Edit(DeviceType),
+    Edit(TypeCode),
+    Edit(DeviceId),
+    Edit(Tag),
+    Edit(Date),
+    Edit(Descriptor),
+    Edit(Message),
+    Edit(SensorSerialNumber),
+    Edit(PromId),
+    Edit(FinalAssemblyNumber),
+    Edit(SoftwareRevision),
     Edit(RequestPreambles),
 };
 
@@ -130,13 +138,8 @@ constexpr MenuRecord review[] = {
 };
 
 constexpr MenuRecord diagnosticStatus[] = {
-    Edit(VDeviceSpecificStatusFailure),
-    Gap,
-    Edit(VDeviceSpecificStatusFunctionCheck),
-    Gap,
-    Edit(VDeviceSpecificStatusOutOfSpec),
-    Gap,
-    Edit(VDeviceSpecificStatusMaintenanceRequest),
+    Edit(VDeviceSpecificStatusFailure),   Gap, Edit(VDeviceSpecificStatusFunctionCheck),      Gap,
+    Edit(VDeviceSpecificStatusOutOfSpec), Gap, Edit(VDeviceSpecificStatusMaintenanceRequest),
 };
 
 constexpr MenuRecord statusRecord[] = {
@@ -160,8 +163,8 @@ constexpr MenuRow onlineMenus[] = {
      OnlineRootMenu, processVariables},
     {DeviceRootMenu, L"Online menu: device_root_menu", L"{device_root_menu_Label}", OnlineRootMenu, captionOnly},
     {BasicSetupMenu, L"Online menu: basic_setup", L"{basic_setup_Label}", DeviceRootMenu, basicSetup},
-    {PressTempSensorsMenu, L"Online menu: press_temp_sensors_page", L"{press_temp_sensors_page_Label}",
-     DeviceRootMenu, pressTempSensors},
+    {PressTempSensorsMenu, L"Online menu: press_temp_sensors_page", L"{press_temp_sensors_page_Label}", DeviceRootMenu,
+     pressTempSensors},
     {SignalConditioningMenu, L"Online menu: signal_conditioning", L"{signal_conditioning_Label}", DeviceRootMenu,
      signalConditioning},
     {OutputConditioningMenu, L"Online menu: output_conditioning", L"{output_conditioning_Label}", DeviceRootMenu,
@@ -171,10 +174,9 @@ constexpr MenuRow onlineMenus[] = {
     {DeviceInfoMenu, L"Online menu: device_info", L"{device_info_Label}", DeviceRootMenu, deviceInfo},
     {ReviewMenu, L"Online menu: review", L"{review_Label}", DeviceRootMenu, review},
     {DiagnosticMenu, L"Online menu: diagnostic_menu", L"{diagnostic_menu_Label}", OnlineRootMenu, captionOnly},
-    {DiagnosticStatusMenu, L"Online menu: diagnostic_status_page", L"{diagnostic_status_page_Label}",
-     DiagnosticMenu, diagnosticStatus},
-    {StatusRecordMenu, L"Online menu: status_record_page", L"{status_record_page_Label}", DiagnosticMenu,
-     statusRecord},
+    {DiagnosticStatusMenu, L"Online menu: diagnostic_status_page", L"{diagnostic_status_page_Label}", DiagnosticMenu,
+     diagnosticStatus},
+    {StatusRecordMenu, L"Online menu: status_record_page", L"{status_record_page_Label}", DiagnosticMenu, statusRecord},
     {ZeroCalibrationLogMenu, L"Online menu: zero_calibr_log_page", L"{zero_calibr_log_page_Label}", DiagnosticMenu,
      zeroCalibrationLog},
 };

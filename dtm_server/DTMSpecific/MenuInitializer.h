@@ -55,7 +55,7 @@ struct MenuRecord
 struct MenuRow
 {
     std::int32_t id;
-    const wchar_t* name; // as registered with the name lookup
+    const wchar_t* name;  // as registered with the name lookup
     const wchar_t* label; // a text key in braces
     std::int32_t parent;
     std::span<const MenuRecord> records;

@@ -20,8 +20,7 @@ enum class EMethodTexts : std::int32_t
     LabelHelp,       // label, help, show help; the title stays the label
 };
 
-using MethodFactory = std::unique_ptr<CQuolanMethod> (*)(CMethodEnvironment* environment, int id,
-                                                          const wchar_t* name);
+using MethodFactory = std::unique_ptr<CQuolanMethod> (*)(CMethodEnvironment* environment, int id, const wchar_t* name);
 
 struct MethodRow
 {

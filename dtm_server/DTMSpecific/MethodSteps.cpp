@@ -1,7 +1,7 @@
 #include "dtm_server/DTMSpecific/MethodSteps.h"
 
-#include "DeviceModel/methods/MethodEnvironment.h"
 #include "DeviceModel/methods/InputBuiltIns.h"
+#include "DeviceModel/methods/MethodEnvironment.h"
 #include "DeviceModel/parameters/EnumParameter.h"
 #include "DeviceModel/parameters/MethodVariableVM.h"
 #include "DeviceModel/parameters/ParameterLock.h"
@@ -112,15 +112,13 @@ int CQuolanMethod::Select(const std::wstring& prompt, const std::wstring& option
 void CQuolanMethod::EnterDeviceValue(const std::wstring& prompt, ParameterId id)
 {
     while (BuiltIns().GetDevVarValue(prompt, {}, id) != InputAccepted)
-    {
-    }
+    {}
 }
 
 void CQuolanMethod::EnterLocalValue(const std::wstring& prompt, const wchar_t* name)
 {
     while (BuiltIns().GetLocalVarValue(prompt, {}, name) != InputAccepted)
-    {
-    }
+    {}
 }
 
 int CQuolanMethod::Send(int number)

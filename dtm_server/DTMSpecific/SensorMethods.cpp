@@ -73,8 +73,7 @@ void AppliedRange(CQuolanMethod& method, const wchar_t* name, int setCommand, CI
 
 // The first point of the input correction (131, lower) or the second (130, upper), taken at the
 // pressure applied now.
-void CorrectInput(CQuolanMethod& method, const wchar_t* name, int correctCommand, int errorKey,
-                  CInt16Parameter& slen)
+void CorrectInput(CQuolanMethod& method, const wchar_t* name, int correctCommand, int errorKey, CInt16Parameter& slen)
 {
     const std::wstring remove = method.Dictionary(L"remove_pressure", slen.GetValue());
     const int code = method.Send(correctCommand);
@@ -125,8 +124,8 @@ void CMethod_zero_trim::Body()
             Delay(2, Dictionary(L"abort_last_error"));
             End();
         }
-        retry.SetValue(static_cast<std::int16_t>(
-            Select(Dictionary(L"zero_the_input_and_try_again"), Dictionary(L"yes_no"))));
+        retry.SetValue(
+            static_cast<std::int16_t>(Select(Dictionary(L"zero_the_input_and_try_again"), Dictionary(L"yes_no"))));
     } while (retry.GetValue() == 0);
     End();
 }
@@ -190,8 +189,8 @@ void CMethod_set_lrv_actual_method::Body()
         if (percent.GetValue() < -PercentLimit || percent.GetValue() > PercentLimit)
             newLower.SetValue(Rounded(pressure.GetValue() - wanted.GetValue() * span / 100.0));
         else
-            newLower.SetValue(
-                Rounded(lower.GetValue() + (static_cast<double>(percent.GetValue()) - wanted.GetValue()) * span / 100.0));
+            newLower.SetValue(Rounded(lower.GetValue() +
+                                      (static_cast<double>(percent.GetValue()) - wanted.GetValue()) * span / 100.0));
         newUpper.SetValue(Rounded(span + newLower.GetValue()));
 
         result.SetValue(static_cast<std::int16_t>(Select(text(8), text(9), outputAndUnit)));

@@ -58,9 +58,8 @@ constexpr DisplayChoice displayChoices[] = {
 template <class Row, class Matches>
 const Row& Lookup(std::span<const Row> rows, int present, Matches&& matches)
 {
-    const auto exact = std::find_if(rows.begin(), rows.end(), [&](const Row& row) {
-        return matches(row) && row.present == present;
-    });
+    const auto exact =
+        std::find_if(rows.begin(), rows.end(), [&](const Row& row) { return matches(row) && row.present == present; });
     if (exact != rows.end())
         return *exact;
     return *std::find_if(rows.begin(), rows.end(),

@@ -64,8 +64,8 @@ void Collected(std::string_view function, const std::wstring& context, const std
     catch (...)
     {
         const CBaseException failure = CollectCurrent(Source(function));
-        GetLogger().Log(ELogLevel::LOG_LEVEL_ERROR, context.empty() ? Source(function) : context,
-                        failure.GetSource(), failure.GetMessage(), failure.GetDetails());
+        GetLogger().Log(ELogLevel::LOG_LEVEL_ERROR, context.empty() ? Source(function) : context, failure.GetSource(),
+                        failure.GetMessage(), failure.GetDetails());
     }
 }
 } // namespace
@@ -147,8 +147,7 @@ void CDTMCoreImpl::BindViewHelpIds(IMenuBuilder* builder)
                 menu->SetHelpContextId(row.contextId);
         }
         catch (...)
-        {
-        }
+        {}
     }
 }
 

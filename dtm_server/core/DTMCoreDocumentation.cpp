@@ -6,10 +6,10 @@
 #include "dtm_server/DTMSpecific/QuolanDeviceModel.h"
 #include "fdt/base/UserDialog.h"
 #include "fdt/documents/FunctionManager.h"
-#include "foundation/text/LanguageSupport.h"
 #include "foundation/errors/BaseException.h"
 #include "foundation/log/Logger.h"
 #include "foundation/text/Conversions.h"
+#include "foundation/text/LanguageSupport.h"
 #include "foundation/threads/MessagePump.h"
 #include "foundation/xml/NamespaceManager.h"
 #include "foundation/xml/XMLLoader.h"
@@ -27,7 +27,8 @@ HRESULT CDTMCoreImpl::GetDocumentation(BSTR functionCall, BSTR* documentation)
         // and the frame gets the notice instead.
         if (IMethodOperations* operations = Operations(); operations && operations->IsMethodRunning())
         {
-            CUserDialog(this).ShowMessage(0, GetLanguageText(L"PRINT_TIP_TITLE"), GetLanguageText(L"PRINT_TIP_MESSAGE"));
+            CUserDialog(this).ShowMessage(0, GetLanguageText(L"PRINT_TIP_TITLE"),
+                                          GetLanguageText(L"PRINT_TIP_MESSAGE"));
             if (IDocumentationService* service = m_deviceModel->GetDocumentationService())
                 result = service->GetDocumentation(201, false);
             *documentation = SysAllocStringLen(result.data(), static_cast<UINT>(result.size()));

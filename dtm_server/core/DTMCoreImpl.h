@@ -116,7 +116,8 @@ public:
     HRESULT GetViewDataOfControls(long dataSet, BSTR listOfControls, BSTR* viewData);
     HRESULT GetParameterDescription(long dataSet, long parameterId, long* parameterType, BSTR* controlData);
     HRESULT SetEngineeringValue(long dataSet, long parameterId, BSTR text, BSTR* errorText);
-    HRESULT RequestParameterRead(long dataSet, BSTR requesterKey, long parameterId, long priority, VARIANT_BOOL* queued);
+    HRESULT RequestParameterRead(long dataSet, BSTR requesterKey, long parameterId, long priority,
+                                 VARIANT_BOOL* queued);
     HRESULT RequestParameterWrite(long dataSet, BSTR requesterKey, long parameterId, long priority,
                                   VARIANT_BOOL* queued);
     HRESULT CancelParameterRead(BSTR requesterKey, VARIANT_BOOL all, VARIANT_BOOL* result);

@@ -18,16 +18,19 @@
 #include "fdt/documents/UILayoutWriter.h"
 #include "fdt/documents/UserInfo.h"
 #include "foundation/errors/BaseException.h"
-#include "foundation/threads/EditSessionPredicate.h"
 #include "foundation/log/Logger.h"
 #include "foundation/text/Conversions.h"
 #include "foundation/text/LanguageSupport.h"
 #include "foundation/text/StringUtilities.h"
+#include "foundation/threads/EditSessionPredicate.h"
 #include "foundation/xml/NamespaceManager.h"
 #include "foundation/xml/XMLLoader.h"
 #include "foundation/xml/XMLUtilities.h"
 #include "foundation/xml/XmlDom.h"
 #include "foundation/xml/XmlSelection.h"
+
+#include <atomic>
+#include <memory>
 
 namespace
 {
@@ -93,8 +96,7 @@ HRESULT CDTMCoreImpl::GetViewData(BSTR progId, long dataSet, long menuId, BSTR* 
     if (FAILED(Preset<BSTR>(viewData, nullptr)))
         return E_POINTER;
     return Guarded("CDTMCoreImpl::GetViewData", [&] {
-        *viewData =
-            Copy(m_deviceModel->GetUIService()->GetViewData(&GetUserInfo(), Text(progId), dataSet, menuId));
+        *viewData = Copy(m_deviceModel->GetUIService()->GetViewData(&GetUserInfo(), Text(progId), dataSet, menuId));
     });
 }
 
@@ -133,7 +135,8 @@ HRESULT CDTMCoreImpl::SetEngineeringValue(long dataSet, long parameterId, BSTR t
 HRESULT CDTMCoreImpl::GetFunctionCallKind(BSTR functionCall, long* kind)
 {
     return Guarded("CDTMCoreImpl::GetFunctionCallKind", [&] {
-        const XmlDocumentPtr document = GetXMLLoader().LoadFromString(Text(functionCall), false, g_NullNamespaceManager);
+        const XmlDocumentPtr document =
+            GetXMLLoader().LoadFromString(Text(functionCall), false, g_NullNamespaceManager);
         XmlDom::SetProperty(*document.Get(), L"SelectionNamespaces", L"xmlns:func='x-schema:DTMFunctionsSchema.xml'");
         const std::int32_t id =
             CConversions::to_long(CXMLUtilities::GetNodeValue(document.Get(), L"//@func:functionId", false), 10);
@@ -193,14 +196,21 @@ HRESULT CDTMCoreImpl::ExecuteMethod(BSTR uiKey, BSTR methodName, VARIANT_BOOL* a
         return E_POINTER;
     Guarded("CDTMCoreImpl::ExecuteMethod", [&] {
         const std::wstring key = Text(uiKey);
-        auto request = std::make_unique<CommandRequest>(ECommandRequestKind::ERequestExecuteMethod, L"",
-                                                        Text(methodName), key);
-        // A method that never runs still ends for the user interface, which waits for its end.
+        auto request =
+            std::make_unique<CommandRequest>(ECommandRequestKind::ERequestExecuteMethod, L"", Text(methodName), key);
+        // An accepted method that never runs still ends for the user interface, which waits for
+        // its end; a refused one is answered false and says nothing more.
+        const auto pushed = std::make_shared<std::atomic<bool>>(false);
         if (!key.empty())
-            request->OnDropped([this, key] { GetUIManager().NotifyControl(key, MethodFinished, L""); });
-        // A refused request never runs: the user interface must not wait for it.
+            request->OnDropped([this, key, pushed] {
+                if (*pushed)
+                    GetUIManager().NotifyControl(key, MethodFinished, L"");
+            });
         if (PushBackRequest(std::move(request)))
+        {
+            *pushed = true;
             *accepted = VARIANT_TRUE;
+        }
     });
     return S_OK;
 }
@@ -460,8 +470,7 @@ void CDTMCoreImpl::HandleEditSessionRequest(const CommandRequest& request)
         }
     }
     catch (...)
-    {
-    }
+    {}
 }
 
 // The edit sessions on the frame's thread -------------------------------------------------------
@@ -501,7 +510,8 @@ HRESULT CDTMCoreImpl::RequestParameterRead(long dataSet, BSTR requesterKey, long
             }
         }
         auto request = std::make_unique<CommandRequest>(
-            ECommandRequestKind::ERequestManageEditSession, dataSet, static_cast<int>(EEditSessionAction::EReadParameter),
+            ECommandRequestKind::ERequestManageEditSession, dataSet,
+            static_cast<int>(EEditSessionAction::EReadParameter),
             CConversions::to_string(static_cast<unsigned long>(parameterId)), Text(requesterKey), L"");
         const bool front = priority == VARIANT_TRUE;
         bool pushed = false;
@@ -552,12 +562,12 @@ HRESULT CDTMCoreImpl::RequestParameterWrite(long dataSet, BSTR requesterKey, lon
         }
         if (ICommunicationOptimizer* optimizer = Optimizer())
             optimizer->RemoveCommandParameters(parameterId);
-        const bool pushed = PushEditRequest(
-            std::make_unique<CommandRequest>(ECommandRequestKind::ERequestManageEditSession, dataSet,
-                                             static_cast<int>(EEditSessionAction::EWriteParameter),
-                                             CConversions::to_string(static_cast<long>(parameterId)),
-                                             Text(requesterKey), L""),
-            priority == VARIANT_TRUE);
+        const bool pushed =
+            PushEditRequest(std::make_unique<CommandRequest>(ECommandRequestKind::ERequestManageEditSession, dataSet,
+                                                             static_cast<int>(EEditSessionAction::EWriteParameter),
+                                                             CConversions::to_string(static_cast<long>(parameterId)),
+                                                             Text(requesterKey), L""),
+                            priority == VARIANT_TRUE);
         if (queued != nullptr)
             *queued = pushed ? VARIANT_TRUE : VARIANT_FALSE;
     });

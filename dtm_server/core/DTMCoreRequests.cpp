@@ -7,17 +7,17 @@
 #include "DeviceModel/services/OnlineConsistencyService.h"
 #include "dtm_server/DTMSpecific/QuolanDeviceModel.h"
 #include "fdt/base/PersistenceManager.h"
-#include "fdt/documents/FunctionManager.h"
-#include "foundation/xml/NamespaceManager.h"
-#include "foundation/xml/XMLLoader.h"
-#include "foundation/xml/XMLUtilities.h"
-#include "foundation/xml/XmlDom.h"
 #include "fdt/base/UIManager.h"
+#include "fdt/documents/FunctionManager.h"
 #include "foundation/errors/BaseException.h"
 #include "foundation/log/Logger.h"
 #include "foundation/text/LanguageSupport.h"
 #include "foundation/threads/MessagePump.h"
 #include "foundation/threads/ProgressTicker.h"
+#include "foundation/xml/NamespaceManager.h"
+#include "foundation/xml/XMLLoader.h"
+#include "foundation/xml/XMLUtilities.h"
+#include "foundation/xml/XmlDom.h"
 
 #include <chrono>
 
@@ -94,7 +94,8 @@ void CDTMCoreImpl::HandlePrintRequest()
         {
             UploadConsistentDataSet();
             const bool consistent = m_identityCheckState == 1;
-            const XmlDocumentPtr call = GetXMLLoader().LoadFromString(m_printFunctionCall, false, g_FdtNamespaceManager);
+            const XmlDocumentPtr call =
+                GetXMLLoader().LoadFromString(m_printFunctionCall, false, g_FdtNamespaceManager);
             // The online view prints from its print layout, registered as function 200.
             CXMLUtilities::SetNodeValue(call.Get(), L"//@func:functionId", L"200");
             m_printFunctionCall = XmlDom::Xml(*call.Get());

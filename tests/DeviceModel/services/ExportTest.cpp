@@ -121,11 +121,10 @@ TEST_F(ExportTest, NumbersCarryUnitAndRangesAndAnInvalidValueIsFlagged)
     Export({Pressure, Count16, Open});
     const auto pressure = Variable(L"pressure");
     EXPECT_EQ(AttributeOf(pressure.Get(), L"fdt:Value/fdt:Variant/fdt:NumberData", L"number").substr(0, 3), L"2.5");
-    EXPECT_EQ(AttributeOf(pressure.Get(), L"fdt:Unit/fdt:EnumeratorVariable/fdt:Variable/fdt:EnumeratorEntry",
-                          L"index"),
-              L"1");
-    EXPECT_EQ(AttributeOf(pressure.Get(), L"fdt:Unit/fdt:EnumeratorVariable/fdt:Variable/fdt:EnumeratorEntry",
-                          L"name"),
+    EXPECT_EQ(
+        AttributeOf(pressure.Get(), L"fdt:Unit/fdt:EnumeratorVariable/fdt:Variable/fdt:EnumeratorEntry", L"index"),
+        L"1");
+    EXPECT_EQ(AttributeOf(pressure.Get(), L"fdt:Unit/fdt:EnumeratorVariable/fdt:Variable/fdt:EnumeratorEntry", L"name"),
               L"bar");
     EXPECT_EQ(SelectAll(*pressure.Get(), L"fdt:Ranges/fdt:Range").size(), 1u);
     EXPECT_EQ(AttributeOf(pressure.Get(), L"fdt:Value/fdt:Variant/fdt:NumberData", L"number").empty(), false);
@@ -146,8 +145,7 @@ TEST_F(ExportTest, EnumerationsListTheirEntriesByTextKey)
     EXPECT_EQ(SelectAll(*mode.Get(), L".//fdt:EnumeratorEntries/fdt:EnumeratorEntry").size(), 2u);
     const auto status = Variable(L"status");
     EXPECT_EQ(AttributeOf(status.Get(), L".//fdt:BitVariable/fdt:EnumeratorEntry", L"index"), L"2");
-    EXPECT_EQ(AttributeOf(status.Get(), L".//fdt:BitVariable/fdt:EnumeratorEntry", L"name"),
-              L"status_2_BitEnumDescr");
+    EXPECT_EQ(AttributeOf(status.Get(), L".//fdt:BitVariable/fdt:EnumeratorEntry", L"name"), L"status_2_BitEnumDescr");
 }
 
 // The export must not switch the parameter collection to the offline data set: the command

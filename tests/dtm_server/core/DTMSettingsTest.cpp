@@ -33,8 +33,10 @@ struct SettingsCase
 const SettingsCase settingsCases[] = {
     {"every key",
      "<c><add key='Logger' LogLevel='4' LogFilename='a.log' Truncate='1'/>"
-     "<add key='CyclicParameterReading' TimeInterval='2500'/><add key='StatusParametersUpdateCycle' TimeInterval='30000'/>"
-     "<add key='DispatchMessageOnWaitForResponse' TurnedOn='true'/><add key='CommunicationRetries' CommunicationRetries='3'/></c>",
+     "<add key='CyclicParameterReading' TimeInterval='2500'/><add key='StatusParametersUpdateCycle' "
+     "TimeInterval='30000'/>"
+     "<add key='DispatchMessageOnWaitForResponse' TurnedOn='true'/><add key='CommunicationRetries' "
+     "CommunicationRetries='3'/></c>",
      L"4", 2500, 30000, true, 3},
     {"not well formed", "<c><add key='Logger'", L"", 10000, 10000, false, 10},
     {"a bad number ends the reading",
