@@ -22,6 +22,7 @@
 class CDeviceType;
 class CDocumentation;
 class CFunctionManager;
+class CParameterLock;
 class CUserInfo;
 class ICommonServices;
 class ICommunication;
@@ -109,6 +110,10 @@ private:
     void DocumentEntry(IXMLDOMNode& entry, CWalk& walk);
     bool UploadParametersForOnlinePrinting(const std::vector<std::int32_t>& ids, IVirtualMemory* memory);
     void InsertDocumentVariable(std::int32_t id, IVirtualMemory* memory, CDocumentation& document);
+    IVirtualMemory* FindVirtualMemory(int dataSet) const;
+    // The layout requests of a walk hold the parameter lock, as the frame's own requests do, so
+    // the menu builder's working state is never shared between the two threads.
+    CParameterLock* LayoutLock() const;
     void LogError(const std::wstring& text, const std::wstring& details) const;
 
     std::map<std::int32_t, std::wstring> m_functionDocumentation;
