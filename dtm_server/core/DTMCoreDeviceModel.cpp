@@ -119,9 +119,9 @@ void CDTMCoreImpl::InitializeDeviceModel(CDeviceType&)
     IUIService* ui = m_deviceModel->GetUIService();
     if (auto* builder = dynamic_cast<IMenuBuilder*>(ui))
         BindViewHelpIds(builder);
-    if (IDocumentationService* documentation = m_deviceModel->GetDocumentationService())
+    if (auto* documentation = dynamic_cast<CDocumentationService*>(m_deviceModel->GetDocumentationService()))
     {
-        documentation->AddDocumentation(200, L"Online UI", L"online section");
+        documentation->AddDocumentation(200, 2, L"Online UI", L"online section");
         documentation->AddDocumentation(201, L"Online UI", GetLanguageText(L"CANNOT_PRINT_MESSAGE"));
     }
     if (ui)

@@ -36,6 +36,7 @@ class CQuolanDeviceModel;
 class IDeviceModel;
 class IMethodOperations;
 class IMenuBuilder;
+class IUIService;
 
 // The device tag: persisted with the data set, set by the frame's thread and by the worker
 // (whenever the device's tag parameter changes), read by every log record. Every access holds
@@ -192,6 +193,9 @@ private:
     ICommunicationOptimizer* Optimizer() const;
     IMethodOperations* Operations() const;
     IVirtualMemory& DataSet(long dataSetId) const;
+    // The device model's services; 528 when the device model has none.
+    IUIService& UI() const;
+    CCommunicationService& Communication() const;
     // The frame's thread: the request pushed or refused; the method page of an edit action sent.
     bool PushEditRequest(std::unique_ptr<CommandRequest> request, bool front);
     void SendEditActionPage();

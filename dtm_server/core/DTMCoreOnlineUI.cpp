@@ -66,6 +66,22 @@ HRESULT Preset(T* out, T value)
 }
 } // namespace
 
+IUIService& CDTMCoreImpl::UI() const
+{
+    IUIService* ui = m_deviceModel ? m_deviceModel->GetUIService() : nullptr;
+    if (ui == nullptr)
+        ThrowError(EFrameworkError::NotInitialized, L"UI service");
+    return *ui;
+}
+
+CCommunicationService& CDTMCoreImpl::Communication() const
+{
+    CCommunicationService* communication = m_deviceModel ? m_deviceModel->GetCommunicationService() : nullptr;
+    if (communication == nullptr)
+        ThrowError(EFrameworkError::NotInitialized, L"communication service");
+    return *communication;
+}
+
 HRESULT CDTMCoreImpl::Guarded(const char* operation, const std::function<void()>& body)
 {
     try
@@ -86,27 +102,24 @@ HRESULT CDTMCoreImpl::GetLayoutDescription(BSTR progId, long dataSet, BSTR* layo
 {
     if (FAILED(Preset<BSTR>(layout, nullptr)))
         return E_POINTER;
-    return Guarded("CDTMCoreImpl::GetLayoutDescription", [&] {
-        *layout = Copy(m_deviceModel->GetUIService()->GetLayoutDescription(&GetUserInfo(), Text(progId), dataSet));
-    });
+    return Guarded("CDTMCoreImpl::GetLayoutDescription",
+                   [&] { *layout = Copy(UI().GetLayoutDescription(&GetUserInfo(), Text(progId), dataSet)); });
 }
 
 HRESULT CDTMCoreImpl::GetViewData(BSTR progId, long dataSet, long menuId, BSTR* viewData)
 {
     if (FAILED(Preset<BSTR>(viewData, nullptr)))
         return E_POINTER;
-    return Guarded("CDTMCoreImpl::GetViewData", [&] {
-        *viewData = Copy(m_deviceModel->GetUIService()->GetViewData(&GetUserInfo(), Text(progId), dataSet, menuId));
-    });
+    return Guarded("CDTMCoreImpl::GetViewData",
+                   [&] { *viewData = Copy(UI().GetViewData(&GetUserInfo(), Text(progId), dataSet, menuId)); });
 }
 
 HRESULT CDTMCoreImpl::GetViewDataOfControls(long dataSet, BSTR listOfControls, BSTR* viewData)
 {
     if (FAILED(Preset<BSTR>(viewData, nullptr)))
         return E_POINTER;
-    return Guarded("CDTMCoreImpl::GetViewData", [&] {
-        *viewData = Copy(m_deviceModel->GetUIService()->GetViewData(dataSet, Text(listOfControls)));
-    });
+    return Guarded("CDTMCoreImpl::GetViewData",
+                   [&] { *viewData = Copy(UI().GetViewData(dataSet, Text(listOfControls))); });
 }
 
 HRESULT CDTMCoreImpl::GetParameterDescription(long dataSet, long parameterId, long* parameterType, BSTR* controlData)
@@ -115,7 +128,7 @@ HRESULT CDTMCoreImpl::GetParameterDescription(long dataSet, long parameterId, lo
         return E_POINTER;
     return Guarded("CDTMCoreImpl::GetParameterDescription", [&] {
         std::int32_t type = parameterType != nullptr ? *parameterType : 0;
-        *controlData = Copy(m_deviceModel->GetUIService()->GetParameterDescription(dataSet, parameterId, &type));
+        *controlData = Copy(UI().GetParameterDescription(dataSet, parameterId, &type));
         if (parameterType != nullptr)
             *parameterType = type;
     });
@@ -126,7 +139,7 @@ HRESULT CDTMCoreImpl::SetEngineeringValue(long dataSet, long parameterId, BSTR t
     if (errorText != nullptr)
         *errorText = nullptr;
     return Guarded("CDTMCoreImpl::SetEngineeringValue", [&] {
-        const std::wstring error = m_deviceModel->GetUIService()->SetEngineeringValue(dataSet, parameterId, Text(text));
+        const std::wstring error = UI().SetEngineeringValue(dataSet, parameterId, Text(text));
         if (errorText != nullptr)
             *errorText = Copy(error);
     });
@@ -154,8 +167,7 @@ HRESULT CDTMCoreImpl::GetLayoutDescriptionForMenu(BSTR progId, long dataSet, lon
     if (FAILED(Preset<BSTR>(layout, nullptr)))
         return E_POINTER;
     return Guarded("CDTMCoreImpl::GetLayoutDescriptionForMenu", [&] {
-        *layout = Copy(
-            m_deviceModel->GetUIService()->GetLayoutDescriptionForMenu(&GetUserInfo(), Text(progId), dataSet, menuId));
+        *layout = Copy(UI().GetLayoutDescriptionForMenu(&GetUserInfo(), Text(progId), dataSet, menuId));
     });
 }
 
@@ -275,7 +287,7 @@ void CDTMCoreImpl::ExecutePreEditActions(int dataSet, const std::wstring& listOf
     {
         IIdentificationService* identification = m_deviceModel->GetIdentificationService();
         if (identification && identification->IsExpectedDeviceTypeConnected())
-            m_deviceModel->GetUIService()->ExecutePreEditActions(dataSet, listOfControls);
+            UI().ExecutePreEditActions(dataSet, listOfControls);
         else
             SignalError(GetLanguageText(L"PREEDIT_ACTION_DEVICE_DISCONNECT"));
     }
@@ -292,7 +304,7 @@ void CDTMCoreImpl::ExecutePostEditAction(int dataSet, std::int32_t parameterId)
     {
         IIdentificationService* identification = m_deviceModel->GetIdentificationService();
         if (identification && identification->IsExpectedDeviceTypeConnected())
-            m_deviceModel->GetUIService()->ExecutePostEditAction(dataSet, parameterId);
+            UI().ExecutePostEditAction(dataSet, parameterId);
         else
             SignalError(GetLanguageText(L"POSTEDIT_ACTION_DEVICE_DISCONNECT"));
     }
@@ -310,7 +322,7 @@ bool CDTMCoreImpl::ExecuteCommandFromOnlineView(int subKind, const std::wstring&
     CommunicationRequest request;
     request.kind = CommunicationRequest::ExecuteCommand;
     request.commandIdentifier = command;
-    m_deviceModel->GetCommunicationService()->HandleCommunicationRequest(&request);
+    Communication().HandleCommunicationRequest(&request);
     return true;
 }
 
@@ -326,7 +338,7 @@ void CDTMCoreImpl::ReadParameterFromDevice(std::int32_t parameterId)
     CommunicationRequest request;
     request.kind = CommunicationRequest::ReadParameter;
     request.parameterId = parameterId;
-    m_deviceModel->GetCommunicationService()->HandleCommunicationRequest(&request);
+    Communication().HandleCommunicationRequest(&request);
 }
 
 void CDTMCoreImpl::WriteParameterToDevice(std::int32_t parameterId)
@@ -355,7 +367,7 @@ void CDTMCoreImpl::WriteParameterToDevice(std::int32_t parameterId)
     request.parameterId = parameterId;
     try
     {
-        m_deviceModel->GetCommunicationService()->HandleCommunicationRequest(&request);
+        Communication().HandleCommunicationRequest(&request);
     }
     catch (...)
     {
@@ -684,8 +696,8 @@ HRESULT CDTMCoreImpl::ManageEditSession(long dataSet, long action, BSTR data, VA
         }
         else if (kind == Action::EExecutePreEditActions)
         {
-            const XmlDocumentPtr viewData = GetXMLLoader().LoadFromString(
-                m_deviceModel->GetUIService()->GetViewData(dataSet, text), false, g_FdtNamespaceManager);
+            const XmlDocumentPtr viewData =
+                GetXMLLoader().LoadFromString(UI().GetViewData(dataSet, text), false, g_FdtNamespaceManager);
             std::wstring flag = L"0";
             if (const XmlNodePtr node = SelectNode(*viewData.Get(), L"ViewData"))
                 flag = CXMLUtilities::GetAttributeValue(node.Get(), L".", L"preEditActionFlag", false);

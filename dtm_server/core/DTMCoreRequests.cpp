@@ -248,6 +248,8 @@ void CDTMCoreImpl::AwaitShutdown()
 bool CDTMCoreImpl::Callback_PrepareToRelease()
 {
     m_released = true;
+    // From here on no wait for the parent outlasts the provider's release limit.
+    m_communicationProvider.BeginRelease();
     AwaitShutdown();
     if (m_worker.IsStarted())
     {

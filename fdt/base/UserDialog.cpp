@@ -28,8 +28,7 @@ std::wstring Location(std::string_view function, const std::source_location& whe
 } // namespace
 
 std::wstring CUserDialog::Send(std::wstring_view documentTemplate, std::int32_t messageType, const std::wstring& title,
-                               const std::wstring& text, const std::wstring* buttons,
-                               const std::wstring* defaultButton)
+                               const std::wstring& text, const std::wstring* buttons, const std::wstring* defaultButton)
 {
     if (m_services == nullptr)
     {

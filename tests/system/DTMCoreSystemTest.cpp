@@ -150,9 +150,9 @@ TEST_F(DTMCoreSystemTest, GoingOnlineChecksTheIdentityReadsTheDeviceAndTakesItsT
     const auto progress = std::find_if(received.begin(), received.end(), [](auto& n) { return n.code == 140; });
     ASSERT_NE(progress, received.end());
     EXPECT_EQ(progress->text, L"0");
-    EXPECT_EQ(received.back().code == 142 ? received.back().text : std::find_if(received.rbegin(), received.rend(),
-                                                                                [](auto& n) { return n.code == 142; })
-                                                                       ->text,
+    EXPECT_EQ(received.back().code == 142
+                  ? received.back().text
+                  : std::find_if(received.rbegin(), received.rend(), [](auto& n) { return n.code == 142; })->text,
               L"success");
     EXPECT_GE(RequestsOf(0), 1u);
     EXPECT_TRUE(m_frame.Log().WaitUntil([&] { return Item(L"Tag") == L"PT-101"; }, 5000));

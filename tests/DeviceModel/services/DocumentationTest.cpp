@@ -52,8 +52,8 @@ protected:
     DocumentationTest()
     {
         functions.Initialize(nullptr, nullptr, nullptr, nullptr);
-        functions.AddFunctionWithGUI(NavigationId, L"Online UI", Control, EFunctionAvailability::FunctionAvailableAlways,
-                                     true);
+        functions.AddFunctionWithGUI(NavigationId, L"Online UI", Control,
+                                     EFunctionAvailability::FunctionAvailableAlways, true);
         ON_CALL(communication, ReadParameter(_)).WillByDefault(Return(true));
         ON_CALL(status, GetState()).WillByDefault(Return(EDTMState::Online));
         service.SetUIService(&menus);
@@ -83,8 +83,8 @@ protected:
     testing::NiceMock<MockCommunication> communication;
     CFunctionManagerImpl functions;
     CMenuBuilder menus{&parameters, nullptr, &services, nullptr, nullptr, nullptr, nullptr};
-    CDocumentationService service{{&notification, &status, nullptr, &services, &parameters, nullptr, &functions,
-                                   &communication}};
+    CDocumentationService service{
+        {&notification, &status, nullptr, &services, &parameters, nullptr, &functions, &communication}};
 };
 } // namespace
 
@@ -112,8 +112,8 @@ TEST_F(DocumentationTest, EmptyTitleIsTheDeviceTypesNameAndVersion)
     CDeviceType type(L"<fdt:DtmDeviceType xmlns:fdt='x-schema:FDTDataTypesSchema.xml'><fdt:VersionInformation "
                      L"name='Quolan 20' vendor='Orvex' version='1.2.0' date='2024-03-01'/></fdt:DtmDeviceType>",
                      nullptr);
-    CDocumentationService titled({&notification, &status, nullptr, &services, &parameters, &type, &functions,
-                                  &communication});
+    CDocumentationService titled(
+        {&notification, &status, nullptr, &services, &parameters, &type, &functions, &communication});
     ASSERT_TRUE(titled.AddDocumentation(1, L"", L""));
     const auto document = Parse(titled.GetDocumentation(1, false));
     ASSERT_TRUE(document);
@@ -215,8 +215,7 @@ TEST_F(NavigationTest, ListsFollowTheNavigationTreeWithTheValuesOfTheDataSet)
 {
     Edit(Online(Mode), L"1");
     const auto xml = service.GetDocumentation(NavigationId, false);
-    EXPECT_THAT(Outline(xml), ElementsAre(L"[]", L"[Device]", L"[Setup]", L"Pressure", L"Mode", L"[State]",
-                                          L"Status"));
+    EXPECT_THAT(Outline(xml), ElementsAre(L"[]", L"[Device]", L"[Setup]", L"Pressure", L"Mode", L"[State]", L"Status"));
     EXPECT_EQ(Display(xml, L"Mode"), L"On");
 }
 
@@ -227,8 +226,7 @@ TEST_F(NavigationTest, OnlinePrintReadsEachViewFirstAndStopsReadingAfterAFailure
     EXPECT_CALL(communication, ReadParameter(Status)).Times(0);
     EXPECT_CALL(notification, SignalError(std::wstring(L"##ERROR_UPLOAD_PRINT")));
     const auto xml = service.GetDocumentation(NavigationId, true);
-    EXPECT_THAT(Outline(xml), ElementsAre(L"[]", L"[Device]", L"[Setup]", L"Pressure", L"Mode", L"[State]",
-                                          L"Status"));
+    EXPECT_THAT(Outline(xml), ElementsAre(L"[]", L"[Device]", L"[Setup]", L"Pressure", L"Mode", L"[State]", L"Status"));
 }
 
 TEST_F(NavigationTest, NothingIsReadWithoutCommunicationOrForOfflinePrinting)
