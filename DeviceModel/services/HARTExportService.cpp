@@ -276,8 +276,8 @@ void CHARTExportService::FillItems(IXMLDOMNode& list, bool request, int number)
     // Transaction 0, whatever transaction the selector named.
     const auto* hart = m_assembler.GetCommand(number);
     const auto* transaction = hart ? hart->GetTransaction(0) : nullptr;
-    const auto* items = transaction ? (request ? &transaction->GetRequestItems() : &transaction->GetReplyItems())
-                                    : nullptr;
+    const auto* items =
+        transaction ? (request ? &transaction->GetRequestItems() : &transaction->GetReplyItems()) : nullptr;
     if (!items || items->empty())
     {
         CXMLUtilities::RemoveXMLElement(&list);

@@ -26,6 +26,7 @@ namespace
 constexpr wchar_t progId[] = L"TolvanetQuolan.DTMCore";
 constexpr wchar_t onlineUI[] = L"QuolanOnlineUI.UICtrl";
 constexpr long Online = 2;
+constexpr long PollingAddressParameter = 1;
 constexpr long DampingParameter = 10;
 
 std::wstring Answer(const wchar_t* button)
@@ -37,6 +38,19 @@ std::wstring Answer(const wchar_t* button)
 std::wstring Text(BSTR text)
 {
     return text != nullptr ? std::wstring(text, SysStringLen(text)) : std::wstring();
+}
+
+// The value attribute of the parameter's control data in the online data set.
+std::wstring ValueOf(IParameterAccess& access, long parameterId)
+{
+    long type = 0;
+    BSTR description = nullptr;
+    EXPECT_EQ(access.GetParameterDescription(Online, parameterId, &type, &description), S_OK);
+    const std::wstring text = Text(description);
+    SysFreeString(description);
+    std::wsmatch found;
+    const std::wregex value(LR"re(\bvalue="([^"]*)")re");
+    return std::regex_search(text, found, value) ? found[1].str() : std::wstring();
 }
 
 class DTMCoreSystemTest : public testing::Test
@@ -163,7 +177,7 @@ TEST_F(DTMCoreSystemTest, TheLoopWarningGuardsTheDampingWrite)
     StartNewDevice();
     GoOnline();
     BSTR error = nullptr;
-    ASSERT_EQ(Access()->SetEngineeringValue(Online, DampingParameter, com::Bstr(L"2.5").Get(), &error), S_OK);
+    ASSERT_EQ(Access()->SetEngineeringValue(Online, DampingParameter, com::Bstr(L"1.5").Get(), &error), S_OK);
     EXPECT_EQ(Text(error), L"");
     SysFreeString(error);
 
@@ -182,6 +196,9 @@ TEST_F(DTMCoreSystemTest, TheLoopWarningGuardsTheDampingWrite)
     EXPECT_EQ(RequestsOf(34), 0u);
     EXPECT_GE(m_frame.Log().Count(L"IFdtDialog::UserDialog"), 1u);
 
+    // The audit trail records a change only once it reached the device.
+    ASSERT_EQ(Access()->SetEngineeringValue(Online, DampingParameter, com::Bstr(L"2.5").Get(), &error), S_OK);
+    SysFreeString(error);
     script.dialogAnswer = Answer(L"buttonOk");
     m_frame.Container().SetScript(script);
     const std::size_t auditBefore = m_frame.Log().Count(L"IDtmAuditTrailEvents::OnAuditTrailEvent");
@@ -209,6 +226,10 @@ TEST_F(DTMCoreSystemTest, AMethodRunsIsAnsweredAndCancelled)
     for (const Notification& n : m_control->Received())
         if (n.code == 5000)
             page = n.text;
+    // The answer is the page itself with the pressed button in its response.
+    const std::wregex clicked(LR"re(<Response([^>]*?)\s*clicked="[^"]*")re");
+    if (std::regex_search(page, clicked))
+        page = std::regex_replace(page, clicked, L"<Response$1", std::regex_constants::format_first_only);
     const std::size_t response = page.find(L"<Response");
     ASSERT_NE(response, std::wstring::npos);
     page.insert(response + 9, L" clicked=\"ok\"");
@@ -241,6 +262,9 @@ TEST_F(DTMCoreSystemTest, ASavedDeviceLoadsWithItsTagAddressAndValues)
     StartNewDevice();
     GoOnline();
     ASSERT_TRUE(m_control->WaitUntil([&] { return Item(L"Tag") == L"PT-101"; }, 5000));
+    const std::wstring damping = ValueOf(*Access().Get(), DampingParameter);
+    const std::wstring address = ValueOf(*Access().Get(), PollingAddressParameter);
+    ASSERT_FALSE(damping.empty());
     com::Ptr<IStream> stored;
     ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, stored.Out()), S_OK);
     m_frame.Save(*stored.Get());
@@ -251,12 +275,19 @@ TEST_F(DTMCoreSystemTest, ASavedDeviceLoadsWithItsTagAddressAndValues)
     stored->Seek(start, STREAM_SEEK_SET, nullptr);
     second.Load(*stored.Get());
     second.Environment();
-    const com::Ptr<IDTMBaseServices> services = second.Interface<IDTMBaseServices>(L"IDTMBaseServices");
+    second.Config();
+    com::Ptr<IDTMBaseServices> services = second.Interface<IDTMBaseServices>(L"IDTMBaseServices");
     VARIANT value;
     VariantInit(&value);
     ASSERT_EQ(services->GetItem(com::Bstr(L"Tag").Get(), &value), S_OK);
     EXPECT_EQ(V_VT(&value) == VT_BSTR ? Text(V_BSTR(&value)) : L"", L"PT-101");
     VariantClear(&value);
+    {
+        const com::Ptr<IParameterAccess> access = second.Interface<IParameterAccess>(L"IParameterAccess");
+        EXPECT_EQ(ValueOf(*access.Get(), DampingParameter), damping);
+        EXPECT_EQ(ValueOf(*access.Get(), PollingAddressParameter), address);
+    }
+    services.Reset();
     second.PrepareToRelease();
     EXPECT_EQ(second.Release(), 0u);
 }
@@ -266,7 +297,7 @@ TEST_F(DTMCoreSystemTest, ReleaseCompletesWhileAnAnswerIsHeldBack)
     StartNewDevice();
     m_channel->SetTiming(EAnswerTiming::Held);
     ASSERT_TRUE(ManageEditSession(0, L""));
-    ASSERT_EQ(WaitForSingleObject(m_channel->RequestArrived(), 10000), WAIT_OBJECT_0);
+    ASSERT_TRUE(m_control->WaitUntil([&] { return m_channel->HeldCount() > 0; }));
     m_frame.PrepareToReleaseCommunication();
     m_frame.ReleaseCommunication();
     m_communicationSet = false;
