@@ -183,3 +183,101 @@ TEST_F(DTMCore, EveryKeyItShowsHasAText)
         EXPECT_TRUE(GetLanguageSupport().HasText(name)) << Narrow(name);
 }
 } // namespace
+
+namespace
+{
+struct DTMCoreWithDevice : DTMCore
+{
+    void SetUp() override
+    {
+        DTMCore::SetUp();
+        CDeviceType quolan;
+        quolan.ReadFromXML(DeviceTypeNamed(L"Quolan 2"));
+        dtm.Callback_SetDeviceType(quolan);
+    }
+};
+
+TEST_F(DTMCoreWithDevice, NamesTheKindOfAFunctionCall)
+{
+    struct Row
+    {
+        const wchar_t* functionId;
+        long expected;
+    };
+    for (const Row& row : {Row{L"3", 2}, Row{L"2", 1}, Row{L"200", -7}})
+    {
+        const std::wstring call = std::wstring(L"<FDT xmlns:func='x-schema:DTMFunctionsSchema.xml'>"
+                                               L"<FDTFunctionCall func:functionId='") +
+                                  row.functionId + L"'/></FDT>";
+        long kind = -7;
+        EXPECT_EQ(dtm.GetFunctionCallKind(_bstr_t(call.c_str()), &kind), S_OK) << Narrow(row.functionId);
+        EXPECT_EQ(kind, row.expected) << Narrow(row.functionId);
+    }
+}
+
+TEST_F(DTMCoreWithDevice, TheUserInterfacesOperationsCheckTheirPointers)
+{
+    EXPECT_EQ(dtm.ShowDialog(0, _bstr_t(L"t"), _bstr_t(L"x"), 2, 4, nullptr), E_POINTER);
+    EXPECT_EQ(dtm.ExecuteMethod(_bstr_t(L"k"), _bstr_t(L"m"), nullptr), E_POINTER);
+    EXPECT_EQ(dtm.ManageEditSession(2, 0, _bstr_t(L""), nullptr), E_POINTER);
+    EXPECT_EQ(dtm.GetLayoutDescription(_bstr_t(L"p"), 2, nullptr), E_POINTER);
+    // Without a worker the method is refused and so reported.
+    VARIANT_BOOL accepted = VARIANT_TRUE;
+    EXPECT_EQ(dtm.ExecuteMethod(_bstr_t(L"k"), _bstr_t(L"reset_changflg"), &accepted), S_OK);
+    EXPECT_EQ(accepted, VARIANT_FALSE);
+}
+
+TEST_F(DTMCoreWithDevice, CancellingWithoutAMethodOrATransferChangesNothing)
+{
+    VARIANT_BOOL done = VARIANT_FALSE;
+    EXPECT_EQ(dtm.CancelMethod(_bstr_t(L""), &done), S_OK);
+    EXPECT_EQ(done, VARIANT_TRUE);
+    for (const wchar_t* id : {L"", L"unknown"})
+    {
+        done = VARIANT_FALSE;
+        EXPECT_EQ(dtm.CancelTransfer(_bstr_t(id), &done), S_OK);
+        EXPECT_EQ(done, VARIANT_TRUE);
+    }
+}
+
+TEST_F(DTMCoreWithDevice, AfterThePreparedReleaseEveryEditSessionIsRefused)
+{
+    ASSERT_TRUE(dtm.Callback_PrepareToRelease());
+    for (long action : {0L, 4L, 5L, 8L})
+    {
+        VARIANT_BOOL result = VARIANT_TRUE;
+        EXPECT_EQ(dtm.ManageEditSession(2, action, _bstr_t(L"10"), &result), S_OK);
+        EXPECT_EQ(result, VARIANT_FALSE) << action;
+    }
+    EXPECT_EQ(dtm.QueuedRequests(), 0u);
+}
+
+TEST_F(DTMCoreWithDevice, AFullQueueRefusesEditSessionsButNotTheirCancel)
+{
+    ASSERT_TRUE(dtm.Callback_SetItem(L"MaxNumberOfWorkerQueueItems", _variant_t(L"0")));
+    VARIANT_BOOL result = VARIANT_TRUE;
+    EXPECT_EQ(dtm.ManageEditSession(1, 2, _bstr_t(L""), &result), S_OK);
+    EXPECT_EQ(result, VARIANT_FALSE);
+    EXPECT_EQ(dtm.ManageEditSession(2, 1, _bstr_t(L"CancelConsistencyUpload"), &result), S_OK);
+    EXPECT_EQ(result, VARIANT_FALSE);
+}
+
+TEST_F(DTMCoreWithDevice, APostEditActionOfATextThatIsNoNumberFailsAndQueuesNothing)
+{
+    VARIANT_BOOL result = VARIANT_TRUE;
+    EXPECT_EQ(dtm.ManageEditSession(2, 13, _bstr_t(L"abc"), &result), E_FAIL);
+    EXPECT_EQ(result, VARIANT_FALSE);
+    EXPECT_EQ(dtm.QueuedRequests(), 0u);
+}
+
+TEST_F(DTMCoreWithDevice, TheDeviceTypeTakesThePollingAddressAwayFromTheUserInterface)
+{
+    VARIANT_BOOL queued = VARIANT_TRUE;
+    EXPECT_EQ(dtm.RequestParameterWrite(2, _bstr_t(L"k"), 1, VARIANT_TRUE, &queued), S_OK);
+    EXPECT_EQ(queued, VARIANT_TRUE) << "the result is left as the caller set it";
+    EXPECT_EQ(dtm.QueuedRequests(), 0u);
+    // An unknown parameter is a failure, not an escaping exception.
+    queued = VARIANT_TRUE;
+    EXPECT_EQ(dtm.RequestParameterRead(2, _bstr_t(L"k"), 999999, VARIANT_FALSE, &queued), E_FAIL);
+}
+} // namespace
