@@ -242,19 +242,69 @@ TEST_F(DTMCoreSystemTest, AMethodRunsIsAnsweredAndCancelled)
     EXPECT_TRUE(m_control->WaitFor(5001)) << "the cancelled method never ended";
 }
 
+std::wstring FunctionCall(const wchar_t* functionId)
+{
+    return std::wstring(L"<FDT xmlns='x-schema:DTMFunctionCallSchema.xml' xmlns:func='x-schema:DTMFunctionsSchema.xml'>"
+                        L"<FDTFunctionCall func:functionId='") +
+           functionId + L"'/></FDT>";
+}
+
+std::wstring Documentation(IDtmDocumentation& documentation, const wchar_t* functionId)
+{
+    BSTR text = nullptr;
+    EXPECT_EQ(documentation.GetDocumentation(com::Bstr(FunctionCall(functionId)).Get(), &text), S_OK);
+    const std::wstring document = Text(text);
+    SysFreeString(text);
+    return document;
+}
+
 TEST_F(DTMCoreSystemTest, PrintingTheOnlineParameterizationGivesTheReviewDocument)
 {
     StartNewDevice();
     GoOnline();
     const com::Ptr<IDtmDocumentation> documentation = m_frame.Interface<IDtmDocumentation>(L"IDtmDocumentation");
-    const std::wstring call = L"<FDT xmlns='x-schema:DTMFunctionCallSchema.xml' "
-                              L"xmlns:func='x-schema:DTMFunctionsSchema.xml'><FDTFunctionCall func:functionId='3'/>"
-                              L"</FDT>";
-    BSTR text = nullptr;
-    ASSERT_EQ(documentation->GetDocumentation(com::Bstr(call).Get(), &text), S_OK);
-    const std::wstring document = Text(text);
-    SysFreeString(text);
-    EXPECT_NE(document.find(L"Documentation"), std::wstring::npos) << document;
+    const std::wstring review = Documentation(*documentation.Get(), L"3");
+    EXPECT_NE(review.find(L"Documentation"), std::wstring::npos) << review;
+    // The about function is not printable and 77 is no function: both answer nothing.
+    EXPECT_EQ(Documentation(*documentation.Get(), L"10"), L"");
+    EXPECT_EQ(Documentation(*documentation.Get(), L"77"), L"");
+}
+
+TEST_F(DTMCoreSystemTest, PrintingWhileAMethodRunsTellsTheUserAndPrintsTheNotice)
+{
+    StartNewDevice();
+    GoOnline();
+    const com::Ptr<IMethodInteraction> methods = m_frame.Interface<IMethodInteraction>(L"IMethodInteraction");
+    VARIANT_BOOL accepted = VARIANT_FALSE;
+    ASSERT_EQ(methods->ExecuteMethod(com::Bstr(onlineUI).Get(), com::Bstr(L"applied_zero_method").Get(), &accepted),
+              S_OK);
+    ASSERT_TRUE(m_control->WaitFor(5000));
+    const std::size_t dialogs = m_frame.Log().Count(L"IFdtDialog::UserDialog");
+    const com::Ptr<IDtmDocumentation> documentation = m_frame.Interface<IDtmDocumentation>(L"IDtmDocumentation");
+    const std::wstring notice = Documentation(*documentation.Get(), L"3");
+    EXPECT_EQ(m_frame.Log().Count(L"IFdtDialog::UserDialog"), dialogs + 1);
+    EXPECT_NE(notice.find(L"cannot be printed while a device method is running"), std::wstring::npos) << notice;
+    VARIANT_BOOL done = VARIANT_FALSE;
+    EXPECT_EQ(methods->CancelMethod(com::Bstr(L"").Get(), &done), S_OK);
+    EXPECT_TRUE(m_control->WaitFor(5001));
+}
+
+TEST_F(DTMCoreSystemTest, BeforeTheDeviceIsOnlineAReadOnlyInvalidatesTheValue)
+{
+    StartNewDevice();
+    VARIANT_BOOL queued = VARIANT_TRUE;
+    ASSERT_EQ(Access()->RequestParameterRead(Online, com::Bstr(L"view").Get(), DampingParameter, VARIANT_TRUE, &queued),
+              S_OK);
+    EXPECT_EQ(queued, VARIANT_TRUE) << "the result is left as the caller set it";
+    EXPECT_TRUE(m_control->WaitUntil([&] {
+        for (const Notification& n : m_control->Received())
+            if (n.code == 100 && n.text == L"10")
+                return true;
+        return false;
+    }));
+    EXPECT_EQ(RequestsOf(0), 0u);
+    // A view without pre-edit actions queues none.
+    EXPECT_FALSE(ManageEditSession(12, L"<ListOfControls><Control tag='10'/></ListOfControls>"));
 }
 
 TEST_F(DTMCoreSystemTest, ASavedDeviceLoadsWithItsTagAddressAndValues)
