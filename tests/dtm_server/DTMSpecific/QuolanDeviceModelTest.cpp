@@ -4,6 +4,7 @@
 #include "DeviceModel/commands/IdentificationService.h"
 #include "DeviceModel/parameters/EnumParameter.h"
 #include "DeviceModel/services/AuditService.h"
+#include "DeviceModel/services/DownloadService.h"
 #include "DeviceModel/services/HARTExportService.h"
 #include "DeviceModel/services/OnlineConsistencyService.h"
 #include "DeviceModel/services/PersistenceService.h"
@@ -164,7 +165,9 @@ TEST_F(QuolanDeviceModelTest, AnInvalidatedDataSetIsReadAgain)
     EXPECT_TRUE(consistency.CreateConsistentOnlineDataSet());
     std::vector<int> commands = subject.Commands();
     std::sort(commands.begin(), commands.end());
-    EXPECT_THAT(commands, ElementsAre(1, 15, 134, 180, 194));
+    // The device holds no zero correction: the first run hid them, and hidden parameters are not
+    // read, so 194 stays off the wire.
+    EXPECT_THAT(commands, ElementsAre(1, 15, 134, 180));
 }
 
 TEST_F(QuolanDeviceModelTest, BothDataSetsSurviveSavingAndLoading)
@@ -185,5 +188,34 @@ TEST_F(QuolanDeviceModelTest, BothDataSetsSurviveSavingAndLoading)
     EXPECT_FLOAT_EQ(restored.Parameter(restored.Offline(), SensorDampingValue).GetValueWrapper().GetFloat(), 7.25F);
     EXPECT_FLOAT_EQ(restored.Parameter(restored.Online(), SensorDampingValue).GetValueWrapper().GetFloat(), 2.5F);
     EXPECT_FALSE(persistence.IsModified());
+}
+} // namespace
+
+namespace
+{
+std::vector<int> ReadCommands(QuolanModel& subject, const std::vector<std::int32_t>& ids)
+{
+    std::vector<int> numbers;
+    for (const std::int32_t id : ids)
+        numbers.push_back(subject.Communication().GetCommandIdentifierForParameterRead(id).GetCommandNumber());
+    return numbers;
+}
+
+TEST_F(QuolanDeviceModelTest, TheUploadListSelectsItsReadCommandsInOrder)
+{
+    const auto& upload = dynamic_cast<CUploadService&>(*subject.model.GetUploadService());
+    // The last entry, sensor2_units by command 3, keeps an upload and a later download from
+    // resetting the second unit.
+    EXPECT_THAT(ReadCommands(subject, upload.GetParameterList()),
+                ElementsAre(15, 176, 180, 134, 1, 1, 2, 178, 182, 184, 186, 48, 190, 194, 0, 13, 12, 16, 3));
+}
+
+TEST_F(QuolanDeviceModelTest, TheDownloadListSelectsItsWriteCommandsInOrder)
+{
+    const auto& download = dynamic_cast<CDownloadService&>(*subject.model.GetDownloadService());
+    std::vector<int> numbers;
+    for (const std::int32_t id : download.GetParameterList())
+        numbers.push_back(subject.Communication().GetCommandIdentifierForParameterWrite(id).GetCommandNumber());
+    EXPECT_THAT(numbers, ElementsAre(44, 34, 47, 35, 35, 53, 177, 181, 179, 183, 185, 187, 6, 18, 17, 19));
 }
 } // namespace
