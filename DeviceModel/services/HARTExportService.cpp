@@ -199,7 +199,7 @@ bool CHARTExportService::CreateChannel(std::uint32_t id, std::optional<int> read
         const auto channelId = parameter.GetName() + L"_Id";
         const auto document = BuildChannelDocument(parameter, read, write);
 
-        const auto channel = m_channels->CreateChannel(CHANNEL_FRAME_ASSIGNMENT);
+        const auto channel = m_channels->CreateChannel(CHANNEL_FRAME_ASSIGNMENT, nullptr, nullptr, 0);
         com::Ptr<IChannelConfiguration> configuration;
         Check(channel.As(&configuration), L"IChannelConfiguration");
         Check(configuration->SetChannelId(com::Bstr(channelId).Get()), L"SetChannelId");

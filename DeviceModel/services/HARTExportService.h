@@ -8,9 +8,7 @@
 // Thread: the frame's, while the device model starts. Channels are built once; a later
 // FinishChannelParameters removes them all and builds them again.
 #include "DeviceModel/services/ExportService.h"
-#include "platform/com/Owners.h"
-
-#include <Fdt.h>
+#include "fdt/channels/ChannelAdministration.h"
 
 #include <cstdint>
 #include <optional>
@@ -22,25 +20,12 @@ class CCommandAssembler;
 class CCommandSelector;
 class ICommandBasedCommunication;
 
-// The DTM base's channel collection, as the export service fills it.
-class IChannelAdministration
-{
-public:
-    virtual ~IChannelAdministration() = default;
-    // A new, initialized channel owned by the DTM, with the given flags, no handlers and context
-    // 0; throws when it cannot be made.
-    virtual com::Ptr<IFdtChannel> CreateChannel(std::uint32_t flags) = 0;
-    // Gives the channel its id (the name) and adds it to the collection under that name.
-    virtual void AddChannel(const std::wstring& name, IUnknown* channel) = 0;
-    virtual void RemoveAllChannels() = 0;
-};
-
 inline constexpr wchar_t HartProtocolId[] = L"036D1498-387B-11D4-86E1-00E0987270B9";
 
 class CHARTExportService final : public CExportServiceBase
 {
 public:
-    // None owned; the channel administration may be none (then no channel can be made).
+    // None owned; the channel administration (the DTM base) may be none: then no channel can be made.
     CHARTExportService(ICommonServices* services, IAuditService* audit, IParameters* parameters,
                        IDTMNotification* notification, IChannelAdministration* channels,
                        ICommandBasedCommunication& communication);

@@ -4,6 +4,7 @@
 #include "DeviceModel/parameters/NumericParameter.h"
 #include "DeviceModel/services/DownloadService.h"
 #include "DeviceModel/services/UploadService.h"
+#include "dtm_server/DTMSpecific/ServiceSettings.h"
 #include "foundation/text/Conversions.h"
 
 #include <algorithm>
@@ -13,43 +14,6 @@ using namespace quolan;
 
 namespace
 {
-// The family's lists: the upload's with sensor2_units appended, which the download writes.
-constexpr std::int32_t uploadList[] = {InputTransferFunction,
-                                       CutoffMode,
-                                       DisplayType,
-                                       TypeCode,
-                                       SensorValue,
-                                       SensorUnits,
-                                       InputPercentRange,
-                                       Height,
-                                       OutLowerLimit,
-                                       ConfDeType,
-                                       ConfBoType,
-                                       VDeviceSpecificStatusFunctionCheck,
-                                       StatusRecordFunctionCheck,
-                                       ZeroCorrect1,
-                                       ManufacturerId,
-                                       Tag,
-                                       quolan::Message,
-                                       FinalAssemblyNumber,
-                                       Sensor2Units};
-constexpr std::int32_t downloadList[] = {SensorUnits,
-                                         SensorDampingValue,
-                                         InputTransferFunction,
-                                         InputUpperValue,
-                                         InputLowerValue,
-                                         Sensor2Units,
-                                         CutoffMode,
-                                         DisplayType,
-                                         Height,
-                                         OutLowerLimit,
-                                         ConfDeType,
-                                         ConfBoType,
-                                         PollingAddress,
-                                         Tag,
-                                         quolan::Message,
-                                         FinalAssemblyNumber};
-
 std::vector<std::uint8_t> Bytes(const char* hex)
 {
     const std::string text(hex);
@@ -65,15 +29,8 @@ public:
 class TransferTest : public FamilyDevice
 {
 protected:
-    TransferTest()
-    {
-        for (const auto id : uploadList)
-            upload.AddParameter(id);
-        for (const auto id : downloadList)
-            download.AddParameter(id);
-        download.AddCopyBeforeDownload(OnlineDataSet, PollingAddress, PollingAddress);
-        download.AddCopyBeforeDownload(OfflineDataSet, SensorUnits, InputRangeUnits);
-    }
+    // The family's own settings: its lists and the values copied before a download.
+    TransferTest() { CCommunicationServiceInitializer(&upload, &download).Initialize(); }
 
     // Sends a request to a transmitter as a handheld would, and insists that it is accepted.
     static std::vector<std::uint8_t> Send(CSimulatedTransmitter& transmitter, std::uint8_t command,
@@ -181,7 +138,7 @@ TEST_P(TransferProgressTest, ReportsThePositionOfEveryParameterRead)
     CHartUploadService hart(environment);
     IUploadService& service = row.hart ? static_cast<IUploadService&>(hart) : plain;
     for (int i = 0; i < row.parameters; ++i)
-        service.AddParameter(uploadList[i]);
+        service.AddParameter(UploadList()[i]);
     EXPECT_CALL(status, SetDataSetState(EDataSetState::AllDataLoaded));
     EXPECT_CALL(notification, SignalSaveRequest()).Times(AtLeast(1));
     EXPECT_TRUE(service.PerformUploadFromDevice(aborted));
@@ -217,7 +174,7 @@ TEST_P(UploadFailureTest, FailedReadPutsBackTheOfflineDataAsItWas)
 {
     CUploadService five(environment);
     for (int i = 0; i < 5; ++i)
-        five.AddParameter(uploadList[i]);
+        five.AddParameter(UploadList()[i]);
     Send(device, 34, "40200000");
     CBinaryBuffer before;
     offline.ExportData(before);
