@@ -8,6 +8,7 @@
 #include "foundation/errors/BaseException.h"
 #include "foundation/text/LanguageSupport.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -149,12 +150,6 @@ void CQuolanMethod::GuardedSend(int number, const std::wstring& errorText)
 {
     if (const int code = Send(number); code != 0)
         Refused(number, code, 3, errorText);
-}
-
-void CQuolanMethod::OutputSend(int number)
-{
-    if (const int code = Send(number); code != 0)
-        Refused(number, code, 2, Dictionary(L"abort_last_error"));
 }
 
 void CQuolanMethod::ClearAllMasks()

@@ -124,8 +124,6 @@ public:
     void DisplayResponseStatus(int number, int code);
     // Send; a refusal shows its response status and `errorText` for three seconds and ends.
     void GuardedSend(int number, const std::wstring& errorText);
-    // Send; a refusal shows its response status and "abort_last_error" for two seconds and ends.
-    void OutputSend(int number);
     // A refusal: its response status, `text` for `seconds`, then End().
     [[noreturn]] void Refused(int number, int code, int seconds, const std::wstring& text);
 
@@ -136,7 +134,8 @@ public:
     // to leave_fixed_current_mode; so does a command whose answer never came, since the device
     // may have fixed the current all the same.
     int SendFixedCurrent();
-    // Command 40; a refusal ends as OutputSend does. The output is fixed afterwards.
+    // Command 40; a refusal shows its response status and "abort_last_error" for two seconds and
+    // ends. The output is fixed afterwards.
     void OutputSendFixedCurrent();
     bool IsOutputFixed() const { return m_outputFixed; }
     // The verdict on a trim command's answer: 1 (trim again) after a value the device found too

@@ -4,8 +4,6 @@
 // and so ends with the message that it may be returned.
 #include "dtm_server/DTMSpecific/Methods.h"
 
-#include <cmath>
-
 using namespace quolan;
 
 namespace

@@ -21,7 +21,7 @@ constexpr int NoValue = -1;
 // The prompt by the present cutoff mode; the option list is the same for all.
 struct CutoffPrompt
 {
-    int mode;
+    int present;
     int prompt;
 };
 constexpr CutoffPrompt cutoffPrompts[] = {
@@ -87,10 +87,9 @@ void CMethod_cutoff_mode_method::Body()
         PutMessage(text(3));
         End();
     }
-    const auto prompt = std::find_if(std::begin(cutoffPrompts), std::end(cutoffPrompts), [&](const CutoffPrompt& row) {
-        return row.mode == mode.GetValue() || row.mode == AnyOther;
-    });
-    const int option = Select(text(prompt->prompt), text(CutoffOptions));
+    const CutoffPrompt& prompt =
+        Lookup<CutoffPrompt>(cutoffPrompts, mode.GetValue(), [](const CutoffPrompt&) { return true; });
+    const int option = Select(text(prompt.prompt), text(CutoffOptions));
     if (option >= 0 && option < static_cast<int>(std::size(cutoffModes)))
         Assign(quolan::CutoffMode, cutoffModes[option]);
     Acknowledge(text(16));

@@ -1,0 +1,278 @@
+// The methods of the current loop against the simulated transmitter: whatever way a run ends,
+// the output must not stay fixed.
+#include "FamilyDeviceSupport.h"
+
+#include "dtm_server/DTMSpecific/FamilyIds.h"
+
+using namespace quolan;
+
+namespace
+{
+using Bytes = std::vector<std::uint8_t>;
+const Bytes Released = {0x00, 0x00, 0x00, 0x00};
+
+class LoopMethodTest : public FamilyDevice
+{
+protected:
+    LoopMethodTest()
+    {
+        // 50 kPa of the range 0 to 100 kPa: 12 mA in normal operation.
+        device.SetPressure(50.0);
+    }
+    std::vector<Bytes> FixedCurrents() const
+    {
+        std::vector<Bytes> currents;
+        for (const LoggedRequest& request : Sent(40))
+            currents.push_back(request.data);
+        return currents;
+    }
+    void ExpectOutputNormal()
+    {
+        EXPECT_NEAR(device.LoopCurrent(), 12.0, 1e-3);
+        const auto currents = FixedCurrents();
+        if (!currents.empty())
+        {
+            EXPECT_EQ(currents.back(), Released);
+        }
+    }
+    // The start page and the loop warning of a loop method.
+    void Begin()
+    {
+        EXPECT_EQ(Answer(L"ok"), StartPage(L"loop_test_Help"));
+        EXPECT_EQ(Answer(L"ok"), Text(L"remove_loop_from_auto"));
+    }
+    // The closing pages of leave_fixed_current_mode.
+    void ReleaseOutput()
+    {
+        EXPECT_EQ(Wait(), Text(L"return_fld_dev_to_orig_otpt"));
+        EXPECT_EQ(Answer(L"ok"), Text(L"loop_may_be_returned_to_auto"));
+    }
+};
+} // namespace
+
+TEST_F(LoopMethodTest, FourMilliampereIsFixedThenReleasedWhenTheTestEnds)
+{
+    auto run = Start(L"loop_test");
+    Begin();
+    EXPECT_EQ(Answer(L"ok", L"0"), Text(L"choose_analog_output_level"));
+    EXPECT_EQ(Answer(L"ok"), L"The device output is fixed at 4.000 mA.");
+    EXPECT_NEAR(device.LoopCurrent(), 4.0, 1e-6);
+    EXPECT_EQ(Answer(L"ok", L"3"), Text(L"choose_analog_output_level"));
+    ReleaseOutput();
+    ExpectFinished(run);
+    EXPECT_EQ(FixedCurrents(), (std::vector<Bytes>{{0x40, 0x80, 0x00, 0x00}, Released}));
+    ExpectOutputNormal();
+}
+
+TEST_F(LoopMethodTest, RefusedEntryIsAskedAgainAndARefusedCurrentShowsItsResponseText)
+{
+    auto run = Start(L"loop_test");
+    Begin();
+    Answer(L"ok", L"2");
+    EXPECT_EQ(Answer(L"ok", L"twelve"), Text(L"loop_output"));
+    EXPECT_EQ(Answer(L"ok", L"25"), Text(L"loop_output"));
+    // 25 mA is beyond what the device drives: it says so, and the test goes on with a new choice.
+    EXPECT_EQ(Answer(L"ok"), Text(L"DISPLAY_RESPONSE_STATUS") + L": " + Text(L"passed_parameter_too_large"));
+    Answer(L"ok", L"2");
+    Answer(L"ok", L"12");
+    EXPECT_EQ(Answer(L"ok"), L"The device output is fixed at 12.000 mA.");
+    Answer(L"ok", L"3");
+    ReleaseOutput();
+    ExpectFinished(run);
+    EXPECT_EQ(FixedCurrents(), (std::vector<Bytes>{{0x41, 0xC8, 0x00, 0x00}, {0x41, 0x40, 0x00, 0x00}, Released}));
+    ExpectOutputNormal();
+}
+
+TEST_F(LoopMethodTest, UnknownResponseCodeShowsItsNumberAndEndsWithoutFixingTheOutput)
+{
+    device.Inject(40, {.responseCode = 99});
+    auto run = Start(L"loop_test");
+    Begin();
+    Answer(L"ok", L"1");
+    EXPECT_EQ(Answer(L"ok"), Text(L"DISPLAY_RESPONSE_STATUS") + L": 99");
+    EXPECT_EQ(Wait(), Text(L"abort_last_error"));
+    // Only return_to_normal was installed: its message, and no command to release the output.
+    EXPECT_EQ(Answer(L"ok"), Text(L"loop_may_be_returned_to_auto"));
+    ExpectFinished(run);
+    EXPECT_EQ(Sent(40).size(), 1u);
+}
+
+TEST_F(LoopMethodTest, CancellingTheReleaseDelayStillReleasesTheOutputOnce)
+{
+    auto run = Start(L"loop_test");
+    Begin();
+    Answer(L"ok", L"1");
+    Answer(L"ok");
+    Answer(L"ok", L"3");
+    EXPECT_EQ(Answer(L"cancel"), Text(L"return_fld_dev_to_orig_otpt") + L"\nDelay for 3 s");
+    ExpectFinished(run);
+    EXPECT_EQ(FixedCurrents(), (std::vector<Bytes>{{0x41, 0xA0, 0x00, 0x00}, Released}));
+    ExpectOutputNormal();
+}
+
+TEST_F(LoopMethodTest, ARunCancelledAtAnyPageFreesTheOutputEndsAndRunsAgain)
+{
+    // The answers that lead to the page where the user interface cancels and then answers no more.
+    struct Case
+    {
+        const char* page;
+        std::vector<PageAnswer> before;
+        bool fixed; // the output was fixed when the run was cancelled
+    };
+    const Case cases[] = {
+        {"start page", {}, false},
+        {"loop warning", {{L"ok"}}, false},
+        {"first choice", {{L"ok"}, {L"ok"}}, false},
+        {"fixed message", {{L"ok"}, {L"ok"}, {L"ok", L"0"}}, true},
+        {"second choice", {{L"ok"}, {L"ok"}, {L"ok", L"0"}, {L"ok"}}, true},
+        {"current entry", {{L"ok"}, {L"ok"}, {L"ok", L"0"}, {L"ok"}, {L"ok", L"2"}}, true},
+        {"response status", {{L"ok"}, {L"ok"}, {L"ok", L"0"}, {L"ok"}, {L"ok", L"2"}, {L"ok", L"25"}}, true},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.page);
+        device.ClearRequests();
+        auto run = Start(L"loop_test");
+        for (const PageAnswer& answer : test.before)
+            Answer(answer.clicked, answer.value);
+        NextPage();
+        ASSERT_TRUE(operations.CancelMethod());
+        ExpectFinished(run);
+        EXPECT_EQ(FixedCurrents().size(), test.fixed ? test.before.size() >= 6 ? 3u : 2u : 0u);
+        ExpectOutputNormal();
+
+        auto again = Start(L"loop_test");
+        Answer(L"cancel");
+        ExpectFinished(again);
+    }
+}
+
+TEST_F(LoopMethodTest, LeavingFixedCurrentRetriesUntilTheDeviceTakesTheRelease)
+{
+    auto run = Start(L"loop_test");
+    Begin();
+    Answer(L"ok", L"0");
+    Answer(L"ok");
+    // The device refuses the first release: the method shows why and tries again.
+    device.Inject(40, {.responseCode = 16});
+    Answer(L"ok", L"3");
+    EXPECT_EQ(Wait(), Text(L"return_fld_dev_to_orig_otpt"));
+    EXPECT_EQ(Answer(L"ok"), Text(L"DISPLAY_RESPONSE_STATUS") + L": " + Text(L"access_restricted"));
+    device.ClearInjection(40);
+    ReleaseOutput();
+    ExpectFinished(run);
+    EXPECT_EQ(Sent(40).size(), 3u);
+    ExpectOutputNormal();
+}
+
+namespace
+{
+// A meter in the loop: what it reads now, as the user types it.
+std::wstring MeterReading(const CSimulatedTransmitter& device, double scale = 1.0, double low = 0.0)
+{
+    return std::to_wstring(low + (device.LoopCurrent() - 4.0) * scale);
+}
+} // namespace
+
+TEST_F(LoopMethodTest, DacTrimCorrectsAnOutputThatReadsHighAndEndsInNormalOperation)
+{
+    device.SetOutputError(0.1, 1.0);
+    auto run = Start(L"dac_trim");
+    EXPECT_EQ(Answer(L"ok"), StartPage(L"digital_to_analog_trim_help"));
+    EXPECT_EQ(Answer(L"ok"), Text(L"remove_loop_from_auto"));
+    EXPECT_EQ(Answer(L"ok"), Text(L"connect_reference_meter"));
+    EXPECT_EQ(Answer(L"ok"), Text(L"setting_fld_dev_4_ma"));
+    EXPECT_EQ(Answer(L"ok", std::to_wstring(device.LoopCurrent())), Text(L"enter_meter_value"));
+    // Whatever was entered, the output value is the trim point again.
+    EXPECT_EQ(Answer(L"ok", L"0"), L"Does the meter read 4.000 mA?");
+    EXPECT_EQ(Online(AnalogValue).GetValueWrapper().GetFloat(), 4.0F);
+    EXPECT_NEAR(device.LoopCurrent(), 4.0, 1e-4);
+    EXPECT_EQ(Answer(L"ok"), Text(L"setting_fld_dev_20_ma"));
+    Answer(L"ok", MeterReading(device, 1.0, 4.0));
+    EXPECT_EQ(Answer(L"ok", L"0"), L"Does the meter read 20.000 mA?");
+    ReleaseOutput();
+    ExpectFinished(run);
+    EXPECT_EQ(FixedCurrents(), (std::vector<Bytes>{FloatBytes(4.0F), FloatBytes(20.0F), Released}));
+    ASSERT_EQ(Sent(45).size(), 1u);
+    EXPECT_EQ(Sent(45)[0].data, FloatBytes(4.1F));
+    EXPECT_EQ(Sent(46).size(), 1u);
+    ExpectOutputNormal();
+}
+
+TEST_F(LoopMethodTest, DacTrimRefusedAtTheFirstCurrentEndsWithoutLeavingFixedCurrent)
+{
+    device.Inject(40, {.responseCode = 11});
+    auto run = Start(L"dac_trim");
+    for (int page = 0; page < 4; ++page)
+        Answer(L"ok");
+    EXPECT_EQ(Answer(L"ok"), Text(L"DISPLAY_RESPONSE_STATUS") + L": " + Text(L"in_multidrop_mode"));
+    EXPECT_EQ(Wait(), Text(L"abort_last_error"));
+    EXPECT_EQ(Answer(L"ok"), Text(L"loop_may_be_returned_to_auto"));
+    ExpectFinished(run);
+    EXPECT_EQ(Sent(40).size(), 1u);
+    EXPECT_TRUE(Sent(45).empty());
+}
+
+TEST_F(LoopMethodTest, ScaledDacTrimRefusesAScaleWithoutSpanAndSendsTheReadingInMilliamperes)
+{
+    device.SetOutputError(0.1, 1.0);
+    auto run = Start(L"scaled_dac_trim");
+    EXPECT_EQ(Answer(L"ok"), StartPage(L"digital_to_analog_scaled_trim_help"));
+    Answer(L"ok");
+    EXPECT_EQ(Answer(L"ok", L"1"), Text(L"trim_scaled_from_low_to_high"));
+    EXPECT_EQ(Answer(L"ok", L"10"), Text(L"set_scale_lo_output_value"));
+    EXPECT_EQ(Answer(L"ok", L"10"), Text(L"set_scale_hi_output_value"));
+    EXPECT_EQ(Answer(L"ok"), Text(L"high_low_0_invalid"));
+    Answer(L"ok", L"0");
+    Answer(L"ok", L"100");
+    Answer(L"ok", L"0");
+    EXPECT_EQ(Answer(L"ok"), Text(L"connect_reference_meter"));
+    Answer(L"ok");
+    // Half the scale is 12 mA, which the device does not take at its 4 mA point.
+    EXPECT_EQ(Answer(L"ok", L"50"), Text(L"enter_meter_value"));
+    EXPECT_EQ(Answer(L"ok"), Text(L"DISPLAY_RESPONSE_STATUS") + L": " + Text(L"passed_parameter_too_large"));
+    Answer(L"ok", MeterReading(device, 100.0 / 16.0));
+    EXPECT_EQ(Answer(L"ok", L"0"), Text(L"scaled_otpt_low_eq_dev"));
+    EXPECT_EQ(Answer(L"ok"), Text(L"setting_fld_dev_20_ma"));
+    Answer(L"ok", MeterReading(device, 100.0 / 16.0));
+    EXPECT_EQ(Answer(L"ok", L"0"), Text(L"scaled_otpt_high_eq_dev"));
+    ReleaseOutput();
+    ExpectFinished(run);
+    ASSERT_EQ(Sent(45).size(), 2u);
+    EXPECT_EQ(Sent(45)[0].data, FloatBytes(12.0F));
+    EXPECT_NEAR(FloatAt(Sent(45)[1].data, 0), 4.1F, 1e-5);
+    ExpectOutputNormal();
+}
+
+TEST_F(LoopMethodTest, ACurrentWhoseAnswerWasLostIsReleasedAllTheSame)
+{
+    auto run = Start(L"loop_test");
+    Begin();
+    // The device may have fixed the current although no answer came back.
+    device.Inject(40, {.silent = true});
+    Answer(L"ok", L"0");
+    EXPECT_EQ(Wait(), Text(L"return_fld_dev_to_orig_otpt"));
+    device.ClearInjection(40);
+    EXPECT_EQ(Answer(L"ok"), Text(L"loop_may_be_returned_to_auto"));
+    ExpectFinished(run);
+    EXPECT_EQ(FixedCurrents().back(), Released);
+    ExpectOutputNormal();
+}
+
+TEST_F(LoopMethodTest, TheAbortMethodsAlsoRunOnTheirOwn)
+{
+    Ask(40, FloatBytes(8.0F));
+    ASSERT_NEAR(device.LoopCurrent(), 8.0, 1e-6);
+    auto leave = Start(L"leave_fixed_current_mode");
+    EXPECT_EQ(Answer(L"ok"), StartPage(L"leaving_fixed_current_mode_help_2"));
+    ReleaseOutput();
+    ExpectFinished(leave);
+    ExpectOutputNormal();
+
+    device.ClearRequests();
+    auto back = Start(L"return_to_normal");
+    EXPECT_EQ(Answer(L"ok"), StartPage(nullptr));
+    EXPECT_EQ(Answer(L"ok"), Text(L"loop_may_be_returned_to_auto"));
+    ExpectFinished(back);
+    EXPECT_TRUE(device.Requests().empty());
+}
