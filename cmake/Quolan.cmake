@@ -59,9 +59,25 @@ endfunction()
 
 # quolan_dll(<target> DEF <file.def> SOURCES ... LIBS ...): an in-process COM server with
 # undecorated exports (the .def file) and no import beyond Windows' own DLLs.
+# quolan_version_resource(<target> <file name without .dll> <description>): every shipped DLL
+# carries a version resource, so that installers and the frame's catalogue can tell one build
+# from another.
+function(quolan_version_resource target name description)
+    set(QUOLAN_VERSION_NAME ${name})
+    set(QUOLAN_VERSION_FILE ${name}.dll)
+    set(QUOLAN_VERSION_DESCRIPTION ${description})
+    set(version_rc ${CMAKE_CURRENT_BINARY_DIR}/${name}.version.rc)
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/VersionInfo.rc.in ${version_rc} @ONLY)
+    target_sources(${target} PRIVATE ${version_rc})
+endfunction()
+
 function(quolan_dll target)
-    cmake_parse_arguments(A "" "DEF;OUTPUT_NAME" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(A "" "DEF;OUTPUT_NAME;DESCRIPTION" "SOURCES;LIBS" ${ARGN})
+    if(NOT A_DESCRIPTION)
+        set(A_DESCRIPTION ${A_OUTPUT_NAME})
+    endif()
     add_library(${target} SHARED ${A_SOURCES} ${A_DEF})
+    quolan_version_resource(${target} ${A_OUTPUT_NAME} "${A_DESCRIPTION}")
     set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${A_OUTPUT_NAME}
                           RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
     target_link_options(${target} PRIVATE -Wl,--enable-stdcall-fixup -Wl,--kill-at)

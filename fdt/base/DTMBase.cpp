@@ -78,6 +78,8 @@ void CDTMBase::Terminate()
         if (IsLive())
         {
             m_terminated = true;
+            // A channel that the frame keeps must not reach the DTM any more.
+            m_channels.DetachAll();
             m_impl->Terminate();
         }
     });

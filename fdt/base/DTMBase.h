@@ -12,6 +12,8 @@
 // implementation object's work but keeps it until the destructor: entries that check no state
 // and the DTM's own threads may still reach it. After Terminate every entry and every service
 // call fails without effect.
+#include "fdt/channels/Channel.h"
+#include "fdt/channels/ChannelAdministration.h"
 #include "fdt/services/ContainerServices.h"
 #include "fdt/services/DTMBaseCallback.h"
 #include "fdt/services/DTMNotification.h"
@@ -42,6 +44,7 @@ class CDTMBase : public IDTMNotification,
                  public IDTMStatus,
                  public IDTMBaseCallback,
                  public IFdtInterfaceAccess,
+                 public IChannelAdministration,
                  public IDecoupledMessages
 {
 public:
@@ -222,6 +225,13 @@ public:
     std::wstring Callback_GetDeviceIdentificationInformation(CDeviceType& deviceType,
                                                              const std::wstring& protocolId) override;
 
+    // IChannelAdministration: 528 after Terminate, which detaches every channel created here.
+    void AddChannel(const std::wstring& name, IUnknown* channel) override;
+    com::Ptr<IFdtChannel> CreateChannel(std::uint32_t flags, IChannelCommunicationHandler* communication,
+                                        IChannelTopologyHandler* topology, std::uint32_t context) override;
+    Microsoft::WRL::ComPtr<IChannelDictionary> GetChannels() override;
+    void RemoveAllChannels() override;
+
     // IDecoupledMessages, from the decoupler's window on the frame's thread.
     void OnDecoupledMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void AsynchronousReleaseDTM() override;
@@ -232,6 +242,23 @@ protected:
     bool IsLive() const { return m_impl != nullptr && !m_terminated; }
 
 private:
+    // The channels reach the DTM through the base, which detaches them before the
+    // implementation object stops working.
+    class CChannelOwner final : public IChannelOwner
+    {
+    public:
+        explicit CChannelOwner(CDTMBase& dtm) : m_dtm(dtm) {}
+        IDTMStatus& GetChannelStatus() override { return m_dtm; }
+        IDTMNotification& GetChannelNotification() override { return m_dtm; }
+        IContainerServices& GetChannelContainerServices() override { return m_dtm; }
+        IRepository& GetChannelRepository() override;
+        bool LockDataSet() override;
+        void UnlockDataSet() override;
+
+    private:
+        CDTMBase& m_dtm;
+    };
+
     enum class EOutgoingDocument
     {
         Information,
@@ -264,4 +291,6 @@ private:
     com::Ptr<IDtm> m_self;                    // the DTM's own IDtm until the decoupled release
     CMessageDecoupler* m_decoupler = nullptr; // deletes itself with its window; null once gone
     CXMLLoader* m_loader = nullptr;           // null: the process-wide loader
+    CChannelOwner m_channelOwner{*this};
+    CChannelSet m_channels;
 };

@@ -123,7 +123,8 @@ void COnlineStateObserver::UseIDtmEvents(EDTMState previous, EDTMState current)
     {
         const auto container = m_container->GetContainer();
         Microsoft::WRL::ComPtr<IDtmEvents> events;
-        HRESULT result = container ? container.As(&events) : E_FAIL;
+        // A frame without the interface counts as a failed call.
+        HRESULT result = container && SUCCEEDED(container.As(&events)) ? S_OK : E_FAIL;
         if (SUCCEEDED(result))
         {
             // By name: frames disagree on the slot order of IDtmEvents.
@@ -151,7 +152,7 @@ void COnlineStateObserver::UseIDtmEvents2(EDTMState previous, EDTMState current,
     {
         const auto container = m_container->GetContainer();
         Microsoft::WRL::ComPtr<IDtmEvents2> events;
-        HRESULT result = container ? container.As(&events) : E_FAIL;
+        HRESULT result = container && SUCCEEDED(container.As(&events)) ? S_OK : E_FAIL;
         if (SUCCEEDED(result))
         {
             const std::wstring document = MakeTransitionDocument(previous, current, error);

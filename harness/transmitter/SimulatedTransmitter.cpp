@@ -18,9 +18,50 @@ std::vector<std::uint8_t> TransmitterReply::Frame() const
 std::optional<TransmitterReply> CSimulatedTransmitter::Exchange(std::uint8_t command,
                                                                 std::span<const std::uint8_t> request)
 {
+    LoggedRequest logged{command, {request.begin(), request.end()}};
+    std::optional<TransmitterReply> reply;
+    ExchangeObserver observer;
+    {
+        std::lock_guard lock(m_lock);
+        m_requests.push_back(logged);
+        reply = Answer(command, request);
+        observer = m_observer;
+    }
+    if (observer)
+        observer(logged, reply);
+    return reply;
+}
+
+void CSimulatedTransmitter::SetExchangeObserver(ExchangeObserver observer)
+{
     std::lock_guard lock(m_lock);
-    m_requests.push_back({command, {request.begin(), request.end()}});
-    return Answer(command, request);
+    m_observer = std::move(observer);
+}
+
+namespace
+{
+std::string Hex(std::span<const std::uint8_t> bytes)
+{
+    if (bytes.empty())
+        return "-";
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (const auto byte : bytes)
+    {
+        text += digits[byte >> 4];
+        text += digits[byte & 0x0F];
+    }
+    return text;
+}
+} // namespace
+
+std::string FormatExchange(const LoggedRequest& request, const std::optional<TransmitterReply>& reply)
+{
+    std::string line = std::to_string(request.command) + ' ' + Hex(request.data);
+    if (!reply)
+        return line + " - - -";
+    const std::uint8_t status[] = {reply->status, reply->deviceStatus};
+    return line + ' ' + Hex(std::span(status, 1)) + ' ' + Hex(std::span(status + 1, 1)) + ' ' + Hex(reply->data);
 }
 
 std::optional<TransmitterReply> CSimulatedTransmitter::Answer(std::uint8_t command,

@@ -9,10 +9,12 @@
 #include "harness/transmitter/TransmitterModel.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 // One answer as the parent channel's data-exchange response carries it: the command number, the
@@ -74,6 +76,11 @@ public:
     std::vector<LoggedRequest> Requests() const;
     void ClearRequests();
 
+    // Told of every exchange after it, outside the lock, on the exchanging thread; nothing for
+    // the answer means the device kept silent.
+    using ExchangeObserver = std::function<void(const LoggedRequest&, const std::optional<TransmitterReply>&)>;
+    void SetExchangeObserver(ExchangeObserver observer);
+
     // Back to the device as it left the factory: settings, process, injections and log.
     void Reset();
 
@@ -84,4 +91,10 @@ private:
     CTransmitterModel m_device;
     std::map<std::uint8_t, FaultInjection> m_injections;
     std::vector<LoggedRequest> m_requests;
+    ExchangeObserver m_observer;
 };
+
+// One exchange as a line of text: the decimal command, then the request data, the two status
+// bytes (response code, device status) and the reply data in hex, separated by blanks, with "-"
+// for no data; a silent device shows "-" for all three of its fields.
+std::string FormatExchange(const LoggedRequest& request, const std::optional<TransmitterReply>& reply);

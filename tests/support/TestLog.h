@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace TestLog
 {
@@ -25,16 +27,37 @@ inline std::wstring Configure(const wchar_t* name, const wchar_t* maximumLevel)
     return file;
 }
 
-// Occurrences of the (ASCII) text in the file so far.
-inline int Count(const std::wstring& file, const std::string& text)
+inline std::string Read(const std::wstring& file)
 {
     std::ifstream stream(file.c_str(), std::ios::binary);
     std::stringstream content;
     content << stream.rdbuf();
-    const std::string all = content.str();
+    return content.str();
+}
+
+inline int Occurrences(const std::string& written, std::string_view text)
+{
     int count = 0;
-    for (auto at = all.find(text); at != std::string::npos; at = all.find(text, at + text.size()))
+    for (auto at = written.find(text); at != std::string::npos; at = written.find(text, at + text.size()))
         ++count;
     return count;
 }
+
+// Occurrences of the (ASCII) text in the file so far.
+inline int Count(const std::wstring& file, const std::string& text)
+{
+    return Occurrences(Read(file), text);
+}
+
+// What a step adds to the file: counts only what was written after the watch began.
+class CWatch
+{
+public:
+    explicit CWatch(std::wstring file) : m_file(std::move(file)), m_start(Read(m_file).size()) {}
+    int Count(std::string_view text) const { return Occurrences(Read(m_file).substr(m_start), text); }
+
+private:
+    std::wstring m_file;
+    std::string::size_type m_start;
+};
 } // namespace TestLog

@@ -5,6 +5,9 @@
 #include "platform/com/Owners.h"
 
 #include <Fdt.h>
+#include <HalvoxSatellite.h>
+#include <MireloObserveSatellite.h>
+#include <MireloSatellite.h>
 #include <ocidl.h>
 
 #include <gtest/gtest.h>
@@ -80,9 +83,26 @@ TEST_F(DTMServerTest, AnswersItsInterfacesAndNoOthers)
         const IID* iid;
         HRESULT expected;
     };
-    for (const Row& row :
-         {Row{&IID_IDtm, S_OK}, Row{&dtmCoreId, S_OK}, Row{&IID_IFdtEvents, S_OK}, Row{&IID_IPersistStreamInit, S_OK},
-          Row{&IID_IPersistStream, E_NOINTERFACE}, Row{&IID_IClassFactory, E_NOINTERFACE}})
+    for (const Row& row : {Row{&dtmCoreId, S_OK},
+                           Row{&IID_IDtm, S_OK},
+                           Row{&IID_IDtmActiveXInformation, S_OK},
+                           Row{&IID_IDTMBaseServices, S_OK},
+                           Row{&IID_IDtmInformation, S_OK},
+                           Row{&IID_IDtmParameter, S_OK},
+                           Row{&IID_IFdtEvents, S_OK},
+                           Row{&IID_IPersistStreamInit, S_OK},
+                           Row{&IID_IDtmChannel, S_OK},
+                           Row{&IID_IDtmDocumentation, S_OK},
+                           Row{&IID_IFdtCommunicationEvents, S_OK},
+                           Row{&IID_IParameterAccess, S_OK},
+                           Row{&IID_IUserInteraction, S_OK},
+                           Row{&IID_IMethodInteraction, S_OK},
+                           Row{&IID_IDtmInformation2, S_OK},
+                           Row{&IID_IObserveUIAccess, S_OK},
+                           Row{&IID_IPersistStream, E_NOINTERFACE},
+                           Row{&IID_IClassFactory, E_NOINTERFACE},
+                           Row{&IID_IFdtCommunication, E_NOINTERFACE},
+                           Row{&IID_IFdtChannel, E_NOINTERFACE}})
     {
         com::Ptr<IUnknown> found;
         EXPECT_EQ(dtm->QueryInterface(*row.iid, reinterpret_cast<void**>(found.Out())), row.expected);
@@ -98,6 +118,97 @@ TEST_F(DTMServerTest, AnswersItsInterfacesAndNoOthers)
     CLSID persisted{};
     EXPECT_EQ(Query<IPersistStreamInit>(*dtm.Get(), IID_IPersistStreamInit)->GetClassID(&persisted), S_OK);
     EXPECT_EQ(persisted, classId);
+}
+
+TEST_F(DTMServerTest, CommunicationEventsDoNothingInEveryState)
+{
+    const com::Ptr<IUnknown> dtm = CreateDtm();
+    ASSERT_TRUE(dtm);
+    const com::Ptr<IFdtCommunicationEvents> events =
+        Query<IFdtCommunicationEvents>(*dtm.Get(), IID_IFdtCommunicationEvents);
+    const com::Bstr text(L"<FDT/>");
+    const auto callAll = [&] {
+        EXPECT_EQ(S_OK, events->OnAbort(text.Get()));
+        EXPECT_EQ(S_OK, events->OnConnectResponse(text.Get(), text.Get()));
+        EXPECT_EQ(S_OK, events->OnDisconnectResponse(nullptr, nullptr));
+        EXPECT_EQ(S_OK, events->OnTransactionResponse(text.Get(), nullptr));
+    };
+    callAll();
+    m_frame.InitNewDataSet();
+    m_frame.Environment();
+    m_frame.Log().Clear();
+    callAll();
+    EXPECT_TRUE(m_frame.Log().Calls().empty());
+    m_frame.PrepareToRelease();
+    callAll();
+    EXPECT_EQ(m_frame.Release(), 2u); // the test still holds the object and its events interface
+}
+
+TEST_F(DTMServerTest, WithoutADeviceFamilyTheOnlineInterfacesAreNotOffered)
+{
+    const com::Ptr<IUnknown> dtm = CreateDtm();
+    ASSERT_TRUE(dtm);
+    com::Bstr text(L"x");
+    EXPECT_EQ(E_NOTIMPL,
+              Query<IParameterAccess>(*dtm.Get(), IID_IParameterAccess)->GetLayoutDescription(nullptr, 2, text.Out()));
+    EXPECT_TRUE(text.View().empty());
+    long answer = 9;
+    EXPECT_EQ(
+        E_NOTIMPL,
+        Query<IUserInteraction>(*dtm.Get(), IID_IUserInteraction)->ShowDialog(0, nullptr, nullptr, 1, 3, &answer));
+    EXPECT_EQ(0, answer);
+    VARIANT_BOOL accepted = VARIANT_TRUE;
+    EXPECT_EQ(
+        E_NOTIMPL,
+        Query<IMethodInteraction>(*dtm.Get(), IID_IMethodInteraction)->ExecuteMethod(nullptr, nullptr, &accepted));
+    EXPECT_EQ(VARIANT_FALSE, accepted);
+    EXPECT_EQ(E_POINTER, Query<IObserveUIAccess>(*dtm.Get(), IID_IObserveUIAccess)->GetObserveUIParameters(nullptr));
+    EXPECT_EQ(E_NOTIMPL,
+              Query<IDtmDocumentation>(*dtm.Get(), IID_IDtmDocumentation)->GetDocumentation(nullptr, text.Out()));
+}
+
+TEST_F(DTMServerTest, TheBaseDefaultsRefuseEveryDeviceTypeAndTheReleaseStillEndsTheDtm)
+{
+    const std::wstring path = ServerPath();
+    m_frame.Create(progId);
+    m_frame.InitNewDataSet();
+    m_frame.Environment();
+    {
+        const com::Ptr<IDtm> dtm = m_frame.Interface<IDtm>(L"defaults");
+        // No family fills the information document: the frame gets no device types.
+        com::Bstr information;
+        EXPECT_EQ(S_OK, m_frame.Interface<IDtmInformation>(L"defaults")->GetInformation(information.Out()));
+        EXPECT_TRUE(information.View().empty());
+        VARIANT_BOOL answer = VARIANT_TRUE;
+        EXPECT_EQ(S_OK,
+                  dtm->InitNew(com::Bstr(L"<fdt:DtmDeviceType xmlns:fdt='x-schema:FDTDataTypesSchema.xml'/>").Get(),
+                               &answer));
+        EXPECT_EQ(VARIANT_FALSE, answer);
+        const auto errors = m_frame.Log().CallsOf(L"IDtmEvents::OnErrorMessage");
+        ASSERT_EQ(1u, errors.size());
+        EXPECT_EQ(L"Device type not supported", errors[0].arguments.at(1));
+
+        m_frame.PrepareToRelease();
+        EXPECT_EQ(1u, m_frame.Log().Count(L"IDtmEvents::OnPreparedToRelease"));
+        const std::size_t calls = m_frame.Log().Calls().size();
+        EXPECT_EQ(S_OK, dtm->SetLanguage(1031, &answer));
+        EXPECT_EQ(VARIANT_FALSE, answer);
+        EXPECT_EQ(S_OK, dtm->PrepareToRelease(&answer));
+        EXPECT_EQ(VARIANT_FALSE, answer);
+        EXPECT_EQ(E_FAIL, m_frame.Interface<IPersistStreamInit>(L"after")->InitNew());
+        com::Bstr version;
+        EXPECT_EQ(E_FAIL, m_frame.Interface<IDTMBaseServices>(L"after")->GetVersionInfo(version.Out()));
+        EXPECT_EQ(calls, m_frame.Log().Calls().size());
+    }
+    ASSERT_EQ(m_frame.Release(), 0u);
+    HMODULE server = LoadLibraryW(path.c_str());
+    ASSERT_NE(server, nullptr);
+    const auto canUnloadNow = reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(
+        reinterpret_cast<void*>(GetProcAddress(server, "DllCanUnloadNow")));
+    ASSERT_NE(canUnloadNow, nullptr);
+    // The DTM's own threads end with it; each kept the module loaded while it ran.
+    EXPECT_TRUE(m_frame.Log().WaitUntil([&] { return canUnloadNow() == S_OK; }, 5000));
+    FreeLibrary(server);
 }
 
 TEST_F(DTMServerTest, RefusesAggregation)

@@ -2,7 +2,7 @@
 
 #include "StreamTestSupport.h"
 #include "foundation/errors/BaseException.h"
-#include "foundation/xml/LogWatch.h"
+#include "tests/support/TestLog.h"
 
 #include <gmock/gmock.h>
 
@@ -11,6 +11,13 @@
 
 namespace
 {
+// The logger keeps its first configuration for the process's life.
+const std::wstring& LogFile()
+{
+    static const std::wstring file = TestLog::Configure(L"quolan_test_streams.log", L"5");
+    return file;
+}
+
 std::uint16_t ErrorOf(const std::function<void()>& action)
 {
     try
@@ -284,7 +291,7 @@ TEST(StreamWrapper, FindInitialReadPositionRewindsOnlyAStreamAtItsEnd)
         CStreamWrapper wrapper(StreamOf(Bytes("01 00 00 00 02 00 00 00")));
         for (int i = 0; i < reads; ++i)
             wrapper.ReadDWORD();
-        const CLogWatch log;
+        const TestLog::CWatch log(LogFile());
         wrapper.FindInitialReadPosition();
         EXPECT_EQ(Position(*wrapper.GetStream()), expected) << reads << " words read";
         EXPECT_EQ(log.Count("Stream pointer is not 0!"), reads > 0 ? 1 : 0);

@@ -1,6 +1,6 @@
 #include "foundation/xml/XMLLoader.h"
 
-#include "LogWatch.h"
+#include "tests/support/TestLog.h"
 
 #include "foundation/errors/BaseException.h"
 #include "foundation/xml/NamespaceManager.h"
@@ -22,6 +22,13 @@ namespace
 {
 using testing::HasSubstr;
 using testing::StartsWith;
+
+// The logger keeps its first configuration for the process's life.
+const std::wstring& LogFile()
+{
+    static const std::wstring file = TestLog::Configure(L"quolan_test_xml.log", L"5");
+    return file;
+}
 
 CBaseException LoadFailure(CXMLLoader& loader, std::wstring_view xml)
 {
@@ -87,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Fields, ParseErrorReport, testing::ValuesIn(reports));
 TEST(XMLLoader, WithoutASchemaCacheAValidatingLoadSucceedsUnvalidated)
 {
     CXMLLoaderImpl loader;
-    const CLogWatch log;
+    const TestLog::CWatch log(LogFile());
     const XmlDocumentPtr document = loader.LoadFromString(L"<R><V/></R>", true, g_NullNamespaceManager);
     EXPECT_TRUE(SelectNode(*document.Get(), L"/R/V"));
     EXPECT_EQ(log.Count("Level: 2"), 1);
@@ -115,7 +122,7 @@ TEST(XMLLoader, ADocumentWithoutSchemaLoadsWhenValidationIsAsked)
 TEST(XMLLoader, IsValidAnswersFalseAndValidateThrowsForMalformedText)
 {
     CXMLLoaderImpl loader;
-    const CLogWatch log;
+    const TestLog::CWatch log(LogFile());
     EXPECT_TRUE(loader.IsValid(L"doc", L"<R/>", false));
     EXPECT_EQ(log.Count("Level: "), 0);
     EXPECT_FALSE(loader.IsValid(L"doc", L"<R>", false));
@@ -220,7 +227,7 @@ TEST_F(SchemaFolder, AddSchemasTakesTheNamedFiles)
     Write(L"b.xml");
     CXMLLoaderImpl loader;
     const std::wstring names[] = {L"b.xml", L"missing.xml"};
-    const CLogWatch log;
+    const TestLog::CWatch log(LogFile());
     EXPECT_TRUE(loader.AddSchemas(Folder(), names));
     EXPECT_EQ(log.Count("Level: 1"), 1) << "the schema that could not be added";
     EXPECT_EQ(log.Count("CXMLLoaderImpl::AddSchema "), 1);

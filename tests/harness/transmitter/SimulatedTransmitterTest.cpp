@@ -947,4 +947,24 @@ TEST_F(SimulatedTransmitter, ServesTwoThreadsAtOnce)
     EXPECT_EQ(log.size(), 2u * exchanges);
     EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const LoggedRequest& r) { return r.command == 1; }), exchanges);
 }
+TEST_F(SimulatedTransmitter, TracesEachExchangeAsOneLine)
+{
+    std::vector<std::string> lines;
+    device.SetExchangeObserver([&](const LoggedRequest& request, const std::optional<TransmitterReply>& reply) {
+        lines.push_back(FormatExchange(request, reply));
+    });
+    Send(34, "40200000");
+    Send(38, "");
+    device.Inject(1, {.silent = true});
+    device.Exchange(1, {});
+    device.Inject(2, {.responseCode = 5});
+    device.Exchange(2, {});
+    const std::vector<std::string> expected = {
+        "34 40200000 00 40 40200000", // damping 2.5 s, echoed; the configuration has changed
+        "38 - 00 00 -",               // reset the configuration-changed flag: nothing either way
+        "1 - - - -",                  // silence
+        "2 - 05 00 -",                // too few data bytes, no data
+    };
+    EXPECT_EQ(lines, expected);
+}
 } // namespace
