@@ -116,7 +116,16 @@ bool CDTMCoreImpl::Callback_IsDeviceTypeSupported(CDeviceType& deviceType)
 {
     CDTMInformationDocumentImpl information;
     information.LoadTemplate(XmlDom::Xml(*RequireInformation(m_branding).Get()));
-    const std::wstring name = deviceType.GetVerInfo_Name();
+    std::wstring name;
+    try
+    {
+        name = deviceType.GetVerInfo_Name();
+    }
+    catch (...)
+    {
+        // A description without version information names no device type of this family.
+        return false;
+    }
     CDeviceType listed;
     for (std::int32_t index = 0; information.GetDeviceType(index, listed); ++index)
         if (listed.GetVerInfo_Name() == name)
