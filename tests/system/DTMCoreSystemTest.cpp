@@ -226,6 +226,7 @@ TEST_F(DTMCoreSystemTest, AMethodRunsIsAnsweredAndCancelled)
     for (const Notification& n : m_control->Received())
         if (n.code == 5000)
             page = n.text;
+    EXPECT_EQ(page.find(L"##"), std::wstring::npos) << "a text of the page has no key";
     // The answer is the page itself with the pressed button in its response.
     const std::wregex clicked(LR"re(<Response([^>]*?)\s*clicked="[^"]*")re");
     if (std::regex_search(page, clicked))
@@ -380,6 +381,40 @@ TEST_F(DTMCoreSystemTest, ReleaseCompletesWhileAMethodWaitsForTheUser)
     m_frame.PrepareToReleaseCommunication();
     m_frame.ReleaseCommunication();
     m_communicationSet = false;
+}
+
+// A text without its key in the language file shows as "##" and the key.
+TEST_F(DTMCoreSystemTest, NoLayoutOrViewTheDtmShowsHasAMissingText)
+{
+    StartNewDevice();
+    GoOnline();
+    const com::Ptr<IParameterAccess> access = Access();
+    std::vector<std::wstring> shown;
+    BSTR text = nullptr;
+    ASSERT_EQ(access->GetLayoutDescription(com::Bstr(onlineUI).Get(), Online, &text), S_OK);
+    shown.push_back(Text(text));
+    SysFreeString(text);
+    ASSERT_NE(shown.front().find(L"GenericView"), std::wstring::npos) << shown.front();
+    for (long menu = 1005002; menu <= 1005017; ++menu)
+    {
+        if (SUCCEEDED(access->GetLayoutDescriptionForMenu(com::Bstr(onlineUI).Get(), Online, menu, &text)))
+            shown.push_back(Text(text));
+        SysFreeString(text);
+        text = nullptr;
+        if (SUCCEEDED(access->GetViewData(com::Bstr(onlineUI).Get(), Online, menu, &text)))
+            shown.push_back(Text(text));
+        SysFreeString(text);
+        text = nullptr;
+    }
+    std::set<std::wstring> missing;
+    const std::wregex key(LR"re(##([A-Za-z0-9_]+))re");
+    for (const std::wstring& document : shown)
+        for (std::wsregex_iterator it(document.begin(), document.end(), key), end; it != end; ++it)
+            missing.insert((*it)[1].str());
+    std::wstring list;
+    for (const std::wstring& name : missing)
+        list += name + L" ";
+    EXPECT_TRUE(missing.empty()) << std::string(list.begin(), list.end());
 }
 
 // Every text key that the DTM's sources look up has an English text in the installed file.
