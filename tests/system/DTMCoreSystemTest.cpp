@@ -172,6 +172,40 @@ TEST_F(DTMCoreSystemTest, GoingOnlineChecksTheIdentityReadsTheDeviceAndTakesItsT
     EXPECT_TRUE(m_frame.Log().WaitUntil([&] { return Item(L"Tag") == L"PT-101"; }, 5000));
 }
 
+TEST_F(DTMCoreSystemTest, AFailedIdentityCheckIsToldAndCheckedAgainAfterTheQuestion)
+{
+    StartNewDevice();
+    FaultInjection refused;
+    refused.responseCode = 64;
+    m_transmitter.Inject(0, refused);
+    ASSERT_TRUE(ManageEditSession(0, L""));
+    ASSERT_TRUE(m_control->WaitFor(151));
+    const auto& received = m_control->Received();
+    const auto result = std::find_if(received.begin(), received.end(), [](auto& n) { return n.code == 151; });
+    EXPECT_EQ(result->text, L"2");
+    EXPECT_TRUE(m_frame.Log().WaitUntil(
+        [&] {
+            for (const FrameCall& call : m_frame.Log().CallsOf(L"IFdtDialog::UserDialog"))
+                if (call.arguments.size() > 1 && call.arguments[1].find(L"messageStop") != std::wstring::npos)
+                    return true;
+            return false;
+        },
+        5000));
+
+    // Asking whether a check is needed after a failure answers yes and lets the next upload check.
+    m_transmitter.ClearInjection(0);
+    EXPECT_EQ(Item(L"IsIdentityCheckNeeded"), L"1");
+    EXPECT_EQ(Item(L"IsIdentityCheckNeeded"), L"1");
+    m_control->Clear();
+    GoOnline();
+    ASSERT_EQ(m_control->Count(151), 1u);
+    EXPECT_EQ(
+        std::find_if(m_control->Received().begin(), m_control->Received().end(), [](auto& n) { return n.code == 151; })
+            ->text,
+        L"1");
+    EXPECT_EQ(Item(L"IsIdentityCheckNeeded"), L"0");
+}
+
 TEST_F(DTMCoreSystemTest, TheLoopWarningGuardsTheDampingWrite)
 {
     StartNewDevice();
