@@ -392,15 +392,22 @@ TEST_F(DTMCoreSystemTest, ReleaseCompletesUnderAFloodOfRequestsAndNotifications)
 {
     StartNewDevice();
     GoOnline();
-    for (int i = 0; i < 200; ++i)
+    // Writes are queued whatever the optimizer knows, each with its dialog, its command and the
+    // notifications of the values it changes.
+    std::size_t queued = 0;
+    for (int i = 0; i < 100; ++i)
     {
-        VARIANT_BOOL queued = VARIANT_FALSE;
-        Access()->RequestParameterRead(Online, com::Bstr(L"flood").Get(), DampingParameter, VARIANT_FALSE, &queued);
-        ManageEditSession(4, std::to_wstring(DampingParameter));
+        VARIANT_BOOL pushed = VARIANT_FALSE;
+        Access()->RequestParameterWrite(Online, com::Bstr(L"flood").Get(), DampingParameter, VARIANT_FALSE, &pushed);
+        queued += pushed == VARIANT_TRUE ? 1 : 0;
     }
+    EXPECT_EQ(queued, 100u);
+    ASSERT_TRUE(m_control->WaitUntil([&] { return RequestsOf(34) >= 1; }));
     m_frame.PrepareToReleaseCommunication();
     m_frame.ReleaseCommunication();
     m_communicationSet = false;
+    // The queued writes were dropped, not run.
+    EXPECT_LT(RequestsOf(34), 100u);
 }
 
 TEST_F(DTMCoreSystemTest, ReleaseCompletesWhileAMethodWaitsForTheUser)
