@@ -11,6 +11,7 @@
 #include "DeviceModel/services/UploadService.h"
 #include "fdt/base/BrandingManager.h"
 #include "fdt/base/DTMBase.h"
+#include "fdt/channels/ChannelAdministration.h"
 #include "foundation/errors/BaseException.h"
 
 // The HART command execution as the device methods' communication built-ins reach it.
@@ -51,7 +52,8 @@ CHARTDeviceModel::CHARTDeviceModel() = default;
 
 CHARTDeviceModel::~CHARTDeviceModel()
 {
-    // The method layer holds the channel; it goes with the base's members, after this one.
+    // The method layer sends through this model's command channel, a member that goes before the
+    // base's: end the method layer first.
     m_operations.reset();
     m_methodEnvironment.reset();
 }
@@ -73,7 +75,9 @@ void CHARTDeviceModel::InitializeFromDTM(CDTMBase* dtmBase, CHartAccessSynchron*
         record->userInfo = &dtmBase->GetUserInfo();
     }
     record->userDialog = m_userDialog;
-    record->channelAdministration = m_channelAdministration;
+    // The DTM base keeps the DTM's channels; a channel collection handed in beforehand wins.
+    record->channelAdministration =
+        m_channelAdministration ? m_channelAdministration : dynamic_cast<IChannelAdministration*>(dtmBase);
     record->SetHartAccess(hartAccess);
     CDeviceType* deviceType = record->deviceType;
     SetBaseLibraryInterfaces(std::move(record));

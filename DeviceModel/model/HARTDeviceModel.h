@@ -27,7 +27,8 @@ public:
                            const std::wstring& offlineProgId, const std::wstring& onlineProgId);
 
     // Before InitializeFromDTM, both borrowed: the frame's message boxes (response codes, the
-    // download's question) and the DTM's channel collection (process channels).
+    // download's question) and the DTM's channel collection (process channels; without one the
+    // DTM base's own, when it keeps one).
     void SetUserDialog(IUserDialog* dialog) { m_userDialog = dialog; }
     void SetChannelAdministration(IChannelAdministration* channels) { m_channelAdministration = channels; }
 

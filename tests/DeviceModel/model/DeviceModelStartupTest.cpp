@@ -59,6 +59,7 @@ public:
     std::function<void()> exportFails;
     bool tableFailsHalfway = false;
     bool settingsFail = false;
+    bool methodsFail = false;
     int menuRuns = 0;
     IInitializer* servicesInitializerSeen = nullptr;
     std::vector<IMenuBuilder*> builders;
@@ -89,6 +90,13 @@ protected:
             auto second = std::make_unique<CHARTCommand>(2);
             second->AddTransaction(0);
             assembler.AddCommand(std::move(second), 2);
+        });
+    }
+    std::unique_ptr<IInitializer> CreateMethodInitializer(CHARTMethodEnvironment&) override
+    {
+        return std::make_unique<CBody>([this] {
+            if (methodsFail)
+                throw std::runtime_error("method table broken");
         });
     }
     std::unique_ptr<IInitializer> CreateMenuInitializer(IMenuBuilder&) override
@@ -223,6 +231,19 @@ TEST_F(DeviceModelStartupTest, AFailingExportServiceIsToldTwiceAndEndsTheStartup
     EXPECT_EQ(model.GetUIService(), nullptr) << "later steps do not run";
     EXPECT_EQ(model.GetOnlineConsistencyService(), nullptr);
     EXPECT_NE(model.GetOperations(), nullptr) << "earlier services stay";
+}
+
+TEST_F(DeviceModelStartupTest, FailingMethodsAreToldTwiceAndEndTheStartup)
+{
+    model.methodsFail = true;
+    {
+        InSequence order;
+        EXPECT_CALL(frame, SignalError(std::wstring(L"operations failed")));
+        EXPECT_CALL(frame, SignalError(std::wstring(L"device model failed")));
+    }
+    EXPECT_THROW(Start(), CBaseException);
+    EXPECT_EQ(model.GetExportService(), nullptr);
+    EXPECT_NE(model.GetAuditService(), nullptr);
 }
 
 TEST_F(DeviceModelStartupTest, AFailingInitializerIsReportedLikeAFailingStep)

@@ -117,6 +117,17 @@ TEST_F(QuolanDeviceModelTest, IdentificationThatCannotHaveTheDeviceSaysSo)
     EXPECT_TRUE(subject.device.Requests().empty());
 }
 
+TEST_F(QuolanDeviceModelTest, ADeviceThatDoesNotAnswerCommandZeroIsNotIdentified)
+{
+    GetLanguageSupport().SetText(L"ERROR_READING_COMMAND_0", L"Command 0 failed");
+    auto& identification = dynamic_cast<CHARTIdentificationService&>(*subject.model.GetIdentificationService());
+    subject.device.Inject(0, {.silent = true});
+    EXPECT_FALSE(identification.IsExpectedDeviceTypeConnected());
+    EXPECT_EQ(identification.GetErrorText(), L"Command 0 failed");
+    subject.device.ClearInjection(0);
+    EXPECT_TRUE(identification.IsExpectedDeviceTypeConnected());
+}
+
 TEST_F(QuolanDeviceModelTest, ConsistencyUploadOfALinearDeviceSendsEachCommandOnce)
 {
     IOnlineConsistencyService& consistency = *subject.model.GetOnlineConsistencyService();
