@@ -29,8 +29,7 @@ CDownloadService::CDownloadService(const CUpDownLoadEnvironment& environment)
     : m_communication(environment.communicationService), m_services(environment.commonServices),
       m_parameters(environment.parameters), m_notification(environment.dtmBase),
       m_identification(environment.identificationService), m_persistence(environment.persistenceManager),
-      m_audit(environment.auditService), m_status(environment.dtmStatus), m_container(environment.containerServices),
-      m_dialog(environment.userDialog)
+      m_audit(environment.auditService), m_status(environment.dtmStatus), m_dialog(environment.userDialog)
 {}
 
 void CDownloadService::Abort(const std::wstring& reason)

@@ -80,7 +80,6 @@ private:
     CPersistenceManager* m_persistence;
     IAuditService* m_audit;
     IDTMStatus* m_status;
-    IContainerServices* m_container;
     IUserDialog* m_dialog;
     std::vector<CCopy> m_copies;
 };

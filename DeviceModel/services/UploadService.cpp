@@ -25,8 +25,7 @@ CUploadService::CUploadService(const CUpDownLoadEnvironment& environment)
     : m_services(environment.commonServices), m_communication(environment.communicationService),
       m_notification(environment.dtmBase), m_parameters(environment.parameters),
       m_identification(environment.identificationService), m_status(environment.dtmStatus),
-      m_persistence(environment.persistenceManager), m_audit(environment.auditService),
-      m_container(environment.containerServices)
+      m_persistence(environment.persistenceManager), m_audit(environment.auditService)
 {}
 
 void CUploadService::Abort(const std::wstring& reason)
@@ -102,9 +101,8 @@ bool CUploadService::PerformUploadFromDevice(bool& aborted)
 
     if (failure.IsSet())
     {
-        if (RunsUpdatersAfterUpload())
-            GetLogger().Log(ELogLevel::LOG_LEVEL_ERROR, L"", failure.GetSource(), failure.GetMessage(),
-                            failure.GetDetails());
+        GetLogger().Log(ELogLevel::LOG_LEVEL_ERROR, L"", failure.GetSource(), failure.GetMessage(),
+                        failure.GetDetails());
         result = false;
         try
         {

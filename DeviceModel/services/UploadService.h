@@ -82,7 +82,6 @@ private:
     IDTMStatus* m_status;
     CPersistenceManager* m_persistence;
     IAuditService* m_audit;
-    IContainerServices* m_container;
 };
 
 // The HART device model's upload: the parameter list, then a list of HART read commands (which

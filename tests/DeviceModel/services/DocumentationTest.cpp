@@ -3,6 +3,7 @@
 #include "ServiceTestSupport.h"
 
 #include "DeviceModel/description/MenuBuilder.h"
+#include "DeviceModel/parameters/ParameterLock.h"
 #include "DeviceModel/services/DocumentationService.h"
 #include "fdt/documents/FunctionManager.h"
 #include "foundation/text/LanguageSupport.h"
@@ -51,7 +52,7 @@ class DocumentationTest : public SmallDevice
 protected:
     DocumentationTest()
     {
-        functions.Initialize(nullptr, nullptr, nullptr, nullptr);
+        functions.Initialize(&status, nullptr, nullptr, nullptr);
         functions.AddFunctionWithGUI(NavigationId, L"Online UI", Control,
                                      EFunctionAvailability::FunctionAvailableAlways, true);
         ON_CALL(communication, ReadParameter(_)).WillByDefault(Return(true));
@@ -244,4 +245,109 @@ TEST_F(NavigationTest, OnlinePrintReadsEveryShownParameter)
     EXPECT_CALL(communication, ReadParameter(Mode));
     EXPECT_CALL(communication, ReadParameter(Status));
     service.GetDocumentation(NavigationId, true);
+}
+
+TEST_F(DocumentationTest, PrintIsRequestedOnlyForAFunctionThatMayBePrinted)
+{
+    functions.AddFunction(5, L"Not printable", EFunctionAvailability::FunctionAvailableAlways, false);
+    functions.GetXML(L"<FDT xmlns='x-schema:FDTOperationPhaseSchema.xml'><OperationPhase operationPhase='runtime'/>"
+                     L"</FDT>");
+    EXPECT_CALL(notification, SignalPrint(NavigationId, true));
+    EXPECT_CALL(notification, SignalPrint(5, _)).Times(0);
+    service.RequestPrinting(L"200");
+    service.RequestPrinting(L"5");
+    service.RequestPrinting(L"five");
+    EXPECT_EQ(services.Count(0, L"Error requesting printing."), 2);
+}
+
+TEST_F(DocumentationTest, FunctionCallNamesTheDocumentation)
+{
+    service.RegisterFunctionDocumentation(12, L"<user/>");
+    EXPECT_EQ(service.GetFunctionDocumentation(L"<FDT xmlns='x-schema:DTMFunctionCallSchema.xml' "
+                                               L"xmlns:func='x-schema:DTMFunctionsSchema.xml'><FDTFunctionCall "
+                                               L"func:functionId='12'/></FDT>",
+                                               false),
+              L"<user/>");
+}
+
+namespace
+{
+// The menu builder as the walk sees it, noting whether each layout request held the parameter
+// lock: the frame's thread may ask the same builder for layouts meanwhile.
+class CLockCheckingUIService final : public IUIService
+{
+public:
+    CLockCheckingUIService(IUIService& inner, CParameterLock& lock) : m_inner(inner), m_lock(lock) {}
+
+    std::wstring GetViewData(int dataSet, const std::wstring& controls) override
+    {
+        return m_inner.GetViewData(dataSet, controls);
+    }
+    std::wstring GetViewData(const CUserInfo* user, const std::wstring& progId, int dataSet,
+                             std::int32_t viewId) override
+    {
+        return m_inner.GetViewData(user, progId, dataSet, viewId);
+    }
+    std::wstring GetLayoutDescription(const CUserInfo* user, const std::wstring& progId, int dataSet) override
+    {
+        held.push_back(m_lock.IsHeldByCurrentThread());
+        return m_inner.GetLayoutDescription(user, progId, dataSet);
+    }
+    std::wstring GetLayoutDescriptionForMenu(const CUserInfo* user, const std::wstring& progId, int dataSet,
+                                             std::int32_t menuId) override
+    {
+        held.push_back(m_lock.IsHeldByCurrentThread());
+        return m_inner.GetLayoutDescriptionForMenu(user, progId, dataSet, menuId);
+    }
+    std::wstring GetParameterDescription(int dataSet, std::int32_t id, std::int32_t* typeCode) override
+    {
+        return m_inner.GetParameterDescription(dataSet, id, typeCode);
+    }
+    std::wstring GetParameterDescription(int dataSet, std::int32_t id) override
+    {
+        return m_inner.GetParameterDescription(dataSet, id);
+    }
+    std::wstring SetEngineeringValue(int dataSet, std::int32_t id, const std::wstring& text) override
+    {
+        return m_inner.SetEngineeringValue(dataSet, id, text);
+    }
+    void SetCustomParameterDescriptionBuilder(std::unique_ptr<IParameterDescriptionBuilder> builder) override
+    {
+        m_inner.SetCustomParameterDescriptionBuilder(std::move(builder));
+    }
+    void ExecutePreEditActions(int dataSet, const std::wstring& layout, std::int32_t viewId) override
+    {
+        m_inner.ExecutePreEditActions(dataSet, layout, viewId);
+    }
+    void ExecutePreEditActions(int dataSet, const std::wstring& controls) override
+    {
+        m_inner.ExecutePreEditActions(dataSet, controls);
+    }
+    bool ExecutePostEditAction(int dataSet, std::int32_t id) override
+    {
+        return m_inner.ExecutePostEditAction(dataSet, id);
+    }
+    void SetBrandingManager(CBrandingManager* branding) override { m_inner.SetBrandingManager(branding); }
+    void SetMaximumValueAge(std::int32_t seconds) override { m_inner.SetMaximumValueAge(seconds); }
+
+    std::vector<bool> held;
+
+private:
+    IUIService& m_inner;
+    CParameterLock& m_lock;
+};
+} // namespace
+
+TEST_F(NavigationTest, LayoutRequestsOfTheWalkHoldTheParameterLockButDeviceReadsDoNot)
+{
+    CLockCheckingUIService checking(menus, *parameters.GetLock());
+    service.SetUIService(&checking);
+    std::vector<bool> heldWhileReading;
+    ON_CALL(communication, ReadParameter(_)).WillByDefault([&](int) {
+        heldWhileReading.push_back(parameters.GetLock()->IsHeldByCurrentThread());
+        return true;
+    });
+    service.GetDocumentation(NavigationId, true);
+    EXPECT_THAT(checking.held, AllOf(SizeIs(4), Each(true))); // the tree, then the root, setup and state views
+    EXPECT_THAT(heldWhileReading, AllOf(SizeIs(3), Each(false)));
 }

@@ -41,6 +41,12 @@ protected:
         return reply ? reply->data : std::vector<std::uint8_t>{};
     }
 
+    static void Edit(CPrimitiveParameter& parameter, const std::wstring& text)
+    {
+        std::wstring error;
+        EXPECT_TRUE(parameter.SetFromEngineeringValue(text, error)) << error;
+    }
+
     std::vector<int> CommandsSent() const
     {
         std::vector<int> commands;
@@ -105,6 +111,21 @@ TEST_F(TransferTest, DownloadWritesEveryParameterBeforeReadingDependents)
     EXPECT_THAT(std::vector<int>(sent.begin(), lastWrite + 1),
                 ElementsAre(0, 44, 34, 47, 35, 35, 53, 181, 185, 187, 6, 18, 17, 19));
     EXPECT_THAT(std::vector<int>(lastWrite + 1, sent.end()), Contains(15));
+}
+
+// The range goes out with the range unit, which the device takes from the sensor unit: a new
+// offline sensor unit must travel with the range, or the device reads the range in the old unit.
+TEST_F(TransferTest, DownloadSendsTheRangeInTheSensorUnitItWrites)
+{
+    ASSERT_TRUE(upload.PerformUploadFromDevice(aborted));
+    Offline(SensorUnits).SetData(Bytes("07")); // bar, where the device has kPa
+    Edit(Offline(InputUpperValue), L"0.5");
+    Edit(Offline(InputLowerValue), L"0.1");
+    ASSERT_TRUE(download.PerformDownloadToDevice(aborted));
+    const auto output = Send(device, 15);
+    ASSERT_GE(output.size(), 11u);
+    EXPECT_EQ(output[2], 7);
+    EXPECT_EQ(std::vector<std::uint8_t>(output.begin() + 3, output.begin() + 11), Bytes("3F000000 3DCCCCCD"));
 }
 
 TEST_F(TransferTest, WriteProtectedDeviceMakesTheDownloadFail)
