@@ -45,6 +45,11 @@ std::wstring CQuolanMethod::Text(const std::wstring& key)
     return GetLanguageText(key);
 }
 
+std::wstring CQuolanMethod::PageText(int number) const
+{
+    return Text(GetName() + L"_" + std::to_wstring(number));
+}
+
 std::wstring CQuolanMethod::Dictionary(const wchar_t* key, int maxLength)
 {
     std::vector<wchar_t> buffer(static_cast<unsigned>(std::max(maxLength, 1)), L'\0');

@@ -97,6 +97,8 @@ public:
     // maxLength - 1 characters.
     static std::wstring Text(const std::wstring& key);
     std::wstring Dictionary(const wchar_t* key, int maxLength = DictionaryLength);
+    // The language text of the method's own page key: its name, "_" and the number.
+    std::wstring PageText(int number) const;
 
     // Local variables, created in the run's memory in the order of the calls: ids count from 0.
     CInt16Parameter& LocalInt16(const wchar_t* name);

@@ -14,11 +14,6 @@ constexpr float Deviation = 0.05F;
 constexpr int pressureAndUnit[] = {SensorValue, SensorUnits};
 constexpr int outputAndUnit[] = {SetOutputValue, SensorUnits};
 
-std::wstring Key(const wchar_t* method, int number)
-{
-    return std::wstring(method) + L"_" + std::to_wstring(number);
-}
-
 bool Deviates(float ratio)
 {
     return ratio > static_cast<double>(Deviation) || ratio < -static_cast<double>(Deviation);
@@ -31,37 +26,37 @@ float Rounded(double value)
 
 // A sensor mounted with a remote seal (type code bits 0x30 = 0x20) is refused while a seal
 // height is set. An unset height that reads as NaN counts as set.
-void TypeCheck(CQuolanMethod& method, const wchar_t* name, CInt16Parameter& typeCode, CFloatParameter& height)
+void TypeCheck(CQuolanMethod& method, CInt16Parameter& typeCode, CFloatParameter& height)
 {
-    method.GuardedSend(command::ReadTypeCode, CQuolanMethod::Text(Key(name, 1)));
-    method.GuardedSend(command::ReadHeight, CQuolanMethod::Text(Key(name, 2)));
+    method.GuardedSend(command::ReadTypeCode, method.PageText(1));
+    method.GuardedSend(command::ReadHeight, method.PageText(2));
     typeCode.SetValue(static_cast<std::int16_t>(method.CodeOf(TypeCode)));
     height.SetValue(method.FloatOf(Height));
     if ((typeCode.GetValue() & 0x30) == 0x20 && !(height.GetValue() == 0.0F))
     {
-        method.Delay(5, CQuolanMethod::Text(Key(name, 3)));
+        method.Delay(5, method.PageText(3));
         method.End();
     }
 }
 
 // Sets the upper (36) or lower (37) range value from the pressure applied now, once the user
 // agrees with the pressure read.
-void AppliedRange(CQuolanMethod& method, const wchar_t* name, int setCommand, CInt16Parameter& slen)
+void AppliedRange(CQuolanMethod& method, int setCommand, CInt16Parameter& slen)
 {
     slen.SetValue(DictionaryLength);
     method.ClearAllMasks();
     method.LoopWarning();
-    method.Acknowledge(CQuolanMethod::Text(Key(name, 1)));
+    method.Acknowledge(method.PageText(1));
     method.Acknowledge(method.Dictionary(L"press_ok_when_pressure_stable", slen.GetValue()));
     int choice = 0;
     do
     {
-        method.GuardedSend(command::ReadPrimaryVariable, CQuolanMethod::Text(Key(name, 2)));
-        choice = method.Select(CQuolanMethod::Text(Key(name, 3)), CQuolanMethod::Text(Key(name, 4)), pressureAndUnit);
+        method.GuardedSend(command::ReadPrimaryVariable, method.PageText(2));
+        choice = method.Select(method.PageText(3), method.PageText(4), pressureAndUnit);
     } while (choice == 1);
     if (choice == 0)
     {
-        method.GuardedSend(setCommand, CQuolanMethod::Text(Key(name, 5)));
+        method.GuardedSend(setCommand, method.PageText(5));
         const std::wstring remove = method.Dictionary(L"remove_pressure", slen.GetValue());
         method.SendCommand(command::ReadOutputInformation);
         method.Delay(3, remove);
@@ -71,7 +66,7 @@ void AppliedRange(CQuolanMethod& method, const wchar_t* name, int setCommand, CI
 
 // The first point of the input correction (131, lower) or the second (130, upper), taken at the
 // pressure applied now.
-void CorrectInput(CQuolanMethod& method, const wchar_t* name, int correctCommand, int errorKey, CInt16Parameter& slen)
+void CorrectInput(CQuolanMethod& method, int correctCommand, int errorText, CInt16Parameter& slen)
 {
     const std::wstring remove = method.Dictionary(L"remove_pressure", slen.GetValue());
     const int code = method.Send(correctCommand);
@@ -79,7 +74,7 @@ void CorrectInput(CQuolanMethod& method, const wchar_t* name, int correctCommand
     if (code != 0)
     {
         method.DisplayResponseStatus(correctCommand, code);
-        method.Delay(3, CQuolanMethod::Text(Key(name, errorKey)));
+        method.Delay(3, method.PageText(errorText));
     }
 }
 } // namespace
@@ -95,18 +90,18 @@ void CMethod_zero_trim::Body()
     // Only the response codes are the body's own; a device status still aborts in the send.
     Masks().IgnoreAllResponseCodes();
     LoopWarning();
-    TypeCheck(*this, L"zero_trim", typeCode, height);
+    TypeCheck(*this, typeCode, height);
     Acknowledge(Dictionary(L"this_will_affect_snsr_cal"));
     do
     {
         Acknowledge(Dictionary(L"apply_0_input_to_snsr"));
-        GuardedSend(command::ReadPrimaryVariable, Text(L"zero_trim_4"));
-        GuardedSend(command::ReadSensorInformation, Text(L"zero_trim_5"));
+        GuardedSend(command::ReadPrimaryVariable, PageText(4));
+        GuardedSend(command::ReadSensorInformation, PageText(5));
         reading.SetValue(FloatOf(SensorValue));
         upperLimit.SetValue(FloatOf(SensorUpperLimit));
         reading.SetValue(Rounded(static_cast<double>(reading.GetValue()) / upperLimit.GetValue()));
         if (Deviates(reading.GetValue()))
-            Acknowledge(Text(L"zero_trim_6"));
+            Acknowledge(PageText(6));
         Delay(3, Dictionary(L"snsr_input_stabilizing"));
         const int code = Send(command::ZeroSensor);
         if (code == 0)
@@ -130,12 +125,12 @@ void CMethod_zero_trim::Body()
 
 void CMethod_applied_zero_method::Body()
 {
-    AppliedRange(*this, L"applied_zero_method", command::SetLowerRangeValue, LocalInt16(L"slen"));
+    AppliedRange(*this, command::SetLowerRangeValue, LocalInt16(L"slen"));
 }
 
 void CMethod_applied_span_method::Body()
 {
-    AppliedRange(*this, L"applied_span_method", command::SetUpperRangeValue, LocalInt16(L"slen"));
+    AppliedRange(*this, command::SetUpperRangeValue, LocalInt16(L"slen"));
 }
 
 void CMethod_set_lrv_actual_method::Body()
@@ -150,32 +145,31 @@ void CMethod_set_lrv_actual_method::Body()
     CFloatParameter& newUpper = LocalFloat(L"new_urv");
     CInt16Parameter& transfer = LocalInt16(L"pv_xfer");
     CInt16Parameter& result = LocalInt16(L"result");
-    const auto text = [](int number) { return Text(Key(L"set_lrv_actual_method", number)); };
 
     slen.SetValue(DictionaryLength);
     ClearAllMasks();
-    GuardedSend(command::ReadOutputInformation, text(1));
+    GuardedSend(command::ReadOutputInformation, PageText(1));
     transfer.SetValue(static_cast<std::int16_t>(CodeOf(InputTransferFunction)));
     // The range can be moved this way only while the output is linear.
     if (transfer.GetValue() != 0)
     {
-        PutMessage(text(2));
+        PutMessage(PageText(2));
         End();
     }
     LoopWarning();
     for (;;)
     {
-        Acknowledge(text(3));
-        EnterDeviceValue(text(4), SetOutputValue);
+        Acknowledge(PageText(3));
+        EnterDeviceValue(PageText(4), SetOutputValue);
         wanted.SetValue(FloatOf(SetOutputValue));
         if (wanted.GetValue() >= 0.0F && wanted.GetValue() <= 100.0F)
             break;
-        Delay(2, text(5));
+        Delay(2, PageText(5));
     }
     for (;;)
     {
-        GuardedSend(command::ReadPrimaryVariable, text(6));
-        GuardedSend(command::ReadCurrentAndPercent, text(7));
+        GuardedSend(command::ReadPrimaryVariable, PageText(6));
+        GuardedSend(command::ReadCurrentAndPercent, PageText(7));
         percent.SetValue(FloatOf(InputPercentRange));
         pressure.SetValue(FloatOf(SensorValue));
         lower.SetValue(FloatOf(InputLowerValue));
@@ -191,7 +185,7 @@ void CMethod_set_lrv_actual_method::Body()
                                       (static_cast<double>(percent.GetValue()) - wanted.GetValue()) * span / 100.0));
         newUpper.SetValue(Rounded(span + newLower.GetValue()));
 
-        result.SetValue(static_cast<std::int16_t>(Select(text(8), text(9), outputAndUnit)));
+        result.SetValue(static_cast<std::int16_t>(Select(PageText(8), PageText(9), outputAndUnit)));
         if (result.GetValue() == 1)
             continue;
         if (result.GetValue() == 2)
@@ -204,7 +198,7 @@ void CMethod_set_lrv_actual_method::Body()
         if (const int code = Send(command::WriteRangeValues); code != 0)
         {
             DisplayResponseStatus(command::WriteRangeValues, code);
-            Delay(3, text(10));
+            Delay(3, PageText(10));
         }
         break;
     }
@@ -219,17 +213,16 @@ void CMethod_correct_inp_lrv_method::Body()
     CFloatParameter& reading = LocalFloat(L"var_pv");
     CFloatParameter& upperLimit = LocalFloat(L"var_url");
     CFloatParameter& lower = LocalFloat(L"var_lrv");
-    const auto text = [](int number) { return Text(Key(L"correct_inp_lrv_method", number)); };
 
     slen.SetValue(DictionaryLength);
     ClearAllMasks();
     LoopWarning();
-    TypeCheck(*this, L"correct_inp_lrv_method", typeCode, height);
-    Acknowledge(text(4));
+    TypeCheck(*this, typeCode, height);
+    Acknowledge(PageText(4));
     Acknowledge(Dictionary(L"press_ok_when_pressure_stable", slen.GetValue()));
-    GuardedSend(command::ReadPrimaryVariable, text(5));
-    GuardedSend(command::ReadSensorInformation, text(6));
-    GuardedSend(command::ReadOutputInformation, text(7));
+    GuardedSend(command::ReadPrimaryVariable, PageText(5));
+    GuardedSend(command::ReadSensorInformation, PageText(6));
+    GuardedSend(command::ReadOutputInformation, PageText(7));
     reading.SetValue(FloatOf(SensorValue));
     upperLimit.SetValue(FloatOf(SensorUpperLimit));
     lower.SetValue(FloatOf(InputLowerValue));
@@ -237,8 +230,8 @@ void CMethod_correct_inp_lrv_method::Body()
     reading.SetValue(Rounded(static_cast<double>(reading.GetValue()) / upperLimit.GetValue()));
     // The applied pressure is far from the lower range value: the user is told, the method goes on.
     if (Deviates(reading.GetValue()))
-        Acknowledge(text(8));
-    CorrectInput(*this, L"correct_inp_lrv_method", command::CorrectLowerInput, 9, slen);
+        Acknowledge(PageText(8));
+    CorrectInput(*this, command::CorrectLowerInput, 9, slen);
     End();
 }
 
@@ -247,47 +240,44 @@ void CMethod_correct_inp_urv_method::Body()
     CInt16Parameter& slen = LocalInt16(L"slen");
     CInt16Parameter& typeCode = LocalInt16(L"type_cd");
     CFloatParameter& height = LocalFloat(L"height_");
-    const auto text = [](int number) { return Text(Key(L"correct_inp_urv_method", number)); };
 
     slen.SetValue(DictionaryLength);
     ClearAllMasks();
     LoopWarning();
-    TypeCheck(*this, L"correct_inp_urv_method", typeCode, height);
-    Acknowledge(text(4));
+    TypeCheck(*this, typeCode, height);
+    Acknowledge(PageText(4));
     Acknowledge(Dictionary(L"press_ok_when_pressure_stable", slen.GetValue()));
     // The device gets the unit and upper range value that the data set holds.
-    CorrectInput(*this, L"correct_inp_urv_method", command::CorrectUpperInput, 5, slen);
+    CorrectInput(*this, command::CorrectUpperInput, 5, slen);
     End();
 }
 
 void CMethod_reset_correct_method::Body()
 {
     CInt16Parameter& slen = LocalInt16(L"slen");
-    const auto text = [](int number) { return Text(Key(L"reset_correct_method", number)); };
 
     slen.SetValue(DictionaryLength);
     ClearAllMasks();
     LoopWarning();
-    Acknowledge(text(1));
+    Acknowledge(PageText(1));
     const int code = Send(command::ResetInputCorrection);
-    Delay(3, text(2));
+    Delay(3, PageText(2));
     if (code != 0)
-        Refused(command::ResetInputCorrection, code, 3, text(3));
-    PutMessage(text(4));
+        Refused(command::ResetInputCorrection, code, 3, PageText(3));
+    PutMessage(PageText(4));
     End();
 }
 
 void CMethod_restore_factory_setting_method::Body()
 {
     CInt16Parameter& slen = LocalInt16(L"slen");
-    const auto text = [](int number) { return Text(Key(L"restore_factory_setting_method", number)); };
 
     slen.SetValue(DictionaryLength);
     ClearAllMasks();
     LoopWarning();
-    Acknowledge(text(1));
-    GuardedSend(command::RestoreFactorySettings, text(2));
-    Delay(3, text(3));
-    PutMessage(text(4));
+    Acknowledge(PageText(1));
+    GuardedSend(command::RestoreFactorySettings, PageText(2));
+    Delay(3, PageText(3));
+    PutMessage(PageText(4));
     End();
 }

@@ -10,11 +10,6 @@ using namespace quolan;
 
 namespace
 {
-std::wstring Key(const wchar_t* method, int number)
-{
-    return std::wstring(method) + L"_" + std::to_wstring(number);
-}
-
 constexpr int AnyOther = -1;
 constexpr int NoValue = -1;
 
@@ -74,28 +69,27 @@ void CMethod_cutoff_mode_method::Body()
 {
     CInt16Parameter& transfer = LocalInt16(L"pv_xfer");
     CInt16Parameter& mode = LocalInt16(L"cof_mod");
-    const auto text = [](int number) { return Text(Key(L"cutoff_mode_method", number)); };
 
     ClearAllMasks();
-    GuardedSend(command::ReadOutputInformation, text(1));
-    GuardedSend(command::ReadCutoff, text(2));
+    GuardedSend(command::ReadOutputInformation, PageText(1));
+    GuardedSend(command::ReadCutoff, PageText(2));
     transfer.SetValue(static_cast<std::int16_t>(CodeOf(InputTransferFunction)));
     mode.SetValue(static_cast<std::int16_t>(CodeOf(quolan::CutoffMode)));
     // A cutoff belongs to the square-root output only.
     if (transfer.GetValue() == 0)
     {
-        PutMessage(text(3));
+        PutMessage(PageText(3));
         End();
     }
     const CutoffPrompt& prompt =
         Lookup<CutoffPrompt>(cutoffPrompts, mode.GetValue(), [](const CutoffPrompt&) { return true; });
-    const int option = Select(text(prompt.prompt), text(CutoffOptions));
+    const int option = Select(PageText(prompt.prompt), PageText(CutoffOptions));
     if (option >= 0 && option < static_cast<int>(std::size(cutoffModes)))
         Assign(quolan::CutoffMode, cutoffModes[option]);
-    Acknowledge(text(16));
+    Acknowledge(PageText(16));
     // Also without a new mode: the device gets back the mode it had.
-    GuardedSend(command::WriteCutoff, text(17));
-    PutMessage(text(18));
+    GuardedSend(command::WriteCutoff, PageText(17));
+    PutMessage(PageText(18));
     End();
 }
 
@@ -104,48 +98,46 @@ void CMethod_display_type_method::Body()
     CInt16Parameter& typeCode = LocalInt16(L"type_cd");
     CInt16Parameter& transfer = LocalInt16(L"pv_xfer");
     CInt16Parameter& display = LocalInt16(L"dsp_typ");
-    const auto text = [](int number) { return Text(Key(L"display_type_method", number)); };
 
     ClearAllMasks();
-    GuardedSend(command::ReadOutputInformation, text(1));
-    GuardedSend(command::ReadDisplay, text(2));
+    GuardedSend(command::ReadOutputInformation, PageText(1));
+    GuardedSend(command::ReadDisplay, PageText(2));
     typeCode.SetValue(static_cast<std::int16_t>(CodeOf(TypeCode)));
     transfer.SetValue(static_cast<std::int16_t>(CodeOf(InputTransferFunction)));
     display.SetValue(static_cast<std::int16_t>(CodeOf(quolan::DisplayType)));
     if ((static_cast<std::uint32_t>(typeCode.GetValue()) & HasDisplay) == 0)
     {
-        PutMessage(text(26));
+        PutMessage(PageText(26));
         End();
     }
     const bool linear = transfer.GetValue() == 0;
     const DisplayChoice& choice = Lookup<DisplayChoice>(displayChoices, display.GetValue(),
                                                         [&](const DisplayChoice& row) { return row.linear == linear; });
-    const int option = Select(text(choice.prompt), text(choice.options));
+    const int option = Select(PageText(choice.prompt), PageText(choice.options));
     if (option >= 0 && option < static_cast<int>(std::size(choice.values)) && choice.values[option] != NoValue)
         Assign(quolan::DisplayType, choice.values[option]);
-    Acknowledge(text(23));
-    GuardedSend(command::WriteDisplay, text(24));
-    PutMessage(text(25));
+    Acknowledge(PageText(23));
+    GuardedSend(command::WriteDisplay, PageText(24));
+    PutMessage(PageText(25));
     End();
 }
 
 void CMethod_clear_status_record_method::Body()
 {
-    const auto text = [](int number) { return Text(Key(L"clear_status_record_method", number)); };
 
     ClearAllMasks();
-    Acknowledge(text(1));
-    GuardedSend(command::ClearStatusRecord, text(2));
+    Acknowledge(PageText(1));
+    GuardedSend(command::ClearStatusRecord, PageText(2));
     // Reads the cleared record back; its answer is not judged.
     SendCommand(command::ReadStatusRecord);
-    PutMessage(text(3));
+    PutMessage(PageText(3));
     End();
 }
 
 void CMethod_reset_changflg::Body()
 {
     // The masks stay as constructed: the send itself judges the answer.
-    Acknowledge(Text(L"reset_changflg_1"));
+    Acknowledge(PageText(1));
     SendCommand(command::ResetConfigurationChanged);
     End();
 }
