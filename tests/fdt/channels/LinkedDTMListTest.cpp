@@ -190,3 +190,22 @@ TEST_F(LinkedDtms, AChildThatKeepsItsOldAddressIsReported)
     EXPECT_TRUE(AllHandedBack());
 }
 } // namespace
+
+namespace
+{
+TEST_F(LinkedDtms, AProfibusChildIsReadWithItsMasterSlaveBus)
+{
+    AddChild(L"slave-1", L"<FDT xmlns='x-schema:DTMParameterSchema.xml' xmlns:fdt='x-schema:FDTDataTypesSchema.xml'>"
+                         L"<fdt:DtmDeviceType><fdt:VersionInformation name='Remote IO'/></fdt:DtmDeviceType>"
+                         L"<DtmDevice fdt:tag='RIO-4'><BusInformation><MasterSlaveBus busAddress='17' "
+                         L"busMasterConfigurationPart='0A0B'/></BusInformation></DtmDevice></FDT>");
+    list.Refresh(L"system-7", L"path", std::wstring(ProfibusProtocolId));
+    ASSERT_EQ(1, list.GetCount());
+    EXPECT_EQ(L"RIO-4", list.GetAt(0).GetTag());
+    EXPECT_EQ(L"Remote IO", list.GetAt(0).GetDeviceTypeName());
+    const std::wstring bus = list.GetAt(0).GetBusInformationXML();
+    EXPECT_NE(std::wstring::npos, bus.find(L"busAddress='17'")) << testing::PrintToString(bus);
+    EXPECT_NE(std::wstring::npos, bus.find(L"0A0B"));
+    EXPECT_TRUE(AllHandedBack());
+}
+} // namespace
