@@ -206,6 +206,38 @@ TEST_F(DTMCoreSystemTest, AFailedIdentityCheckIsToldAndCheckedAgainAfterTheQuest
     EXPECT_EQ(Item(L"IsIdentityCheckNeeded"), L"0");
 }
 
+// The frame's parameter document sets the tag and the polling address together, or neither.
+TEST_F(DTMCoreSystemTest, AParameterDocumentWithARefusedAddressChangesNothing)
+{
+    StartNewDevice();
+    const com::Ptr<IDtmParameter> parameters = m_frame.Interface<IDtmParameter>(L"IDtmParameter");
+    BSTR text = nullptr;
+    ASSERT_EQ(parameters->GetParameters(com::Bstr(L"").Get(), &text), S_OK);
+    const std::wstring document = Text(text);
+    SysFreeString(text);
+    const std::wregex tag(LR"re(fdt:tag=(["'])[^"']*(["']))re");
+    const std::wregex address(LR"re(slaveAddress=(["'])[^"']*(["']))re");
+    // A value in braces reads as a text key: none may be left untranslated.
+    EXPECT_EQ(document.find(L"##"), std::wstring::npos);
+    EXPECT_EQ(m_frame.GetInformation().find(L"##"), std::wstring::npos);
+    ASSERT_TRUE(std::regex_search(document, tag));
+    ASSERT_TRUE(std::regex_search(document, address)) << document;
+    const auto with = [&](const wchar_t* newTag, const wchar_t* newAddress) {
+        std::wstring changed = std::regex_replace(document, tag, std::wstring(L"fdt:tag=$01") + newTag + L"$02");
+        return std::regex_replace(changed, address, std::wstring(L"slaveAddress=$01") + newAddress + L"$02");
+    };
+    VARIANT_BOOL done = VARIANT_TRUE;
+    parameters->SetParameters(com::Bstr(L"").Get(), com::Bstr(with(L"PT-202", L"300")).Get(), &done);
+    EXPECT_EQ(done, VARIANT_FALSE);
+    EXPECT_EQ(Item(L"Tag"), L"Quolan 2");
+    EXPECT_EQ(ValueOf(*Access().Get(), PollingAddressParameter), L"0");
+
+    ASSERT_EQ(parameters->SetParameters(com::Bstr(L"").Get(), com::Bstr(with(L"PT-202", L"5")).Get(), &done), S_OK);
+    EXPECT_EQ(done, VARIANT_TRUE);
+    EXPECT_EQ(Item(L"Tag"), L"PT-202");
+    EXPECT_EQ(ValueOf(*Access().Get(), PollingAddressParameter), L"5");
+}
+
 TEST_F(DTMCoreSystemTest, TheLoopWarningGuardsTheDampingWrite)
 {
     StartNewDevice();
