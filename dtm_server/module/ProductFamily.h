@@ -1,10 +1,10 @@
 #pragma once
 // The device family that the shipped DTMCore class carries.
+#include "dtm_server/core/DTMCoreImpl.h"
 #include "dtm_server/module/DTMCore.h"
-#include "dtm_server/module/FamilyDefaults.h"
 
 namespace dtm
 {
-using ProductFamily = CDTMFamilyDefaults;
+using ProductFamily = CDTMCoreImpl;
 using CDTMCore = CDTMCoreObject<ProductFamily>;
 } // namespace dtm

@@ -144,30 +144,32 @@ TEST_F(DTMServerTest, CommunicationEventsDoNothingInEveryState)
     EXPECT_EQ(m_frame.Release(), 2u); // the test still holds the object and its events interface
 }
 
-TEST_F(DTMServerTest, WithoutADeviceFamilyTheOnlineInterfacesAreNotOffered)
+TEST_F(DTMServerTest, BeforeTheDeviceTypeTheOnlineInterfacesAnswerWithoutEffect)
 {
     const com::Ptr<IUnknown> dtm = CreateDtm();
     ASSERT_TRUE(dtm);
     com::Bstr text(L"x");
-    EXPECT_EQ(E_NOTIMPL,
+    // The device model has no UI service before it knows its device type.
+    EXPECT_EQ(E_FAIL,
               Query<IParameterAccess>(*dtm.Get(), IID_IParameterAccess)->GetLayoutDescription(nullptr, 2, text.Out()));
     EXPECT_TRUE(text.View().empty());
     long answer = 9;
     EXPECT_EQ(
-        E_NOTIMPL,
+        S_OK,
         Query<IUserInteraction>(*dtm.Get(), IID_IUserInteraction)->ShowDialog(0, nullptr, nullptr, 1, 3, &answer));
     EXPECT_EQ(0, answer);
+    // No worker runs yet: the method is refused.
     VARIANT_BOOL accepted = VARIANT_TRUE;
     EXPECT_EQ(
-        E_NOTIMPL,
+        S_OK,
         Query<IMethodInteraction>(*dtm.Get(), IID_IMethodInteraction)->ExecuteMethod(nullptr, nullptr, &accepted));
     EXPECT_EQ(VARIANT_FALSE, accepted);
     EXPECT_EQ(E_POINTER, Query<IObserveUIAccess>(*dtm.Get(), IID_IObserveUIAccess)->GetObserveUIParameters(nullptr));
-    EXPECT_EQ(E_NOTIMPL,
-              Query<IDtmDocumentation>(*dtm.Get(), IID_IDtmDocumentation)->GetDocumentation(nullptr, text.Out()));
+    EXPECT_EQ(S_OK, Query<IDtmDocumentation>(*dtm.Get(), IID_IDtmDocumentation)->GetDocumentation(nullptr, text.Out()));
+    EXPECT_TRUE(text.View().empty());
 }
 
-TEST_F(DTMServerTest, TheBaseDefaultsRefuseEveryDeviceTypeAndTheReleaseStillEndsTheDtm)
+TEST_F(DTMServerTest, AnotherDeviceTypeIsRefusedAndTheReleaseStillEndsTheDtm)
 {
     const std::wstring path = ServerPath();
     m_frame.Create(progId);
@@ -175,10 +177,10 @@ TEST_F(DTMServerTest, TheBaseDefaultsRefuseEveryDeviceTypeAndTheReleaseStillEnds
     m_frame.Environment();
     {
         const com::Ptr<IDtm> dtm = m_frame.Interface<IDtm>(L"defaults");
-        // No family fills the information document: the frame gets no device types.
+        // The family's information lists its own device type only.
         com::Bstr information;
         EXPECT_EQ(S_OK, m_frame.Interface<IDtmInformation>(L"defaults")->GetInformation(information.Out()));
-        EXPECT_TRUE(information.View().empty());
+        EXPECT_EQ(DeviceTypesOf(information.View()).size(), 1u);
         VARIANT_BOOL answer = VARIANT_TRUE;
         EXPECT_EQ(S_OK,
                   dtm->InitNew(com::Bstr(L"<fdt:DtmDeviceType xmlns:fdt='x-schema:FDTDataTypesSchema.xml'/>").Get(),

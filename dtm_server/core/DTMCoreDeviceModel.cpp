@@ -1,0 +1,473 @@
+// The DTM object over its device model: the start-up for the device type, the device's tag and
+// address, the data-set edits, and the work that moves whole data sets or checks the device.
+#include "dtm_server/core/DTMCoreImpl.h"
+
+#include "DeviceModel/commands/IdentificationService.h"
+#include "DeviceModel/description/MenuBuilder.h"
+#include "DeviceModel/description/MenuItem.h"
+#include "DeviceModel/description/UIService.h"
+#include "DeviceModel/methods/Operations.h"
+#include "DeviceModel/model/Initializers.h"
+#include "DeviceModel/parameters/PrimitiveParameter.h"
+#include "DeviceModel/parameters/ValueWrapper.h"
+#include "DeviceModel/services/DocumentationService.h"
+#include "DeviceModel/services/DownloadService.h"
+#include "DeviceModel/services/ExportService.h"
+#include "DeviceModel/services/OnlineConsistencyService.h"
+#include "DeviceModel/services/PersistenceService.h"
+#include "DeviceModel/services/UploadService.h"
+#include "dtm_server/DTMSpecific/QuolanDeviceModel.h"
+#include "fdt/base/PersistenceManager.h"
+#include "fdt/base/UIManager.h"
+#include "fdt/base/UserDialog.h"
+#include "fdt/documents/DTMParameterDocument.h"
+#include "foundation/errors/BaseException.h"
+#include "foundation/log/Logger.h"
+#include "foundation/text/LanguageSupport.h"
+
+#include <mutex>
+
+namespace
+{
+constexpr int TagParameter = 2;
+constexpr int PollingAddressParameter = 1;
+constexpr int NotifyIdentityCheck = 150;
+constexpr int NotifyIdentityCheckResult = 151;
+constexpr int NotifyDownloadStarted = 500;
+constexpr int NotifyUploadStarted = 501;
+constexpr int NotifyDownloadFinished = 502;
+constexpr int NotifyUploadFinished = 503;
+
+// The help context of each online menu: 1005006 + n gets 103 + n; 102 is not used.
+struct MenuHelp
+{
+    long menuId;
+    long contextId;
+};
+constexpr MenuHelp menuHelp[] = {
+    {1005002, 100}, {1005003, 101}, {1005006, 103}, {1005007, 104}, {1005008, 105}, {1005009, 106}, {1005010, 107},
+    {1005011, 108}, {1005012, 109}, {1005013, 110}, {1005014, 111}, {1005015, 112}, {1005016, 113},
+};
+
+std::wstring Source(std::string_view function, const std::source_location& where = std::source_location::current())
+{
+    return FormatSourceLocation(function, ".\\DTMCoreImpl.cpp", where.line());
+}
+
+// Runs body under the collected failure handling and logs what it collected at level 1.
+void Collected(std::string_view function, const std::wstring& context, const std::function<void()>& body)
+{
+    try
+    {
+        body();
+    }
+    catch (...)
+    {
+        const CBaseException failure = CollectCurrent(Source(function));
+        GetLogger().Log(ELogLevel::LOG_LEVEL_ERROR, context.empty() ? Source(function) : context, failure.GetSource(),
+                        failure.GetMessage(), failure.GetDetails());
+    }
+}
+} // namespace
+
+CDTMCoreImpl::CDTMCoreImpl() : m_deviceModel(std::make_unique<CQuolanDeviceModel>()) {}
+
+IDeviceModel* CDTMCoreImpl::GetDeviceModel() const
+{
+    return m_deviceModel.get();
+}
+
+IMethodOperations* CDTMCoreImpl::Operations() const
+{
+    return m_deviceModel ? m_deviceModel->GetOperations() : nullptr;
+}
+
+IVirtualMemory& CDTMCoreImpl::DataSet(long dataSetId) const
+{
+    if (!m_deviceModel)
+        ThrowError(EFrameworkError::NotInitialized, L"device model");
+    return m_deviceModel->GetParameters()->GetVirtualMemory(static_cast<int>(dataSetId));
+}
+
+ICommunicationOptimizer* CDTMCoreImpl::Optimizer() const
+{
+    CCommunicationService* communication = m_deviceModel ? m_deviceModel->GetCommunicationService() : nullptr;
+    return communication ? communication->GetCommunicationOptimizer() : nullptr;
+}
+
+void CDTMCoreImpl::ClearCommunicationOptimizer()
+{
+    if (ICommunicationOptimizer* optimizer = Optimizer())
+        optimizer->Clear();
+}
+
+int CDTMCoreImpl::ShowDialog(int messageType, const std::wstring& title, const std::wstring& text, int buttons,
+                             int defaultButton)
+{
+    return CUserDialog(this).ShowDialog(messageType, title, text, buttons, defaultButton);
+}
+
+void CDTMCoreImpl::InitializeDeviceModel(CDeviceType&)
+{
+    if (!m_deviceModel)
+    {
+        SignalError(L"No Device Model available. DTM won't work.");
+        return;
+    }
+    m_deviceModel->SetUserDialog(this);
+    m_deviceModel->InitializeFromDTM(this, &m_hartAccess, UIKindMenuBuilder, L"", OnlineUIProgId);
+    IUIService* ui = m_deviceModel->GetUIService();
+    if (auto* builder = dynamic_cast<IMenuBuilder*>(ui))
+        BindViewHelpIds(builder);
+    if (auto* documentation = dynamic_cast<CDocumentationService*>(m_deviceModel->GetDocumentationService()))
+    {
+        documentation->AddDocumentation(200, 2, L"Online UI", L"online section");
+        documentation->AddDocumentation(201, L"Online UI", GetLanguageText(L"CANNOT_PRINT_MESSAGE"));
+    }
+    if (ui)
+    {
+        ui->SetBrandingManager(&m_branding);
+        ui->SetMaximumValueAge(10);
+    }
+    IVirtualMemory& online = DataSet(2);
+    online.AddNotificationTarget(L"Quillet.UICtrl");
+    online.GetPrimitiveParameter(PollingAddressParameter).SetDeviceAccess(false);
+}
+
+void CDTMCoreImpl::BindViewHelpIds(IMenuBuilder* builder)
+{
+    if (builder == nullptr)
+        return;
+    for (const MenuHelp& row : menuHelp)
+    {
+        // One menu that fails does not keep the next from its id.
+        try
+        {
+            if (IMenuItem* menu = builder->GetMenu(row.menuId))
+                menu->SetHelpContextId(row.contextId);
+        }
+        catch (...)
+        {}
+    }
+}
+
+void CDTMCoreImpl::LinkSlaveAddressWithDeviceModel()
+{
+    Collected("CDTMCoreImpl::LinkSlaveAddressWithDeviceModel", {}, [&] {
+        if (!m_deviceModel || m_deviceModel->GetParameters() == nullptr)
+            return;
+        const std::uint8_t address = m_slaveAddress.GetSlaveAddress();
+        IVirtualMemory& online = DataSet(2);
+        {
+            CParameterLockHold hold(online.GetLock());
+            online.GetNumericParameter(PollingAddressParameter).GetValueWrapper().SetUInt8(address);
+        }
+        if (IParameterBufferAdministration* buffers = online.GetBufferAdministration())
+            buffers->ApplyEdits();
+    });
+}
+
+void CDTMCoreImpl::TakeTagFromDevice()
+{
+    IVirtualMemory& online = DataSet(2);
+    std::wstring tag;
+    {
+        CParameterLockHold hold(online.GetLock());
+        tag = online.GetPrimitiveParameter(TagParameter).GetValueWrapper().GetText();
+    }
+    m_tag.SetValue(tag);
+}
+
+void CDTMCoreImpl::OnParameterValueChanged(int parameterId, int)
+{
+    if (parameterId != TagParameter)
+        return;
+    TakeTagFromDevice();
+    SignalParameterChanged();
+}
+
+void CDTMCoreImpl::OnParameterChanged(int parameterId, int)
+{
+    if (parameterId != TagParameter)
+        return;
+    TakeTagFromDevice();
+    SignalParameterChanged();
+    PushBackRequest(std::make_unique<CommandRequest>(ECommandRequestKind::ERequestParameterChanged, L""));
+}
+
+void CDTMCoreImpl::ApplyDataSetEdits(long dataSetId)
+{
+    if (dataSetId != 1)
+        return;
+    bool unapplied = false;
+    if (IParameterBufferAdministration* buffers = DataSet(1).GetBufferAdministration())
+    {
+        unapplied = buffers->HasUnappliedData();
+        buffers->ApplyEdits();
+    }
+    if (IAuditService* audit = m_deviceModel->GetAuditService(); audit && audit->StartTransaction())
+    {
+        audit->CommitCachedEvents();
+        audit->StopTransaction();
+    }
+    if (unapplied)
+    {
+        SetDataSetState(EDataSetState::ValidModified);
+        GetPersistenceManager().SetModified();
+        GetPersistenceManager().RequestSaveIfDirty();
+    }
+}
+
+void CDTMCoreImpl::DiscardDataSetEdits(long dataSetId)
+{
+    IParameterBufferAdministration* buffers = DataSet(dataSetId).GetBufferAdministration();
+    if (buffers == nullptr)
+        return;
+    buffers->DiscardEdits();
+    if (IAuditService* audit = m_deviceModel->GetAuditService())
+        audit->DiscardCachedEvents();
+}
+
+void CDTMCoreImpl::Callback_BindBusInformation(CDTMParameterDocument& document)
+{
+    document.SetBusInformation(m_slaveAddress);
+    if (IExportService* exporter = m_deviceModel ? m_deviceModel->GetExportService() : nullptr)
+        exporter->ExportParameters(&document);
+}
+
+bool CDTMCoreImpl::Callback_SetParameters(CDTMParameterDocument& document)
+{
+    // The address is read into a copy first: a document whose address is refused changes
+    // nothing, neither the tag nor the address.
+    const std::unique_ptr<CBusInformation> probe = m_slaveAddress.Clone();
+    document.WriteTo(*probe);
+    static_cast<CSlaveAddressInfo&>(*probe).GetSlaveAddress();
+    const std::wstring before = m_slaveAddress.GetSlaveAddressText();
+
+    bool changed = m_tag.SetValue(document.GetTag());
+    document.WriteTo(m_slaveAddress);
+    changed = m_slaveAddress.GetSlaveAddressText() != before || changed;
+    LinkSlaveAddressWithDeviceModel();
+    if (IExportService* exporter = m_deviceModel ? m_deviceModel->GetExportService() : nullptr)
+        exporter->ReadExportedParameters(&document);
+    return changed;
+}
+
+void CDTMCoreImpl::SetDeviceReadPending(bool pending)
+{
+    CAutoLock lock(m_lock);
+    m_deviceReadPending = pending;
+}
+
+bool CDTMCoreImpl::CheckDeviceIdentity(bool showSuccess)
+{
+    CUIManager& ui = GetUIManager();
+    ui.NotifyControl(OnlineUIProgId, NotifyIdentityCheck, L"");
+    IIdentificationService* identification = m_deviceModel ? m_deviceModel->GetIdentificationService() : nullptr;
+    const std::wstring title = GetLanguageText(L"DTMCOREIMPL_DEVICE_IDENTITY_DLG_TITLE");
+    if (identification && identification->IsExpectedDeviceTypeConnected())
+    {
+        if (showSuccess)
+            CUserDialog(this).ShowMessage(1, title, GetLanguageText(L"DTMCOREIMPL_DEVICE_IDENTITY_DLG_OK_MSG"));
+        m_identityCheckState = 1;
+        ui.NotifyControl(OnlineUIProgId, NotifyIdentityCheckResult, L"1");
+        return true;
+    }
+    ui.NotifyControl(OnlineUIProgId, NotifyIdentityCheckResult, L"2");
+    m_identityCheckState = 2;
+    const auto* hart = dynamic_cast<CHARTIdentificationService*>(identification);
+    CUserDialog(this).ShowMessage(3, title, hart ? hart->GetErrorText() : std::wstring());
+    CloseConnection();
+    return false;
+}
+
+void CDTMCoreImpl::UploadConsistentDataSet(bool afterFailure)
+{
+    if (afterFailure || !m_consistencyFailed)
+    {
+        if (m_identityCheckState != 1 && m_identityCheckState != 2)
+            CheckDeviceIdentity(false);
+        IUIService* ui = m_deviceModel->GetUIService();
+        if (ui)
+            ui->SetMaximumValueAge(60);
+        IOnlineConsistencyService* consistency = m_deviceModel->GetOnlineConsistencyService();
+        if (consistency && m_identityCheckState == 1 && !consistency->IsOnlineDataSetConsistent())
+        {
+            const bool done = consistency->CreateConsistentOnlineDataSet();
+            m_consistencyFailed = !done;
+            if (!done)
+                m_identityCheckState = 0;
+        }
+    }
+    CAutoLock lock(m_lock);
+    m_deviceReadPending = false;
+    if (IUIService* ui = m_deviceModel->GetUIService())
+        ui->SetMaximumValueAge(10);
+}
+
+void CDTMCoreImpl::UploadParameters()
+{
+    bool locked = false;
+    bool success = false;
+    bool aborted = false;
+    bool failed = false;
+    try
+    {
+        locked = GetPersistenceManager().LockDataSet();
+        if (IUploadService* upload = m_deviceModel->GetUploadService(); locked && upload)
+            success = upload->PerformUploadFromDevice(aborted);
+    }
+    catch (...)
+    {
+        LogCurrent(GetTag(), Source("CDTMCoreImpl::UploadParameters"));
+        failed = true;
+        success = false;
+    }
+    std::wstring invokeId;
+    {
+        CAutoLock lock(m_lock);
+        invokeId = std::exchange(m_uploadRequestId, std::wstring());
+    }
+    if (!aborted)
+    {
+        if (!locked)
+            SignalError(GetLanguageText(L"LOCKING_DATASET_FAILED_UPLOAD_PARAMETERS_NOT_PERFORMED"));
+        if (!success)
+            SignalError(L"Upload parameters failed.");
+        else
+            Collected("CDTMCoreImpl::UploadParameters", GetTag(), [&] {
+                IVirtualMemory& offline = DataSet(1);
+                IVirtualMemory& online = DataSet(2);
+                CParameterLockHold hold(online.GetLock());
+                if (IParameterBufferAdministration* target = online.GetBufferAdministration())
+                {
+                    target->ImportData(offline.GetDataBuffer(offline.GetBufferAdministration() != nullptr));
+                    target->ApplyEdits();
+                }
+                online.RunAllUpdaters();
+                if (IOnlineConsistencyService* consistency = m_deviceModel->GetOnlineConsistencyService())
+                    consistency->SetOnlineDataSetConsistent();
+            });
+        SignalUploadFinished(invokeId, success);
+    }
+    if (locked)
+        GetPersistenceManager().UnlockDataSet();
+    // Only the true outcome: a cancel was told by the cancel itself.
+    if (!aborted)
+        GetUIManager().NotifyAll(NotifyUploadFinished, failed ? L"Error" : success ? L"Success" : L"Error");
+}
+
+void CDTMCoreImpl::DownloadParameters()
+{
+    bool locked = false;
+    bool success = false;
+    bool aborted = false;
+    bool failed = false;
+    try
+    {
+        locked = GetPersistenceManager().LockDataSet();
+        if (IDownloadService* download = m_deviceModel->GetDownloadService(); locked && download)
+            success = download->PerformDownloadToDevice(aborted);
+    }
+    catch (...)
+    {
+        LogCurrent(GetTag(), Source("CDTMCoreImpl::DownloadParameters"));
+        failed = true;
+        success = false;
+    }
+    std::wstring invokeId;
+    {
+        CAutoLock lock(m_lock);
+        invokeId = std::exchange(m_downloadRequestId, std::wstring());
+    }
+    if (!aborted)
+    {
+        if (!locked)
+            SignalError(GetLanguageText(L"LOCKING_DATASET_FAILED_DOWNLOAD_PARAMETERS_NOT_PERFORMED"));
+        SignalDownloadFinished(invokeId, success);
+    }
+    else
+        SignalProgress(L"", 100, false);
+    if (locked)
+        GetPersistenceManager().UnlockDataSet();
+    if (!aborted)
+        GetUIManager().NotifyAll(NotifyDownloadFinished, !failed && success ? L"Success" : L"Error");
+}
+
+HRESULT CDTMCoreImpl::CancelTransfer(BSTR requestId, VARIANT_BOOL* done)
+{
+    const std::wstring id = requestId != nullptr ? std::wstring(requestId, SysStringLen(requestId)) : std::wstring();
+    bool upload = false;
+    bool download = false;
+    {
+        // Only a transfer that is still pending matches; an empty id matches nothing.
+        CAutoLock lock(m_lock);
+        upload = !id.empty() && id == m_uploadRequestId;
+        download = !upload && !id.empty() && id == m_downloadRequestId;
+    }
+    if (upload)
+    {
+        if (IUploadService* service = m_deviceModel->GetUploadService())
+            service->Abort(id);
+        GetUIManager().NotifyAll(NotifyUploadFinished, L"Canceled");
+    }
+    else if (download)
+    {
+        if (IDownloadService* service = m_deviceModel->GetDownloadService())
+            service->Abort(id);
+        GetUIManager().NotifyAll(NotifyDownloadFinished, L"Canceled");
+    }
+    if (done != nullptr)
+        *done = VARIANT_TRUE;
+    return S_OK;
+}
+
+HRESULT CDTMCoreImpl::Upload(BSTR invokeId, BSTR, VARIANT_BOOL* accepted)
+{
+    if (accepted == nullptr)
+        return E_POINTER;
+    *accepted = VARIANT_FALSE;
+    Guarded("CDTMCoreImpl::Upload", [&] {
+        VerifyCondition(EDTMCondition::DtmOnlineParameter);
+        IUploadService* upload = m_deviceModel->GetUploadService();
+        if (upload && !upload->CheckUnappliedData())
+            return;
+        StartWorker();
+        const std::wstring id = invokeId != nullptr ? std::wstring(invokeId, SysStringLen(invokeId)) : std::wstring();
+        {
+            CAutoLock lock(m_lock);
+            m_uploadRequestId = id;
+        }
+        if (upload)
+            upload->SetAbortReason(id);
+        GetUIManager().NotifyAll(NotifyUploadStarted, L"");
+        if (PushFrontRequest(std::make_unique<CommandRequest>(ECommandRequestKind::ERequestUpload, id)))
+            *accepted = VARIANT_TRUE;
+    });
+    return S_OK;
+}
+
+HRESULT CDTMCoreImpl::Download(BSTR invokeId, BSTR, VARIANT_BOOL* accepted)
+{
+    if (accepted == nullptr)
+        return E_POINTER;
+    *accepted = VARIANT_FALSE;
+    Guarded("CDTMCoreImpl::Download", [&] {
+        VerifyCondition(EDTMCondition::DtmOnlineParameter);
+        IDownloadService* download = m_deviceModel->GetDownloadService();
+        if (download && !download->CheckUnappliedData())
+            return;
+        const std::wstring id = invokeId != nullptr ? std::wstring(invokeId, SysStringLen(invokeId)) : std::wstring();
+        {
+            CAutoLock lock(m_lock);
+            m_downloadRequestId = id;
+        }
+        if (download)
+            download->SetAbortReason(id);
+        GetUIManager().NotifyAll(NotifyDownloadStarted, L"");
+        StartWorker();
+        if (PushFrontRequest(std::make_unique<CommandRequest>(ECommandRequestKind::ERequestDownload, id)))
+            *accepted = VARIANT_TRUE;
+    });
+    return S_OK;
+}

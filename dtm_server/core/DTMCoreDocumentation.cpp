@@ -1,0 +1,70 @@
+// The frame's request for the printable documentation of a function.
+#include "dtm_server/core/DTMCoreImpl.h"
+
+#include "DeviceModel/methods/Operations.h"
+#include "DeviceModel/services/DocumentationService.h"
+#include "dtm_server/DTMSpecific/QuolanDeviceModel.h"
+#include "fdt/base/UserDialog.h"
+#include "fdt/documents/FunctionManager.h"
+#include "foundation/errors/BaseException.h"
+#include "foundation/log/Logger.h"
+#include "foundation/text/Conversions.h"
+#include "foundation/text/LanguageSupport.h"
+#include "foundation/threads/MessagePump.h"
+#include "foundation/xml/NamespaceManager.h"
+#include "foundation/xml/XMLLoader.h"
+#include "foundation/xml/XMLUtilities.h"
+
+HRESULT CDTMCoreImpl::GetDocumentation(BSTR functionCall, BSTR* documentation)
+{
+    if (documentation == nullptr)
+        return E_POINTER;
+    std::wstring result;
+    CBaseException failure;
+    try
+    {
+        // The worker is busy with the method and would print only after it: the user hears why,
+        // and the frame gets the notice instead.
+        if (IMethodOperations* operations = Operations(); operations && operations->IsMethodRunning())
+        {
+            CUserDialog(this).ShowMessage(0, GetLanguageText(L"PRINT_TIP_TITLE"),
+                                          GetLanguageText(L"PRINT_TIP_MESSAGE"));
+            if (IDocumentationService* service = m_deviceModel->GetDocumentationService())
+                result = service->GetDocumentation(201, false);
+            *documentation = SysAllocStringLen(result.data(), static_cast<UINT>(result.size()));
+            return S_OK;
+        }
+        VerifyCondition(EDTMCondition::DtmDocumentation);
+        const std::wstring call =
+            functionCall != nullptr ? std::wstring(functionCall, SysStringLen(functionCall)) : std::wstring();
+        const XmlDocumentPtr document = GetXMLLoader().LoadFromString(call, true, g_FdtNamespaceManager);
+        const std::wstring functionId =
+            CXMLUtilities::GetAttributeValue(document.Get(), L"//FDTFunctionCall", L"func:functionId", true);
+        GetFunctionManager().CheckFunctionAvailable(CConversions::to_long(functionId, 10), true);
+        m_printFunctionCall = call;
+        StartWorker();
+        ResetEvent(m_printDone.get());
+        m_printResult.clear();
+        // The request signals the event also when it is flushed unrun; a worker that is stopping
+        // refuses it, and then there is nothing to wait for.
+        auto request = std::make_unique<CommandRequest>(ECommandRequestKind::ERequestPrint, L"");
+        request->SignalWhenDone(m_printDone.get());
+        if (PushFrontRequest(std::move(request)))
+        {
+            const HANDLE done = m_printDone.get();
+            WaitWithMessagePump(1, &done, false, INFINITE);
+            result = m_printResult;
+        }
+    }
+    catch (...)
+    {
+        failure = CollectCurrent(FormatSourceLocation());
+    }
+    if (failure.IsSet())
+        GetLogger().Log(ELogLevel::LOG_LEVEL_ERROR,
+                        FormatSourceLocation("CDTMCoreImpl::_GetDocumentation", ".\\DTMCoreImpl.cpp", __LINE__),
+                        failure.GetSource(), failure.GetMessage(), failure.GetDetails());
+    ResetEvent(m_printDone.get());
+    *documentation = SysAllocStringLen(result.data(), static_cast<UINT>(result.size()));
+    return S_OK;
+}

@@ -1,0 +1,248 @@
+#pragma once
+// The DTM of the Quolan family: the object behind the DTMCore COM class. The DTM base hands it
+// every FDT call that passed the state machine through the hooks of IDTMBaseCallback; the
+// private interfaces of the online user interface (parameter access, user interaction, method
+// interaction, observe access) and IDtmDocumentation end in its methods.
+//
+// Threads: the frame's user-interface thread makes every COM call and runs every hook; device
+// work runs on the command worker thread, one CommandRequest at a time; the shutdown thread ends
+// the device work when the frame prepares to release the communication. The frame's thread only
+// queues work and returns, except for printing, where it waits, pumping, for the worker.
+//
+// Locks: the DTM lock guards the device-read pending flag; the tag has a lock of its own. No lock
+// of this object is held across a call into the frame or a wait.
+#include "DeviceModel/commands/CommunicationService.h"
+#include "DeviceModel/parameters/ParameterInterfaces.h"
+#include "dtm_server/core/CommandRequest.h"
+#include "dtm_server/core/DTMSettings.h"
+#include "fdt/HART/HartAccessSynchron.h"
+#include "fdt/HART/SlaveAddressInfo.h"
+#include "fdt/base/BrandingManager.h"
+#include "fdt/base/DTMBase.h"
+#include "fdt/base/StateTracker.h"
+#include "fdt/communication/CommunicationProvider.h"
+#include "foundation/text/StringObject.h"
+#include "foundation/threads/AutoLock.h"
+#include "foundation/threads/Handle.h"
+#include "foundation/threads/WorkerQueue.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class CQuolanDeviceModel;
+class IDeviceModel;
+class IMethodOperations;
+class IMenuBuilder;
+class IUIService;
+
+// The device tag: persisted with the data set, set by the frame's thread and by the worker
+// (whenever the device's tag parameter changes), read by every log record. Every access holds
+// the tag's own lock, which is never held across anything else.
+class CDeviceTag final : public IPersistence
+{
+public:
+    void ReadFromXML(const std::wstring& xml) override;
+    std::wstring WriteToXML() const override;
+    bool IsModified() const override;
+    void ClearModified() override;
+
+    std::wstring GetValue() const;
+    // True when the text differed from the held one.
+    bool SetValue(const std::wstring& value);
+
+private:
+    mutable CCriticalSection m_lock;
+    CStringObject m_tag;
+};
+
+class CDTMCoreImpl : public CDTMBase, public IStateObserver, public IParameterObserver, public IUserDialog
+{
+public:
+    // The online user interface of the family, the key of its registration with the UI manager.
+    static constexpr wchar_t OnlineUIProgId[] = L"QuolanOnlineUI.UICtrl";
+
+    CDTMCoreImpl();
+    ~CDTMCoreImpl() override;
+
+    // Finds the module folder, reads the settings and the branding file, then initialises the DTM
+    // base (which configures the logger and sets the language through the hooks).
+    bool Initialize(HMODULE module, IDtm* self) override;
+
+    const CDTMSettings& Settings() const { return m_settings; }
+    const std::wstring& ModuleFolder() const { return m_moduleFolder; }
+    CBrandingManager& Branding() { return m_branding; }
+    CSlaveAddressInfo& SlaveAddress() { return m_slaveAddress; }
+    std::wstring GetDeviceTag() const { return m_tag.GetValue(); }
+
+    // IDTMBaseCallback
+    void Callback_SetLanguage(const std::wstring& languageId) override;
+    bool Callback_IsDeviceTypeSupported(CDeviceType& deviceType) override;
+    void Callback_FillInformationDocument(CDTMInformationDocument& document) override;
+    CLSID Callback_GetClassID() override;
+    void Callback_GetLoggerConfiguration() override;
+    void Callback_SetDeviceType(CDeviceType& deviceType) override;
+    std::wstring Callback_GetTag() override;
+    bool Callback_SetCommunication() override;
+    bool Callback_PrepareToReleaseCommunication(bool& reportedLater) override;
+    bool Callback_PrepareToRelease() override;
+    void Callback_BindBusInformation(CDTMParameterDocument& document) override;
+    bool Callback_SetParameters(CDTMParameterDocument& document) override;
+    void Callback_UpdateFunctions(XmlDocumentPtr document, EOperationPhase phase) override;
+    void Callback_GetItem(const std::wstring& name, VARIANT& value) override;
+    bool Callback_SetItem(const std::wstring& name, const VARIANT& value) override;
+    std::wstring Callback_GetDeviceIdentificationInformation(CDeviceType& deviceType,
+                                                             const std::wstring& protocolId) override;
+
+    // IStateObserver
+    void OnStateChanged(EDTMState previous, EDTMState current, const std::wstring& argument) override;
+    // IParameterObserver, for the device's tag in the online data set: an edit and a value read
+    // from the device both become the DTM's tag.
+    void OnParameterValueChanged(int parameterId, int dataSetId) override;
+    void OnParameterChanged(int parameterId, int dataSetId) override;
+    // IUserDialog: the frame's message box, for the device model and the loop warning.
+    int ShowDialog(int messageType, const std::wstring& title, const std::wstring& text, int buttons,
+                   int defaultButton) override;
+
+    // The device model; none before the device type is set up only when it could not be made.
+    IDeviceModel* GetDeviceModel() const;
+
+    // The private interfaces of the online user interface, forwarded unchanged by the COM object.
+    // Every one catches what fails, logs it at level 1 with the tag as context and answers E_FAIL.
+    // IParameterAccess
+    HRESULT GetLayoutDescription(BSTR progId, long dataSet, BSTR* layout);
+    HRESULT GetViewData(BSTR progId, long dataSet, long menuId, BSTR* viewData);
+    HRESULT GetViewDataOfControls(long dataSet, BSTR listOfControls, BSTR* viewData);
+    HRESULT GetParameterDescription(long dataSet, long parameterId, long* parameterType, BSTR* controlData);
+    HRESULT SetEngineeringValue(long dataSet, long parameterId, BSTR text, BSTR* errorText);
+    HRESULT RequestParameterRead(long dataSet, BSTR requesterKey, long parameterId, long priority,
+                                 VARIANT_BOOL* queued);
+    HRESULT RequestParameterWrite(long dataSet, BSTR requesterKey, long parameterId, long priority,
+                                  VARIANT_BOOL* queued);
+    HRESULT CancelParameterRead(BSTR requesterKey, VARIANT_BOOL all, VARIANT_BOOL* result);
+    HRESULT CancelParameterWrite(BSTR requesterKey, VARIANT_BOOL all, VARIANT_BOOL* result);
+    HRESULT ManageEditSession(long dataSet, long action, BSTR data, VARIANT_BOOL* result);
+    HRESULT GetFunctionCallKind(BSTR functionCall, long* kind);
+    HRESULT GetLayoutDescriptionForMenu(BSTR progId, long dataSet, long menuId, BSTR* layout);
+    // IUserInteraction
+    HRESULT ShowMessage(long messageType, BSTR title, BSTR text);
+    HRESULT ShowDialog(long messageType, BSTR title, BSTR text, long buttons, long defaultButton, long* answer);
+    // IMethodInteraction
+    HRESULT ExecuteMethod(BSTR uiKey, BSTR methodName, VARIANT_BOOL* accepted);
+    HRESULT CancelMethod(BSTR text, VARIANT_BOOL* done);
+    HRESULT SetMethodResponse(BSTR answer, VARIANT_BOOL* done);
+    // IObserveUIAccess
+    HRESULT GetObserveUIParameters(BSTR* parameters);
+    // IDtmDocumentation::GetDocumentation: the printable documentation of a function, produced on
+    // the worker thread while the frame's thread waits with its messages dispatched. Empty on
+    // any failure; always S_OK.
+    HRESULT GetDocumentation(BSTR functionCall, BSTR* documentation);
+
+    // A whole-device upload or download on the worker thread, reported to the frame by its event.
+    HRESULT Upload(BSTR invokeId, BSTR unused, VARIANT_BOOL* accepted);
+    HRESULT Download(BSTR invokeId, BSTR unused, VARIANT_BOOL* accepted);
+    // Aborts the running transfer of that invoke id; any other id changes nothing.
+    HRESULT CancelTransfer(BSTR requestId, VARIANT_BOOL* done);
+
+    static bool IsOnlineDataSet(long dataSetId) { return dataSetId == 0 || dataSetId == 2; }
+
+    // The command worker queue. A refused request is destroyed unrun; false then.
+    bool PushBackRequest(std::unique_ptr<CommandRequest> request);
+    bool PushFrontRequest(std::unique_ptr<CommandRequest> request);
+    // Starts the worker unless it runs; throws when the thread cannot start.
+    void StartWorker();
+    std::size_t QueuedRequests() { return m_worker.GetCount(); }
+    // The queue's handler, on the worker thread. Lets nothing escape.
+    void ProcessRequest(CommandRequest& request);
+
+    // Opens the DTM's help file at a context id; the help window or null. HTML Help is loaded on
+    // first use; a system without it answers null.
+    static HWND ShowHtmlHelp(const std::wstring& helpFile, std::uint32_t contextId);
+
+    std::uint32_t GetMaxWorkerQueueItems() const { return m_maxWorkerQueueItems; }
+    int GetIdentityCheckState() const { return m_identityCheckState; }
+    bool IsReleased() const { return m_released; }
+
+private:
+    // Work of the requests on the worker thread. None lets a failure out.
+    void HandlePrintRequest();
+    void CloseConnection();
+    void HandleEditSessionRequest(const CommandRequest& request);
+    bool ExecuteManageEditSessionFromOnlineView(int subKind, const std::wstring& data);
+    bool ExecuteCommandFromOnlineView(int subKind, const std::wstring& command);
+    void ExecutePreEditActions(int dataSet, const std::wstring& listOfControls);
+    void ExecutePostEditAction(int dataSet, std::int32_t parameterId);
+    void ExecuteMethodFromUI(const std::wstring& methodName, const std::wstring& uiKey);
+    void UploadParameters();
+    void DownloadParameters();
+    bool CheckDeviceIdentity(bool showSuccess);
+    // With `afterFailure` false, a consistency upload that failed is not started again.
+    void UploadConsistentDataSet(bool afterFailure = true);
+    void ReadParameterFromDevice(std::int32_t parameterId);
+    void WriteParameterToDevice(std::int32_t parameterId);
+
+    void InitializeDeviceModel(CDeviceType& deviceType);
+    void BindViewHelpIds(IMenuBuilder* builder);
+    void LinkSlaveAddressWithDeviceModel();
+    void TakeTagFromDevice();
+    void ApplyDataSetEdits(long dataSetId);
+    void DiscardDataSetEdits(long dataSetId);
+    void ClearCommunicationOptimizer();
+    ICommunicationOptimizer* Optimizer() const;
+    IMethodOperations* Operations() const;
+    IVirtualMemory& DataSet(long dataSetId) const;
+    // The device model's services; 528 when the device model has none.
+    IUIService& UI() const;
+    CCommunicationService& Communication() const;
+    // The frame's thread: the request pushed or refused; the method page of an edit action sent.
+    bool PushEditRequest(std::unique_ptr<CommandRequest> request, bool front);
+    void SendEditActionPage();
+    // The standard failure handling of the COM-facing operations: E_FAIL after a failure, which is
+    // logged at level 1 with the tag as context.
+    HRESULT Guarded(const char* operation, const std::function<void()>& body);
+    void SetDeviceReadPending(bool pending);
+
+    void ReadSettings();
+    void BuildFunctionList();
+    // Reports progress of the shutdown thread to the frame.
+    static unsigned __stdcall ShutdownThread(void* dtm);
+    void RunShutdown();
+    // Waits, dispatching this thread's messages, until a shutdown thread under way has ended.
+    void AwaitShutdown();
+    bool IsCommunicationSetNow();
+    void LoadLanguage(const std::wstring& languageId);
+
+    CDeviceTag m_tag;
+    CCommunicationProvider m_communicationProvider;
+    Threading::CWorkerQueue<CDTMCoreImpl, CommandRequest> m_worker{Threading::EComMode::Apartment};
+    std::atomic<std::uint32_t> m_maxWorkerQueueItems{20};
+    std::wstring m_uploadRequestId;
+    std::wstring m_downloadRequestId;
+    // 0 not checked, 1 identity confirmed, 2 identity check failed.
+    std::atomic<int> m_identityCheckState{0};
+    std::wstring m_moduleFolder;
+    CDTMSettings m_settings;
+    CBrandingManager m_branding;
+    std::wstring m_deviceTypeName;
+    std::atomic<bool> m_released{false};
+    CSlaveAddressInfo m_slaveAddress;
+    CHartAccessSynchron m_hartAccess;
+    // Signalled by the print handling on the worker thread; the documentation request waits.
+    Threading::CUniqueHandle m_printDone = Threading::CreateAutoResetEvent();
+    std::wstring m_printFunctionCall;
+    std::wstring m_printResult;
+    bool m_deviceReadPending = false; // under m_lock
+    CCriticalSection m_lock;
+    std::atomic<bool> m_methodRunning{false};
+    bool m_deviceTypeRegistered = false;
+    // The shutdown thread while it runs; awaited before anything it uses goes.
+    CCriticalSection m_shutdownLock;
+    Threading::CUniqueHandle m_shutdownThread;
+    // A consistency upload failed: reads and audit events do not start it again (each would show
+    // the user the same failure), an explicit upload, a write, a print or a new connection does.
+    std::atomic<bool> m_consistencyFailed{false};
+    // Last: made by the constructor, it goes first, before everything it was given.
+    std::unique_ptr<CQuolanDeviceModel> m_deviceModel;
+};

@@ -1,0 +1,736 @@
+// The private interfaces of the online user interface: layouts, views and values, messages,
+// device methods, the edit sessions, and their work on the worker thread.
+#include "dtm_server/core/DTMCoreImpl.h"
+
+#include "DeviceModel/commands/CommandData.h"
+#include "DeviceModel/commands/IdentificationService.h"
+#include "DeviceModel/description/UIService.h"
+#include "DeviceModel/methods/Operations.h"
+#include "DeviceModel/parameters/IndexArray.h"
+#include "DeviceModel/parameters/PrimitiveParameter.h"
+#include "DeviceModel/services/DocumentationService.h"
+#include "DeviceModel/services/ObserveService.h"
+#include "DeviceModel/services/OnlineConsistencyService.h"
+#include "dtm_server/DTMSpecific/QuolanDeviceModel.h"
+#include "fdt/base/DTMStateMachine.h"
+#include "fdt/base/UIManager.h"
+#include "fdt/base/UserDialog.h"
+#include "fdt/documents/UILayoutWriter.h"
+#include "fdt/documents/UserInfo.h"
+#include "foundation/errors/BaseException.h"
+#include "foundation/log/Logger.h"
+#include "foundation/text/Conversions.h"
+#include "foundation/text/LanguageSupport.h"
+#include "foundation/text/StringUtilities.h"
+#include "foundation/threads/EditSessionPredicate.h"
+#include "foundation/xml/NamespaceManager.h"
+#include "foundation/xml/XMLLoader.h"
+#include "foundation/xml/XMLUtilities.h"
+#include "foundation/xml/XmlDom.h"
+#include "foundation/xml/XmlSelection.h"
+
+#include <atomic>
+#include <memory>
+
+namespace
+{
+constexpr int NotifyParameterInvalidated = 100;
+constexpr int NotifyEditSession = 1600;
+constexpr int NotifyEditAction = 1601;
+constexpr int MethodFinished = 5001;
+constexpr int LoopWarningList = 46001;
+constexpr int AnswerCancel = 5;
+
+std::wstring Source(std::string_view function, const std::source_location& where = std::source_location::current())
+{
+    return FormatSourceLocation(function, ".\\DTMCoreImpl.cpp", where.line());
+}
+
+std::wstring Text(BSTR text)
+{
+    return text != nullptr ? std::wstring(text, SysStringLen(text)) : std::wstring();
+}
+
+BSTR Copy(const std::wstring& text)
+{
+    return SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+}
+
+template <class T>
+HRESULT Preset(T* out, T value)
+{
+    if (out == nullptr)
+        return E_POINTER;
+    *out = value;
+    return S_OK;
+}
+} // namespace
+
+IUIService& CDTMCoreImpl::UI() const
+{
+    IUIService* ui = m_deviceModel ? m_deviceModel->GetUIService() : nullptr;
+    if (ui == nullptr)
+        ThrowError(EFrameworkError::NotInitialized, L"UI service");
+    return *ui;
+}
+
+CCommunicationService& CDTMCoreImpl::Communication() const
+{
+    CCommunicationService* communication = m_deviceModel ? m_deviceModel->GetCommunicationService() : nullptr;
+    if (communication == nullptr)
+        ThrowError(EFrameworkError::NotInitialized, L"communication service");
+    return *communication;
+}
+
+HRESULT CDTMCoreImpl::Guarded(const char* operation, const std::function<void()>& body)
+{
+    try
+    {
+        body();
+        return S_OK;
+    }
+    catch (...)
+    {
+        LogCurrent(GetTag(), Source(operation));
+        return E_FAIL;
+    }
+}
+
+// IParameterAccess: the read side ------------------------------------------------------------
+
+HRESULT CDTMCoreImpl::GetLayoutDescription(BSTR progId, long dataSet, BSTR* layout)
+{
+    if (FAILED(Preset<BSTR>(layout, nullptr)))
+        return E_POINTER;
+    return Guarded("CDTMCoreImpl::GetLayoutDescription",
+                   [&] { *layout = Copy(UI().GetLayoutDescription(&GetUserInfo(), Text(progId), dataSet)); });
+}
+
+HRESULT CDTMCoreImpl::GetViewData(BSTR progId, long dataSet, long menuId, BSTR* viewData)
+{
+    if (FAILED(Preset<BSTR>(viewData, nullptr)))
+        return E_POINTER;
+    return Guarded("CDTMCoreImpl::GetViewData",
+                   [&] { *viewData = Copy(UI().GetViewData(&GetUserInfo(), Text(progId), dataSet, menuId)); });
+}
+
+HRESULT CDTMCoreImpl::GetViewDataOfControls(long dataSet, BSTR listOfControls, BSTR* viewData)
+{
+    if (FAILED(Preset<BSTR>(viewData, nullptr)))
+        return E_POINTER;
+    return Guarded("CDTMCoreImpl::GetViewData",
+                   [&] { *viewData = Copy(UI().GetViewData(dataSet, Text(listOfControls))); });
+}
+
+HRESULT CDTMCoreImpl::GetParameterDescription(long dataSet, long parameterId, long* parameterType, BSTR* controlData)
+{
+    if (FAILED(Preset<BSTR>(controlData, nullptr)))
+        return E_POINTER;
+    return Guarded("CDTMCoreImpl::GetParameterDescription", [&] {
+        std::int32_t type = parameterType != nullptr ? *parameterType : 0;
+        *controlData = Copy(UI().GetParameterDescription(dataSet, parameterId, &type));
+        if (parameterType != nullptr)
+            *parameterType = type;
+    });
+}
+
+HRESULT CDTMCoreImpl::SetEngineeringValue(long dataSet, long parameterId, BSTR text, BSTR* errorText)
+{
+    if (errorText != nullptr)
+        *errorText = nullptr;
+    return Guarded("CDTMCoreImpl::SetEngineeringValue", [&] {
+        const std::wstring error = UI().SetEngineeringValue(dataSet, parameterId, Text(text));
+        if (errorText != nullptr)
+            *errorText = Copy(error);
+    });
+}
+
+HRESULT CDTMCoreImpl::GetFunctionCallKind(BSTR functionCall, long* kind)
+{
+    return Guarded("CDTMCoreImpl::GetFunctionCallKind", [&] {
+        const XmlDocumentPtr document =
+            GetXMLLoader().LoadFromString(Text(functionCall), false, g_NullNamespaceManager);
+        XmlDom::SetProperty(*document.Get(), L"SelectionNamespaces", L"xmlns:func='x-schema:DTMFunctionsSchema.xml'");
+        const std::int32_t id =
+            CConversions::to_long(CXMLUtilities::GetNodeValue(document.Get(), L"//@func:functionId", false), 10);
+        if (kind == nullptr)
+            return;
+        if (id == 3)
+            *kind = 2;
+        else if (id == 2)
+            *kind = 1;
+    });
+}
+
+HRESULT CDTMCoreImpl::GetLayoutDescriptionForMenu(BSTR progId, long dataSet, long menuId, BSTR* layout)
+{
+    if (FAILED(Preset<BSTR>(layout, nullptr)))
+        return E_POINTER;
+    return Guarded("CDTMCoreImpl::GetLayoutDescriptionForMenu", [&] {
+        *layout = Copy(UI().GetLayoutDescriptionForMenu(&GetUserInfo(), Text(progId), dataSet, menuId));
+    });
+}
+
+HRESULT CDTMCoreImpl::GetObserveUIParameters(BSTR* parameters)
+{
+    if (FAILED(Preset<BSTR>(parameters, nullptr)))
+        return E_POINTER;
+    return Guarded("CDTMCoreImpl::GetObserveUIParameters", [&] {
+        IObserveService* observe = m_deviceModel->GetObserveService();
+        *parameters = Copy(observe ? observe->GetObserveUIParams() : std::wstring());
+    });
+}
+
+// IUserInteraction ----------------------------------------------------------------------------
+
+HRESULT CDTMCoreImpl::ShowMessage(long messageType, BSTR title, BSTR text)
+{
+    return Guarded("CDTMCoreImpl::ShowMessage",
+                   [&] { CUserDialog(this).ShowMessage(messageType, Text(title), Text(text)); });
+}
+
+HRESULT CDTMCoreImpl::ShowDialog(long messageType, BSTR title, BSTR text, long buttons, long defaultButton,
+                                 long* answer)
+{
+    if (answer == nullptr)
+        return E_POINTER;
+    *answer = 0;
+    return Guarded("CDTMCoreImpl::ShowDialog", [&] {
+        *answer = CUserDialog(this).ShowDialog(messageType, Text(title), Text(text), buttons, defaultButton);
+    });
+}
+
+// IMethodInteraction ----------------------------------------------------------------------------
+
+HRESULT CDTMCoreImpl::ExecuteMethod(BSTR uiKey, BSTR methodName, VARIANT_BOOL* accepted)
+{
+    if (FAILED(Preset<VARIANT_BOOL>(accepted, VARIANT_FALSE)))
+        return E_POINTER;
+    Guarded("CDTMCoreImpl::ExecuteMethod", [&] {
+        const std::wstring key = Text(uiKey);
+        auto request =
+            std::make_unique<CommandRequest>(ECommandRequestKind::ERequestExecuteMethod, L"", Text(methodName), key);
+        // An accepted method that never runs still ends for the user interface, which waits for
+        // its end; a refused one is answered false and says nothing more.
+        const auto pushed = std::make_shared<std::atomic<bool>>(false);
+        if (!key.empty())
+            request->OnDropped([this, key, pushed] {
+                if (*pushed)
+                    GetUIManager().NotifyControl(key, MethodFinished, L"");
+            });
+        if (PushBackRequest(std::move(request)))
+        {
+            *pushed = true;
+            *accepted = VARIANT_TRUE;
+        }
+    });
+    return S_OK;
+}
+
+HRESULT CDTMCoreImpl::CancelMethod(BSTR, VARIANT_BOOL* done)
+{
+    if (FAILED(Preset<VARIANT_BOOL>(done, VARIANT_FALSE)))
+        return E_POINTER;
+    IMethodOperations* operations = Operations();
+    if (operations == nullptr)
+        return E_FAIL;
+    return Guarded("CDTMCoreImpl::CancelMethod", [&] {
+        if (operations->IsMethodRunning())
+            operations->CancelMethod();
+        *done = VARIANT_TRUE;
+    });
+}
+
+HRESULT CDTMCoreImpl::SetMethodResponse(BSTR answer, VARIANT_BOOL* done)
+{
+    if (FAILED(Preset<VARIANT_BOOL>(done, VARIANT_FALSE)))
+        return E_POINTER;
+    IMethodOperations* operations = Operations();
+    if (operations == nullptr)
+        return E_FAIL;
+    return Guarded("CDTMCoreImpl::SetMethodResponse", [&] {
+        operations->SetMethodResponse(Text(answer));
+        *done = VARIANT_TRUE;
+    });
+}
+
+void CDTMCoreImpl::ExecuteMethodFromUI(const std::wstring& methodName, const std::wstring& uiKey)
+{
+    IMethodOperations* operations = Operations();
+    if (operations == nullptr)
+        return;
+    m_methodRunning = true;
+    SignalFunctionChanged();
+    try
+    {
+        operations->ExecuteMethodByName(methodName, uiKey);
+    }
+    catch (...)
+    {
+        const CBaseException failure = CollectCurrent(Source("CDTMCoreImpl::ExecuteMethodFromUI"));
+        GetLogger().Log(ELogLevel::LOG_LEVEL_ERROR, GetTag(), failure.GetSource(), failure.GetMessage(),
+                        failure.GetDetails());
+        // The method's own end was never reached: the user interface still waits for it.
+        if (!uiKey.empty())
+            GetUIManager().NotifyControl(uiKey, MethodFinished, L"");
+    }
+    m_methodRunning = false;
+    SignalFunctionChanged();
+}
+
+// Edit actions on the worker thread -------------------------------------------------------------
+
+void CDTMCoreImpl::ExecutePreEditActions(int dataSet, const std::wstring& listOfControls)
+{
+    // The user interface shows the action's page until it hears the end, whatever happens.
+    try
+    {
+        IIdentificationService* identification = m_deviceModel->GetIdentificationService();
+        if (identification && identification->IsExpectedDeviceTypeConnected())
+            UI().ExecutePreEditActions(dataSet, listOfControls);
+        else
+            SignalError(GetLanguageText(L"PREEDIT_ACTION_DEVICE_DISCONNECT"));
+    }
+    catch (...)
+    {
+        LogCurrent(GetTag(), Source("CDTMCoreImpl::ExecutePreEditActions"));
+    }
+    GetUIManager().NotifyAll(NotifyEditAction, L"");
+}
+
+void CDTMCoreImpl::ExecutePostEditAction(int dataSet, std::int32_t parameterId)
+{
+    try
+    {
+        IIdentificationService* identification = m_deviceModel->GetIdentificationService();
+        if (identification && identification->IsExpectedDeviceTypeConnected())
+            UI().ExecutePostEditAction(dataSet, parameterId);
+        else
+            SignalError(GetLanguageText(L"POSTEDIT_ACTION_DEVICE_DISCONNECT"));
+    }
+    catch (...)
+    {
+        LogCurrent(GetTag(), Source("CDTMCoreImpl::ExecutePostEditAction"));
+    }
+    GetUIManager().NotifyAll(NotifyEditAction, L"");
+}
+
+bool CDTMCoreImpl::ExecuteCommandFromOnlineView(int subKind, const std::wstring& command)
+{
+    if (subKind != static_cast<int>(EEditSessionAction::EExecuteCommand))
+        return false;
+    CommunicationRequest request;
+    request.kind = CommunicationRequest::ExecuteCommand;
+    request.commandIdentifier = command;
+    Communication().HandleCommunicationRequest(&request);
+    return true;
+}
+
+void CDTMCoreImpl::ReadParameterFromDevice(std::int32_t parameterId)
+{
+    // The zero corrections come in one transaction of their own.
+    if (parameterId >= 43 && parameterId <= 47)
+    {
+        if (auto* hart = dynamic_cast<IHARTCommunication*>(m_deviceModel->GetCommunicationService()))
+            hart->ExecuteCommand(CCommandIdentifier(194, 0));
+        return;
+    }
+    CommunicationRequest request;
+    request.kind = CommunicationRequest::ReadParameter;
+    request.parameterId = parameterId;
+    Communication().HandleCommunicationRequest(&request);
+}
+
+void CDTMCoreImpl::WriteParameterToDevice(std::int32_t parameterId)
+{
+    IVirtualMemory& online = DataSet(2);
+    IAuditService* audit = m_deviceModel->GetAuditService();
+    std::wstring name;
+    bool warn = false;
+    {
+        CParameterLockHold hold(online.GetLock());
+        name = online.GetPrimitiveParameter(parameterId).GetName();
+        if (const auto* list = dynamic_cast<CHARTIndexArray*>(online.GetParameter(LoopWarningList)))
+            for (std::size_t index = 0; index < list->GetElementCount() && !warn; ++index)
+                warn = list->GetParameterIdAtIndex(static_cast<int>(index)) == parameterId;
+    }
+    if (warn && ShowDialog(0, GetLanguageText(L"DTMCOREIMPL_DEVICE_LOOP_WARNING_VARIABLES_DLG_TITLE"),
+                           GetLanguageText(L"DTMCOREIMPL_DEVICE_LOOP_WARNING_VARIABLES_MSG"), 2, 4) == AnswerCancel)
+    {
+        GetUIManager().NotifyAll(NotifyParameterInvalidated, CConversions::to_string(parameterId));
+        if (audit)
+            audit->DiscardCachedEvents(name);
+        return;
+    }
+    CommunicationRequest request;
+    request.kind = CommunicationRequest::WriteParameter;
+    request.parameterId = parameterId;
+    try
+    {
+        Communication().HandleCommunicationRequest(&request);
+    }
+    catch (...)
+    {
+        if (audit)
+            audit->DiscardCachedEvents(name);
+        throw;
+    }
+    // The audit trail records the change only once it reached the device.
+    if (audit)
+        audit->CommitCachedEvents(name);
+}
+
+bool CDTMCoreImpl::ExecuteManageEditSessionFromOnlineView(int subKind, const std::wstring& data)
+{
+    using Action = EEditSessionAction;
+    const auto action = static_cast<Action>(subKind);
+    if (action == Action::ECancelConsistencyUpload)
+        return true;
+    if (action == Action::EPrintDocumentation)
+    {
+        if (IDocumentationService* documentation = m_deviceModel->GetDocumentationService())
+            documentation->RequestPrinting(std::to_wstring(CConversions::to_long(data, 10)));
+        return true;
+    }
+    // A failed consistency upload is started again only by an explicit upload or a write.
+    UploadConsistentDataSet(action == Action::EConsistencyUpload || action == Action::EWriteParameter);
+    if (m_identityCheckState != 1)
+        return false;
+    // A failed exchange leaves no record here: the communication service has reported it.
+    try
+    {
+        switch (action)
+        {
+        case Action::EReadParameter:
+            ReadParameterFromDevice(static_cast<std::int32_t>(CConversions::to_unsigned_long(data, 10)));
+            break;
+        case Action::EWriteParameter:
+            WriteParameterToDevice(static_cast<std::int32_t>(CConversions::to_unsigned_long(data, 10)));
+            break;
+        case Action::EExecuteCommand: ExecuteCommandFromOnlineView(subKind, data); break;
+        default: break;
+        }
+    }
+    catch (...)
+    {
+        static_cast<void>(CollectCurrent(Source("CDTMCoreImpl::ExecuteManageEditSessionFromOnlineView")));
+    }
+    return true;
+}
+
+void CDTMCoreImpl::HandleEditSessionRequest(const CommandRequest& request)
+{
+    if (!m_deviceModel)
+        return;
+    using Action = EEditSessionAction;
+    const std::wstring& data = request.Data();
+    const long dataSet = request.DataSetId();
+    const auto action = static_cast<Action>(request.SubKind());
+    // A failure ends the request silently: the services report their own.
+    try
+    {
+        const bool communicationSet = IsCommunicationSetNow();
+        if (IsOnlineDataSet(dataSet))
+        {
+            if (communicationSet && action == Action::EExecutePreEditActions)
+            {
+                ExecutePreEditActions(dataSet, data);
+                ExecuteManageEditSessionFromOnlineView(request.SubKind(), data);
+            }
+            else if (communicationSet && action == Action::EExecutePostEditAction)
+            {
+                ExecutePostEditAction(dataSet, static_cast<std::int32_t>(CConversions::to_unsigned_int(data, 10)));
+                ExecuteManageEditSessionFromOnlineView(request.SubKind(), data);
+            }
+            else if (communicationSet)
+                ExecuteManageEditSessionFromOnlineView(request.SubKind(), data);
+            else if (action == Action::EPrintDocumentation)
+            {
+                if (IDocumentationService* documentation = m_deviceModel->GetDocumentationService())
+                    documentation->RequestPrinting(std::to_wstring(CConversions::to_long(data, 10)));
+            }
+            return;
+        }
+        switch (action)
+        {
+        case Action::EPrintDocumentation:
+            if (IDocumentationService* documentation = m_deviceModel->GetDocumentationService())
+                documentation->RequestPrinting(std::to_wstring(CConversions::to_long(data, 10)));
+            break;
+        case Action::EApplyOfflineEdits: ApplyDataSetEdits(dataSet); break;
+        case Action::EDiscardOfflineEdits: DiscardDataSetEdits(dataSet); break;
+        case Action::EUserDocumentation:
+        {
+            const XmlDocumentPtr document = GetXMLLoader().LoadFromString(data, true, g_FdtNamespaceManager);
+            const std::wstring functionId =
+                CXMLUtilities::GetAttributeValue(document.Get(), L"//UserDocumentation", L"functionId", false);
+            const std::wstring text =
+                CXMLUtilities::GetNodeValue(document.Get(), L"//UserDocumentation/DocumentationData", false);
+            if (IDocumentationService* documentation = m_deviceModel->GetDocumentationService())
+                documentation->RegisterFunctionDocumentation(
+                    static_cast<std::int32_t>(CConversions::to_unsigned_long(functionId, 10)), text);
+            break;
+        }
+        case Action::ELogAuditEvent:
+            if (IAuditService* audit = m_deviceModel->GetAuditService(); audit && audit->StartTransaction())
+            {
+                audit->LogStandardEvent(data);
+                audit->StopTransaction();
+            }
+            break;
+        default: break;
+        }
+    }
+    catch (...)
+    {}
+}
+
+// The edit sessions on the frame's thread -------------------------------------------------------
+
+bool CDTMCoreImpl::PushEditRequest(std::unique_ptr<CommandRequest> request, bool front)
+{
+    return front ? PushFrontRequest(std::move(request)) : PushBackRequest(std::move(request));
+}
+
+void CDTMCoreImpl::SendEditActionPage()
+{
+    const XmlDocumentPtr page =
+        GetXMLLoader().LoadFromString(L"<MethodPage>\t<UILayoutDescription>\t</UILayoutDescription>\t<ControlData>\t"
+                                      L"</ControlData>\t<Response>\t</Response></MethodPage>",
+                                      false, g_NullNamespaceManager);
+    CUILayoutWriter writer(page);
+    writer.AddGenericView(1, ELayoutKind::SingleColumn, false, 0);
+    writer.AddCaptionControl(1, CStringUtilities::Trim(GetLanguageText(L"DTMCOREIMPL_EDITACTION_RUN")));
+    GetUIManager().NotifyAll(NotifyEditSession, XmlDom::Xml(*page.Get()));
+}
+
+HRESULT CDTMCoreImpl::RequestParameterRead(long dataSet, BSTR requesterKey, long parameterId, long priority,
+                                           VARIANT_BOOL* queued)
+{
+    return Guarded("CDTMCoreImpl::RequestParameterRead", [&] {
+        IVirtualMemory& online = DataSet(2);
+        {
+            CParameterLockHold hold(online.GetLock());
+            CPrimitiveParameter& parameter = online.GetPrimitiveParameter(parameterId);
+            if (!parameter.HasDeviceAccess())
+                return;
+            if (GetState() != EDTMState::Online)
+            {
+                parameter.SetValueValid(false);
+                online.SignalParameterEvent(NotifyParameterInvalidated, parameterId);
+                return;
+            }
+        }
+        auto request = std::make_unique<CommandRequest>(
+            ECommandRequestKind::ERequestManageEditSession, dataSet,
+            static_cast<int>(EEditSessionAction::EReadParameter),
+            CConversions::to_string(static_cast<unsigned long>(parameterId)), Text(requesterKey), L"");
+        const bool front = priority == VARIANT_TRUE;
+        bool pushed = false;
+        bool refused = false;
+        if (ICommunicationOptimizer* optimizer = Optimizer())
+        {
+            if (optimizer->IsCommandNeeded(parameterId))
+            {
+                pushed = PushEditRequest(std::move(request), front);
+                refused = !pushed;
+                if (pushed)
+                    optimizer->AddParameter(parameterId);
+            }
+        }
+        else
+        {
+            pushed = PushEditRequest(std::move(request), front);
+            refused = !pushed;
+        }
+        if (pushed)
+        {
+            SetDeviceReadPending(true);
+            if (queued != nullptr)
+                *queued = VARIANT_TRUE;
+            return;
+        }
+        if (refused || !CDTMStateMachine::IsCommunicationSetState(GetState()))
+            if (m_deviceModel->GetCommunicationService() != nullptr)
+            {
+                CCommunicationService& communication = *m_deviceModel->GetCommunicationService();
+                communication.GetCommandAssembler().InvalidateReplyParameters(
+                    communication.GetCommandIdentifierForParameterRead(parameterId));
+            }
+        if (queued != nullptr)
+            *queued = VARIANT_FALSE;
+    });
+}
+
+HRESULT CDTMCoreImpl::RequestParameterWrite(long dataSet, BSTR requesterKey, long parameterId, long priority,
+                                            VARIANT_BOOL* queued)
+{
+    return Guarded("CDTMCoreImpl::RequestParameterWrite", [&] {
+        {
+            IVirtualMemory& online = DataSet(2);
+            CParameterLockHold hold(online.GetLock());
+            if (!online.GetPrimitiveParameter(parameterId).HasDeviceAccess())
+                return;
+        }
+        if (ICommunicationOptimizer* optimizer = Optimizer())
+            optimizer->RemoveCommandParameters(parameterId);
+        const bool pushed =
+            PushEditRequest(std::make_unique<CommandRequest>(ECommandRequestKind::ERequestManageEditSession, dataSet,
+                                                             static_cast<int>(EEditSessionAction::EWriteParameter),
+                                                             CConversions::to_string(static_cast<long>(parameterId)),
+                                                             Text(requesterKey), L""),
+                            priority == VARIANT_TRUE);
+        if (queued != nullptr)
+            *queued = pushed ? VARIANT_TRUE : VARIANT_FALSE;
+    });
+}
+
+HRESULT CDTMCoreImpl::CancelParameterRead(BSTR requesterKey, VARIANT_BOOL all, VARIANT_BOOL* result)
+{
+    if (m_worker.IsStarted())
+    {
+        m_worker.RemoveIf(Threading::CManageEditSessionPredicate<CommandRequest>(
+            static_cast<int>(EEditSessionAction::EReadParameter), Text(requesterKey), all == VARIANT_TRUE));
+        ClearCommunicationOptimizer();
+    }
+    if (result != nullptr)
+        *result = VARIANT_TRUE;
+    return S_OK;
+}
+
+HRESULT CDTMCoreImpl::CancelParameterWrite(BSTR requesterKey, VARIANT_BOOL all, VARIANT_BOOL* result)
+{
+    if (m_worker.IsStarted())
+    {
+        m_worker.RemoveIf(Threading::CManageEditSessionPredicate<CommandRequest>(
+            static_cast<int>(EEditSessionAction::EWriteParameter), Text(requesterKey), all == VARIANT_TRUE));
+        ClearCommunicationOptimizer();
+    }
+    if (result != nullptr)
+        *result = VARIANT_TRUE;
+    return S_OK;
+}
+
+HRESULT CDTMCoreImpl::ManageEditSession(long dataSet, long action, BSTR data, VARIANT_BOOL* result)
+{
+    if (FAILED(Preset<VARIANT_BOOL>(result, VARIANT_FALSE)))
+        return E_POINTER;
+    if (m_released)
+    {
+        GetLogger().Log(ELogLevel::LOG_LEVEL_LIBRARY_TRACE, GetTag(),
+                        Source("CDTMCoreImpl::_ManageEditSession - shutting down!!!"), L"", L"");
+        return S_OK;
+    }
+    using Action = EEditSessionAction;
+    const HRESULT outcome = Guarded("CDTMCoreImpl::_ManageEditSession", [&] {
+        StartWorker();
+        const std::wstring text = Text(data);
+        const auto kind = static_cast<Action>(action);
+        if (kind == Action::ECancelConsistencyUpload && text == L"CancelConsistencyUpload")
+        {
+            if (IOnlineConsistencyService* consistency = m_deviceModel->GetOnlineConsistencyService())
+            {
+                CAutoLock lock(m_lock);
+                if (m_deviceReadPending)
+                {
+                    consistency->Abort();
+                    m_identityCheckState = 0;
+                    m_deviceReadPending = false;
+                }
+            }
+            return;
+        }
+        if (m_worker.GetCount() >= m_maxWorkerQueueItems)
+            return;
+        *result = VARIANT_TRUE;
+        auto request = std::make_unique<CommandRequest>(ECommandRequestKind::ERequestManageEditSession, dataSet,
+                                                        static_cast<int>(action), text, L"", L"");
+        const bool online = IsOnlineDataSet(dataSet);
+        bool pushed = false;
+        // Actions done here at once, and reads whose values are current, queue nothing.
+        bool queues = true;
+        if (online && kind == Action::ECancelAllReads)
+        {
+            m_worker.RemoveIf(
+                Threading::CManageEditSessionPredicate<CommandRequest>(static_cast<int>(Action::EReadParameter)));
+            ClearCommunicationOptimizer();
+            queues = false;
+        }
+        else if (online && kind == Action::ECancelAllWrites)
+        {
+            m_worker.RemoveIf(
+                Threading::CManageEditSessionPredicate<CommandRequest>(static_cast<int>(Action::EWriteParameter)));
+            queues = false;
+        }
+        else if (kind == Action::EWriteParameter)
+        {
+            if (ICommunicationOptimizer* optimizer = Optimizer())
+                optimizer->RemoveCommandParameters(static_cast<int>(CConversions::to_unsigned_long(text, 10)));
+            pushed = PushFrontRequest(std::move(request));
+        }
+        else if (kind == Action::EReadParameter)
+        {
+            ICommunicationOptimizer* optimizer = Optimizer();
+            const int id = static_cast<int>(CConversions::to_unsigned_long(text, 10));
+            if (!optimizer)
+                pushed = PushBackRequest(std::move(request));
+            else if (optimizer->IsCommandNeeded(id))
+            {
+                pushed = PushBackRequest(std::move(request));
+                if (pushed)
+                    optimizer->AddParameter(id);
+            }
+            else
+                queues = false;
+        }
+        else if (kind == Action::EPrintDocumentation)
+            pushed = PushFrontRequest(std::move(request));
+        else if (kind == Action::EConsistencyUpload)
+        {
+            ClearCommunicationOptimizer();
+            // An explicit upload may try again after a failure.
+            m_consistencyFailed = false;
+            pushed = PushFrontRequest(std::move(request));
+            if (pushed)
+                SetDeviceReadPending(true);
+        }
+        else if (kind == Action::EExecutePreEditActions)
+        {
+            const XmlDocumentPtr viewData =
+                GetXMLLoader().LoadFromString(UI().GetViewData(dataSet, text), false, g_FdtNamespaceManager);
+            std::wstring flag = L"0";
+            if (const XmlNodePtr node = SelectNode(*viewData.Get(), L"ViewData"))
+                flag = CXMLUtilities::GetAttributeValue(node.Get(), L".", L"preEditActionFlag", false);
+            if (flag != L"1")
+            {
+                *result = VARIANT_FALSE;
+                return;
+            }
+            SendEditActionPage();
+            request->OnDropped([this] { GetUIManager().NotifyAll(NotifyEditAction, L""); });
+            pushed = PushBackRequest(std::move(request));
+        }
+        else if (kind == Action::EExecutePostEditAction)
+        {
+            const int id = CConversions::to_int(text, 10);
+            const auto* parameter = dynamic_cast<const CPrimitiveParameter*>(DataSet(dataSet).GetParameter(id));
+            if (parameter == nullptr || parameter->GetPostEditAction() == 0)
+            {
+                *result = VARIANT_FALSE;
+                return;
+            }
+            SendEditActionPage();
+            request->OnDropped([this] { GetUIManager().NotifyAll(NotifyEditAction, L""); });
+            pushed = PushBackRequest(std::move(request));
+        }
+        else
+            pushed = PushBackRequest(std::move(request));
+        // A refused push leaves nothing queued: the caller hears it.
+        if (queues && !pushed)
+            *result = VARIANT_FALSE;
+    });
+    // After a failure nothing was queued.
+    if (FAILED(outcome))
+        *result = VARIANT_FALSE;
+    return outcome;
+}

@@ -1,0 +1,263 @@
+// The command worker: pushing requests, their dispatch on the worker thread, the communication
+// set-up and the shutdown of the device work.
+#include "dtm_server/core/DTMCoreImpl.h"
+
+#include "DeviceModel/methods/Operations.h"
+#include "DeviceModel/services/DocumentationService.h"
+#include "DeviceModel/services/OnlineConsistencyService.h"
+#include "dtm_server/DTMSpecific/QuolanDeviceModel.h"
+#include "fdt/base/PersistenceManager.h"
+#include "fdt/base/UIManager.h"
+#include "fdt/documents/FunctionManager.h"
+#include "foundation/errors/BaseException.h"
+#include "foundation/log/Logger.h"
+#include "foundation/text/LanguageSupport.h"
+#include "foundation/threads/MessagePump.h"
+#include "foundation/threads/ProgressTicker.h"
+#include "foundation/xml/NamespaceManager.h"
+#include "foundation/xml/XMLLoader.h"
+#include "foundation/xml/XMLUtilities.h"
+#include "foundation/xml/XmlDom.h"
+
+#include <chrono>
+
+namespace
+{
+// The notification of a changed parameter that the frame may want to save: its text is the tag.
+constexpr int NotifyParameterChanged = 0x20000000;
+
+std::wstring Source(std::string_view function, const std::source_location& where = std::source_location::current())
+{
+    return FormatSourceLocation(function, ".\\DTMCoreImpl.cpp", where.line());
+}
+} // namespace
+
+bool CDTMCoreImpl::PushBackRequest(std::unique_ptr<CommandRequest> request)
+{
+    return m_worker.PushBack(std::move(request));
+}
+
+bool CDTMCoreImpl::PushFrontRequest(std::unique_ptr<CommandRequest> request)
+{
+    return m_worker.PushFront(std::move(request));
+}
+
+void CDTMCoreImpl::StartWorker()
+{
+    if (!m_worker.IsStarted())
+        m_worker.Start(*this, &CDTMCoreImpl::ProcessRequest);
+}
+
+void CDTMCoreImpl::ProcessRequest(CommandRequest& request)
+{
+    // The worker thread must outlive any failure of one request.
+    request.MarkTaken();
+    try
+    {
+        switch (request.Kind())
+        {
+        case ECommandRequestKind::ERequestUpload: UploadParameters(); break;
+        case ECommandRequestKind::ERequestDownload: DownloadParameters(); break;
+        case ECommandRequestKind::ERequestCheckDeviceIdentity:
+            CheckDeviceIdentity(true);
+            SignalFunctionFinished(request.InvokeId(), true);
+            break;
+        case ECommandRequestKind::ERequestManageEditSession: HandleEditSessionRequest(request); break;
+        case ECommandRequestKind::ERequestExecuteMethod: ExecuteMethodFromUI(request.Data(), request.UIKey()); break;
+        case ECommandRequestKind::ERequestPrint: HandlePrintRequest(); break;
+        case ECommandRequestKind::ERequestOptimizeCommunication: m_communicationProvider.BeginOptimization(); break;
+        case ECommandRequestKind::ERequestReleaseCommunicationOptimization:
+            m_communicationProvider.EndOptimization();
+            break;
+        case ECommandRequestKind::ERequestCloseConnection: CloseConnection(); break;
+        case ECommandRequestKind::ERequestParameterChanged:
+            GetPersistenceManager().RequestSaveIfDirty();
+            GetUIManager().NotifyAll(NotifyParameterChanged, m_tag.GetValue());
+            break;
+        default: break;
+        }
+    }
+    catch (...)
+    {
+        LogCurrent(GetTag(), Source("CDTMCoreImpl::ProcessRequest"));
+    }
+}
+
+void CDTMCoreImpl::HandlePrintRequest()
+{
+    // A failed print answers nothing rather than the print before it.
+    m_printResult.clear();
+    try
+    {
+        if (IDocumentationService* documentation = m_deviceModel->GetDocumentationService();
+            documentation && CFunctionManagerImpl::GetFunctionId(m_printFunctionCall) == 3)
+        {
+            UploadConsistentDataSet();
+            const bool consistent = m_identityCheckState == 1;
+            const XmlDocumentPtr call =
+                GetXMLLoader().LoadFromString(m_printFunctionCall, false, g_FdtNamespaceManager);
+            // The online view prints from its print layout, registered as function 200.
+            CXMLUtilities::SetNodeValue(call.Get(), L"//@func:functionId", L"200");
+            m_printFunctionCall = XmlDom::Xml(*call.Get());
+            m_printResult = documentation->GetFunctionDocumentation(m_printFunctionCall, consistent);
+        }
+    }
+    catch (...)
+    {
+        const CBaseException failure = CollectCurrent(Source("CDTMCoreImpl::HandlePrintRequest"));
+        GetLogger().Log(ELogLevel::LOG_LEVEL_ERROR, Source("CDTMCoreImpl::HandlePrintRequest"), failure.GetSource(),
+                        failure.GetMessage(), failure.GetDetails());
+    }
+    SetEvent(m_printDone.get());
+}
+
+void CDTMCoreImpl::CloseConnection()
+{
+    try
+    {
+        if (m_hartAccess.IsConnected())
+            m_hartAccess.Disconnect();
+    }
+    catch (...)
+    {
+        m_hartAccess.Abort();
+    }
+}
+
+bool CDTMCoreImpl::Callback_SetCommunication()
+{
+    bool result = false;
+    try
+    {
+        m_identityCheckState = 0;
+        m_consistencyFailed = false;
+        if (IOnlineConsistencyService* consistency = m_deviceModel->GetOnlineConsistencyService())
+            consistency->InvalidateOnlineDataSet();
+        m_communicationProvider.Initialize(this);
+        if (m_settings.dispatchMessagesWhileWaiting)
+            m_communicationProvider.GetResponseMailbox().SetMessagePumping(true);
+        m_hartAccess.SetCommunicationProvider(&m_communicationProvider);
+        m_hartAccess.SetConnectionSettings(m_tag.GetValue(), m_slaveAddress.GetSlaveAddress(), L"");
+        ClearCommunicationOptimizer();
+        StartWorker();
+        // Only a running worker makes the communication usable.
+        result = m_worker.IsStarted();
+        PushFrontRequest(std::make_unique<CommandRequest>(ECommandRequestKind::ERequestOptimizeCommunication, L""));
+    }
+    catch (...)
+    {
+        LogCurrent(GetTag(), Source("CDTMCoreImpl::Callback_SetCommunication"));
+    }
+    return result;
+}
+
+bool CDTMCoreImpl::Callback_PrepareToReleaseCommunication(bool& reportedLater)
+{
+    if (IMethodOperations* operations = Operations();
+        operations && operations->IsMethodRunning() && !operations->CanCancelMethod())
+    {
+        SignalError(GetLanguageText(L"METHOD_CANNOT_CANCEL"));
+        reportedLater = false;
+        return false;
+    }
+    CAutoLock lock(m_shutdownLock);
+    // A shutdown under way reports for this call too.
+    if (m_shutdownThread && WaitForSingleObject(m_shutdownThread.get(), 0) == WAIT_TIMEOUT)
+    {
+        reportedLater = true;
+        return true;
+    }
+    m_shutdownThread = Threading::BeginThread(&CDTMCoreImpl::ShutdownThread, this);
+    if (!m_shutdownThread)
+    {
+        reportedLater = false;
+        return false;
+    }
+    reportedLater = true;
+    return true;
+}
+
+unsigned __stdcall CDTMCoreImpl::ShutdownThread(void* dtm)
+{
+    static_cast<CDTMCoreImpl*>(dtm)->RunShutdown();
+    return 0;
+}
+
+void CDTMCoreImpl::RunShutdown()
+{
+    Threading::CApartmentScope apartment(true);
+    CProgressForwarder<IDTMNotification> progress(*this);
+    std::unique_ptr<CProgressTicker> ticker;
+    // Whatever fails, the frame hears that the communication may go: it waits for nothing else.
+    try
+    {
+        ticker = CProgressTicker::Create();
+        if (ticker->Initialize(progress, nullptr, true))
+            ticker->RunProgress(std::chrono::milliseconds(500), 10, GetLanguageText(L"DTMCOREIMPL_SHUTDOWN_THREAD"));
+    }
+    catch (...)
+    {
+        LogCurrent(GetTag(), Source("CDTMCoreImpl::ShutdownThread"));
+    }
+    try
+    {
+        m_communicationProvider.BeginRelease();
+        m_worker.RemoveIf(Threading::CFlushPredicate<CommandRequest>());
+        PushBackRequest(std::make_unique<CommandRequest>(ECommandRequestKind::ERequestCloseConnection, L""));
+        PushBackRequest(
+            std::make_unique<CommandRequest>(ECommandRequestKind::ERequestReleaseCommunicationOptimization, L""));
+        // A method that waits for the user would keep the worker from the two requests.
+        if (IMethodOperations* operations = Operations(); operations && operations->IsMethodRunning())
+            operations->CancelMethod();
+        m_worker.Stop(false);
+        m_communicationProvider.Uninitialize();
+    }
+    catch (...)
+    {
+        LogCurrent(GetTag(), Source("CDTMCoreImpl::ShutdownThread"));
+    }
+    if (ticker)
+    {
+        try
+        {
+            ticker->Stop(true);
+            ticker->Terminate();
+        }
+        catch (...)
+        {
+            LogCurrent(GetTag(), Source("CDTMCoreImpl::ShutdownThread"));
+        }
+    }
+    SignalPreparedToReleaseCommunication();
+}
+
+void CDTMCoreImpl::AwaitShutdown()
+{
+    HANDLE thread = nullptr;
+    {
+        CAutoLock lock(m_shutdownLock);
+        thread = m_shutdownThread.get();
+    }
+    // The thread reports to the frame, whose calls reach this thread as window messages.
+    if (thread != nullptr)
+        WaitWithMessagePump(1, &thread, false, INFINITE);
+    CAutoLock lock(m_shutdownLock);
+    m_shutdownThread.reset();
+}
+
+bool CDTMCoreImpl::Callback_PrepareToRelease()
+{
+    m_released = true;
+    // From here on no wait for the parent outlasts the provider's release limit.
+    m_communicationProvider.BeginRelease();
+    AwaitShutdown();
+    if (m_worker.IsStarted())
+    {
+        // The worker cannot end while a method waits for an answer that no user will give.
+        if (IMethodOperations* operations = Operations(); operations && operations->IsMethodRunning())
+            operations->CancelMethod();
+        m_worker.RemoveIf(Threading::CFlushPredicate<CommandRequest>());
+        m_worker.Stop(true);
+    }
+    return true;
+}

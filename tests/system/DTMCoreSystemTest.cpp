@@ -1,0 +1,509 @@
+// The registered DTM server driven as a frame and an online user interface drive it: going online
+// against the simulated transmitter, a write behind the loop warning, a device method, printing,
+// a saved data set loaded again, and releases while work is still under way.
+#include "RecordingControl.h"
+
+#include "harness/channel/ParentChannel.h"
+#include "harness/frame/FdtLibrary.h"
+#include "harness/frame/TestFrame.h"
+#include "harness/transmitter/SimulatedTransmitter.h"
+#include "platform/com/Owners.h"
+
+#include <Fdt.h>
+#include <HalvoxSatellite.h>
+#include <MireloSatellite.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr wchar_t progId[] = L"TolvanetQuolan.DTMCore";
+constexpr wchar_t onlineUI[] = L"QuolanOnlineUI.UICtrl";
+constexpr long Online = 2;
+constexpr long PollingAddressParameter = 1;
+constexpr long DampingParameter = 10;
+
+std::wstring Answer(const wchar_t* button)
+{
+    return std::wstring(L"<FDT xmlns='x-schema:FDTUserMessageSchema.xml'><UserMessageAnswer resultMessage='") + button +
+           L"'/></FDT>";
+}
+
+std::wstring Text(BSTR text)
+{
+    return text != nullptr ? std::wstring(text, SysStringLen(text)) : std::wstring();
+}
+
+// The value attribute of the parameter's control data in the online data set.
+std::wstring ValueOf(IParameterAccess& access, long parameterId)
+{
+    long type = 0;
+    BSTR description = nullptr;
+    EXPECT_EQ(access.GetParameterDescription(Online, parameterId, &type, &description), S_OK);
+    const std::wstring text = Text(description);
+    SysFreeString(description);
+    std::wsmatch found;
+    const std::wregex value(LR"re(\bvalue="([^"]*)")re");
+    return std::regex_search(text, found, value) ? found[1].str() : std::wstring();
+}
+
+class DTMCoreSystemTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite() { RegisterFdtLibrary(); }
+
+    void SetUp() override
+    {
+        m_frame.SetDeadline(20000);
+        m_channel = CParentChannel::Create(m_transmitter);
+        m_channel->SetTiming(EAnswerTiming::Later);
+        m_frame.Create(progId);
+    }
+
+    void TearDown() override
+    {
+        if (m_frame.Dtm() == nullptr)
+            return;
+        if (m_communicationSet)
+        {
+            m_frame.PrepareToReleaseCommunication();
+            m_frame.ReleaseCommunication();
+        }
+        m_frame.PrepareToRelease();
+        m_control.Reset();
+        EXPECT_EQ(m_frame.Release(), 0u);
+    }
+
+    // A new device with the DTM's own device type, the communication set and the recording
+    // control registered.
+    void StartNewDevice()
+    {
+        m_frame.InitNewDataSet();
+        m_frame.Environment();
+        const std::vector<std::wstring> types = DeviceTypesOf(m_frame.GetInformation());
+        ASSERT_FALSE(types.empty());
+        m_frame.InitNew(types.front());
+        m_frame.Config();
+        Connect();
+    }
+
+    void Connect()
+    {
+        m_frame.SetCommunication(m_channel.Get());
+        m_communicationSet = true;
+        m_control = com::Make<CRecordingControl>();
+        VARIANT_BOOL granted = VARIANT_FALSE;
+        ASSERT_EQ(Services()->RegisterActiveXControl(com::Bstr(onlineUI).Get(), com::Bstr(L"ui-1").Get(),
+                                                     m_control.Get(), VARIANT_FALSE, &granted),
+                  S_OK);
+    }
+
+    com::Ptr<IDTMBaseServices> Services() { return m_frame.Interface<IDTMBaseServices>(L"IDTMBaseServices"); }
+    com::Ptr<IParameterAccess> Access() { return m_frame.Interface<IParameterAccess>(L"IParameterAccess"); }
+
+    std::wstring Item(const wchar_t* name)
+    {
+        VARIANT value;
+        VariantInit(&value);
+        EXPECT_EQ(Services()->GetItem(com::Bstr(name).Get(), &value), S_OK);
+        std::wstring text = V_VT(&value) == VT_BSTR ? Text(V_BSTR(&value)) : std::wstring();
+        VariantClear(&value);
+        return text;
+    }
+
+    bool ManageEditSession(long action, const std::wstring& data)
+    {
+        VARIANT_BOOL result = VARIANT_FALSE;
+        EXPECT_EQ(Access()->ManageEditSession(Online, action, com::Bstr(data).Get(), &result), S_OK);
+        return result == VARIANT_TRUE;
+    }
+
+    void GoOnline()
+    {
+        ASSERT_TRUE(ManageEditSession(0, L""));
+        ASSERT_TRUE(m_control->WaitFor(142)) << "no end of the consistency upload";
+    }
+
+    std::size_t RequestsOf(std::uint8_t command) const
+    {
+        const std::vector<LoggedRequest> requests = m_transmitter.Requests();
+        return static_cast<std::size_t>(std::count_if(requests.begin(), requests.end(),
+                                                      [&](const LoggedRequest& r) { return r.command == command; }));
+    }
+
+    CSimulatedTransmitter m_transmitter;
+    com::Ptr<CParentChannel> m_channel;
+    CTestFrame m_frame;
+    com::Ptr<CRecordingControl> m_control;
+    bool m_communicationSet = false;
+};
+
+TEST_F(DTMCoreSystemTest, GoingOnlineChecksTheIdentityReadsTheDeviceAndTakesItsTag)
+{
+    StartNewDevice();
+    EXPECT_EQ(Item(L"Tag"), L"Quolan 2");
+    EXPECT_EQ(RequestsOf(0), 0u) << "no FDT call goes online";
+    GoOnline();
+
+    std::vector<long> codes;
+    for (const Notification& notification : m_control->Received())
+        if (notification.code == 150 || notification.code == 151 || notification.code == 141 ||
+            notification.code == 142)
+            codes.push_back(notification.code);
+    EXPECT_EQ(codes, (std::vector<long>{150, 151, 141, 142}));
+    const auto& received = m_control->Received();
+    const auto result = std::find_if(received.begin(), received.end(), [](auto& n) { return n.code == 151; });
+    ASSERT_NE(result, received.end());
+    EXPECT_EQ(result->text, L"1");
+    const auto progress = std::find_if(received.begin(), received.end(), [](auto& n) { return n.code == 140; });
+    ASSERT_NE(progress, received.end());
+    EXPECT_EQ(progress->text, L"0");
+    EXPECT_EQ(received.back().code == 142
+                  ? received.back().text
+                  : std::find_if(received.rbegin(), received.rend(), [](auto& n) { return n.code == 142; })->text,
+              L"success");
+    EXPECT_GE(RequestsOf(0), 1u);
+    EXPECT_TRUE(m_frame.Log().WaitUntil([&] { return Item(L"Tag") == L"PT-101"; }, 5000));
+}
+
+TEST_F(DTMCoreSystemTest, AFailedIdentityCheckIsToldAndCheckedAgainAfterTheQuestion)
+{
+    StartNewDevice();
+    FaultInjection refused;
+    refused.responseCode = 64;
+    m_transmitter.Inject(0, refused);
+    ASSERT_TRUE(ManageEditSession(0, L""));
+    ASSERT_TRUE(m_control->WaitFor(151));
+    const auto& received = m_control->Received();
+    const auto result = std::find_if(received.begin(), received.end(), [](auto& n) { return n.code == 151; });
+    EXPECT_EQ(result->text, L"2");
+    EXPECT_TRUE(m_frame.Log().WaitUntil(
+        [&] {
+            for (const FrameCall& call : m_frame.Log().CallsOf(L"IFdtDialog::UserDialog"))
+                if (call.arguments.size() > 1 && call.arguments[1].find(L"messageStop") != std::wstring::npos)
+                    return true;
+            return false;
+        },
+        5000));
+
+    // Asking whether a check is needed after a failure answers yes and lets the next upload check.
+    m_transmitter.ClearInjection(0);
+    EXPECT_EQ(Item(L"IsIdentityCheckNeeded"), L"1");
+    EXPECT_EQ(Item(L"IsIdentityCheckNeeded"), L"1");
+    m_control->Clear();
+    GoOnline();
+    ASSERT_EQ(m_control->Count(151), 1u);
+    EXPECT_EQ(
+        std::find_if(m_control->Received().begin(), m_control->Received().end(), [](auto& n) { return n.code == 151; })
+            ->text,
+        L"1");
+    EXPECT_EQ(Item(L"IsIdentityCheckNeeded"), L"0");
+}
+
+// The frame's parameter document sets the tag and the polling address together, or neither.
+TEST_F(DTMCoreSystemTest, AParameterDocumentWithARefusedAddressChangesNothing)
+{
+    StartNewDevice();
+    const com::Ptr<IDtmParameter> parameters = m_frame.Interface<IDtmParameter>(L"IDtmParameter");
+    BSTR text = nullptr;
+    ASSERT_EQ(parameters->GetParameters(com::Bstr(L"").Get(), &text), S_OK);
+    const std::wstring document = Text(text);
+    SysFreeString(text);
+    const std::wregex tag(LR"re(fdt:tag=(["'])[^"']*(["']))re");
+    const std::wregex address(LR"re(slaveAddress=(["'])[^"']*(["']))re");
+    // A value in braces reads as a text key: none may be left untranslated.
+    EXPECT_EQ(document.find(L"##"), std::wstring::npos);
+    EXPECT_EQ(m_frame.GetInformation().find(L"##"), std::wstring::npos);
+    ASSERT_TRUE(std::regex_search(document, tag));
+    ASSERT_TRUE(std::regex_search(document, address)) << document;
+    const auto with = [&](const wchar_t* newTag, const wchar_t* newAddress) {
+        std::wstring changed = std::regex_replace(document, tag, std::wstring(L"fdt:tag=$01") + newTag + L"$02");
+        return std::regex_replace(changed, address, std::wstring(L"slaveAddress=$01") + newAddress + L"$02");
+    };
+    VARIANT_BOOL done = VARIANT_TRUE;
+    parameters->SetParameters(com::Bstr(L"").Get(), com::Bstr(with(L"PT-202", L"300")).Get(), &done);
+    EXPECT_EQ(done, VARIANT_FALSE);
+    EXPECT_EQ(Item(L"Tag"), L"Quolan 2");
+    EXPECT_EQ(ValueOf(*Access().Get(), PollingAddressParameter), L"0");
+
+    ASSERT_EQ(parameters->SetParameters(com::Bstr(L"").Get(), com::Bstr(with(L"PT-202", L"5")).Get(), &done), S_OK);
+    EXPECT_EQ(done, VARIANT_TRUE);
+    EXPECT_EQ(Item(L"Tag"), L"PT-202");
+    EXPECT_EQ(ValueOf(*Access().Get(), PollingAddressParameter), L"5");
+}
+
+TEST_F(DTMCoreSystemTest, TheLoopWarningGuardsTheDampingWrite)
+{
+    StartNewDevice();
+    GoOnline();
+    BSTR error = nullptr;
+    ASSERT_EQ(Access()->SetEngineeringValue(Online, DampingParameter, com::Bstr(L"1.5").Get(), &error), S_OK);
+    EXPECT_EQ(Text(error), L"");
+    SysFreeString(error);
+
+    FrameScript script = m_frame.Container().Script();
+    script.dialogAnswer = Answer(L"buttonCancel");
+    m_frame.Container().SetScript(script);
+    m_control->Clear();
+    m_transmitter.ClearRequests();
+    ASSERT_TRUE(ManageEditSession(5, std::to_wstring(DampingParameter)));
+    ASSERT_TRUE(m_control->WaitUntil([&] {
+        for (const Notification& n : m_control->Received())
+            if (n.code == 100 && n.text == L"10")
+                return true;
+        return false;
+    }));
+    EXPECT_EQ(RequestsOf(34), 0u);
+    EXPECT_GE(m_frame.Log().Count(L"IFdtDialog::UserDialog"), 1u);
+
+    // The audit trail records a change only once it reached the device.
+    ASSERT_EQ(Access()->SetEngineeringValue(Online, DampingParameter, com::Bstr(L"2.5").Get(), &error), S_OK);
+    SysFreeString(error);
+    script.dialogAnswer = Answer(L"buttonOk");
+    m_frame.Container().SetScript(script);
+    const std::size_t auditBefore = m_frame.Log().Count(L"IDtmAuditTrailEvents::OnAuditTrailEvent");
+    ASSERT_TRUE(ManageEditSession(5, std::to_wstring(DampingParameter)));
+    ASSERT_TRUE(m_control->WaitUntil([&] { return RequestsOf(34) == 1; }));
+    const std::vector<LoggedRequest> requests = m_transmitter.Requests();
+    const auto write = std::find_if(requests.begin(), requests.end(), [](auto& r) { return r.command == 34; });
+    ASSERT_NE(write, requests.end());
+    EXPECT_EQ(write->data, (std::vector<std::uint8_t>{0x40, 0x20, 0x00, 0x00}));
+    EXPECT_TRUE(m_frame.Log().WaitFor(L"IDtmAuditTrailEvents::OnAuditTrailEvent", 5000, auditBefore + 1));
+}
+
+TEST_F(DTMCoreSystemTest, AMethodRunsIsAnsweredAndCancelled)
+{
+    StartNewDevice();
+    GoOnline();
+    const com::Ptr<IMethodInteraction> methods = m_frame.Interface<IMethodInteraction>(L"IMethodInteraction");
+    m_control->Clear();
+    VARIANT_BOOL accepted = VARIANT_FALSE;
+    ASSERT_EQ(methods->ExecuteMethod(com::Bstr(onlineUI).Get(), com::Bstr(L"applied_zero_method").Get(), &accepted),
+              S_OK);
+    ASSERT_EQ(accepted, VARIANT_TRUE);
+    ASSERT_TRUE(m_control->WaitFor(5000)) << "no method page";
+    std::wstring page;
+    for (const Notification& n : m_control->Received())
+        if (n.code == 5000)
+            page = n.text;
+    EXPECT_EQ(page.find(L"##"), std::wstring::npos) << "a text of the page has no key";
+    // The answer is the page itself with the pressed button in its response.
+    const std::wregex clicked(LR"re(<Response([^>]*?)\s*clicked="[^"]*")re");
+    if (std::regex_search(page, clicked))
+        page = std::regex_replace(page, clicked, L"<Response$1", std::regex_constants::format_first_only);
+    const std::size_t response = page.find(L"<Response");
+    ASSERT_NE(response, std::wstring::npos);
+    page.insert(response + 9, L" clicked=\"ok\"");
+    VARIANT_BOOL done = VARIANT_FALSE;
+    EXPECT_EQ(methods->SetMethodResponse(com::Bstr(page).Get(), &done), S_OK);
+    EXPECT_EQ(done, VARIANT_TRUE);
+    ASSERT_TRUE(m_control->WaitFor(5000, 2)) << "the answered method showed no next page";
+    EXPECT_EQ(methods->CancelMethod(com::Bstr(L"").Get(), &done), S_OK);
+    EXPECT_EQ(done, VARIANT_TRUE);
+    EXPECT_TRUE(m_control->WaitFor(5001)) << "the cancelled method never ended";
+}
+
+std::wstring FunctionCall(const wchar_t* functionId)
+{
+    return std::wstring(L"<FDT xmlns='x-schema:DTMFunctionCallSchema.xml' xmlns:func='x-schema:DTMFunctionsSchema.xml'>"
+                        L"<FDTFunctionCall func:functionId='") +
+           functionId + L"'/></FDT>";
+}
+
+std::wstring Documentation(IDtmDocumentation& documentation, const wchar_t* functionId)
+{
+    BSTR text = nullptr;
+    EXPECT_EQ(documentation.GetDocumentation(com::Bstr(FunctionCall(functionId)).Get(), &text), S_OK);
+    const std::wstring document = Text(text);
+    SysFreeString(text);
+    return document;
+}
+
+TEST_F(DTMCoreSystemTest, PrintingTheOnlineParameterizationGivesTheReviewDocument)
+{
+    StartNewDevice();
+    GoOnline();
+    const com::Ptr<IDtmDocumentation> documentation = m_frame.Interface<IDtmDocumentation>(L"IDtmDocumentation");
+    const std::wstring review = Documentation(*documentation.Get(), L"3");
+    EXPECT_NE(review.find(L"Documentation"), std::wstring::npos) << review;
+    // The about function is not printable and 77 is no function: both answer nothing.
+    EXPECT_EQ(Documentation(*documentation.Get(), L"10"), L"");
+    EXPECT_EQ(Documentation(*documentation.Get(), L"77"), L"");
+}
+
+TEST_F(DTMCoreSystemTest, PrintingWhileAMethodRunsTellsTheUserAndPrintsTheNotice)
+{
+    StartNewDevice();
+    GoOnline();
+    const com::Ptr<IMethodInteraction> methods = m_frame.Interface<IMethodInteraction>(L"IMethodInteraction");
+    VARIANT_BOOL accepted = VARIANT_FALSE;
+    ASSERT_EQ(methods->ExecuteMethod(com::Bstr(onlineUI).Get(), com::Bstr(L"applied_zero_method").Get(), &accepted),
+              S_OK);
+    ASSERT_TRUE(m_control->WaitFor(5000));
+    const std::size_t dialogs = m_frame.Log().Count(L"IFdtDialog::UserDialog");
+    const com::Ptr<IDtmDocumentation> documentation = m_frame.Interface<IDtmDocumentation>(L"IDtmDocumentation");
+    const std::wstring notice = Documentation(*documentation.Get(), L"3");
+    EXPECT_EQ(m_frame.Log().Count(L"IFdtDialog::UserDialog"), dialogs + 1);
+    EXPECT_NE(notice.find(L"cannot be printed while a device method is running"), std::wstring::npos) << notice;
+    VARIANT_BOOL done = VARIANT_FALSE;
+    EXPECT_EQ(methods->CancelMethod(com::Bstr(L"").Get(), &done), S_OK);
+    EXPECT_TRUE(m_control->WaitFor(5001));
+}
+
+TEST_F(DTMCoreSystemTest, BeforeTheDeviceIsOnlineAReadOnlyInvalidatesTheValue)
+{
+    StartNewDevice();
+    VARIANT_BOOL queued = VARIANT_TRUE;
+    ASSERT_EQ(Access()->RequestParameterRead(Online, com::Bstr(L"view").Get(), DampingParameter, VARIANT_TRUE, &queued),
+              S_OK);
+    EXPECT_EQ(queued, VARIANT_TRUE) << "the result is left as the caller set it";
+    EXPECT_TRUE(m_control->WaitUntil([&] {
+        for (const Notification& n : m_control->Received())
+            if (n.code == 100 && n.text == L"10")
+                return true;
+        return false;
+    }));
+    EXPECT_EQ(RequestsOf(0), 0u);
+    // A view without pre-edit actions queues none.
+    EXPECT_FALSE(ManageEditSession(12, L"<ListOfControls><Control tag='10'/></ListOfControls>"));
+}
+
+TEST_F(DTMCoreSystemTest, ASavedDeviceLoadsWithItsTagAddressAndValues)
+{
+    StartNewDevice();
+    GoOnline();
+    ASSERT_TRUE(m_control->WaitUntil([&] { return Item(L"Tag") == L"PT-101"; }, 5000));
+    const std::wstring damping = ValueOf(*Access().Get(), DampingParameter);
+    const std::wstring address = ValueOf(*Access().Get(), PollingAddressParameter);
+    ASSERT_FALSE(damping.empty());
+    com::Ptr<IStream> stored;
+    ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, stored.Out()), S_OK);
+    m_frame.Save(*stored.Get());
+
+    CTestFrame second;
+    second.Create(progId);
+    LARGE_INTEGER start{};
+    stored->Seek(start, STREAM_SEEK_SET, nullptr);
+    second.Load(*stored.Get());
+    second.Environment();
+    second.Config();
+    com::Ptr<IDTMBaseServices> services = second.Interface<IDTMBaseServices>(L"IDTMBaseServices");
+    VARIANT value;
+    VariantInit(&value);
+    ASSERT_EQ(services->GetItem(com::Bstr(L"Tag").Get(), &value), S_OK);
+    EXPECT_EQ(V_VT(&value) == VT_BSTR ? Text(V_BSTR(&value)) : L"", L"PT-101");
+    VariantClear(&value);
+    {
+        const com::Ptr<IParameterAccess> access = second.Interface<IParameterAccess>(L"IParameterAccess");
+        EXPECT_EQ(ValueOf(*access.Get(), DampingParameter), damping);
+        EXPECT_EQ(ValueOf(*access.Get(), PollingAddressParameter), address);
+    }
+    services.Reset();
+    second.PrepareToRelease();
+    EXPECT_EQ(second.Release(), 0u);
+}
+
+TEST_F(DTMCoreSystemTest, ReleaseCompletesWhileAnAnswerIsHeldBack)
+{
+    StartNewDevice();
+    m_channel->SetTiming(EAnswerTiming::Held);
+    ASSERT_TRUE(ManageEditSession(0, L""));
+    ASSERT_TRUE(m_control->WaitUntil([&] { return m_channel->HeldCount() > 0; }));
+    m_frame.PrepareToReleaseCommunication();
+    m_frame.ReleaseCommunication();
+    m_communicationSet = false;
+}
+
+TEST_F(DTMCoreSystemTest, ReleaseCompletesUnderAFloodOfRequestsAndNotifications)
+{
+    StartNewDevice();
+    GoOnline();
+    // Writes are queued whatever the optimizer knows, each with its dialog, its command and the
+    // notifications of the values it changes.
+    std::size_t queued = 0;
+    for (int i = 0; i < 100; ++i)
+    {
+        VARIANT_BOOL pushed = VARIANT_FALSE;
+        Access()->RequestParameterWrite(Online, com::Bstr(L"flood").Get(), DampingParameter, VARIANT_FALSE, &pushed);
+        queued += pushed == VARIANT_TRUE ? 1 : 0;
+    }
+    EXPECT_EQ(queued, 100u);
+    ASSERT_TRUE(m_control->WaitUntil([&] { return RequestsOf(34) >= 1; }));
+    m_frame.PrepareToReleaseCommunication();
+    m_frame.ReleaseCommunication();
+    m_communicationSet = false;
+    // The queued writes were dropped, not run.
+    EXPECT_LT(RequestsOf(34), 100u);
+}
+
+TEST_F(DTMCoreSystemTest, ReleaseCompletesWhileAMethodWaitsForTheUser)
+{
+    StartNewDevice();
+    GoOnline();
+    const com::Ptr<IMethodInteraction> methods = m_frame.Interface<IMethodInteraction>(L"IMethodInteraction");
+    VARIANT_BOOL accepted = VARIANT_FALSE;
+    ASSERT_EQ(methods->ExecuteMethod(com::Bstr(onlineUI).Get(), com::Bstr(L"applied_zero_method").Get(), &accepted),
+              S_OK);
+    ASSERT_TRUE(m_control->WaitFor(5000));
+    m_frame.PrepareToReleaseCommunication();
+    m_frame.ReleaseCommunication();
+    m_communicationSet = false;
+}
+
+// A text without its key in the language file shows as "##" and the key.
+TEST_F(DTMCoreSystemTest, NoLayoutOrViewTheDtmShowsHasAMissingText)
+{
+    StartNewDevice();
+    GoOnline();
+    const com::Ptr<IParameterAccess> access = Access();
+    std::vector<std::wstring> shown;
+    BSTR text = nullptr;
+    ASSERT_EQ(access->GetLayoutDescription(com::Bstr(onlineUI).Get(), Online, &text), S_OK);
+    shown.push_back(Text(text));
+    SysFreeString(text);
+    ASSERT_NE(shown.front().find(L"GenericView"), std::wstring::npos) << shown.front();
+    for (long menu = 1005002; menu <= 1005017; ++menu)
+    {
+        if (SUCCEEDED(access->GetLayoutDescriptionForMenu(com::Bstr(onlineUI).Get(), Online, menu, &text)))
+            shown.push_back(Text(text));
+        SysFreeString(text);
+        text = nullptr;
+        if (SUCCEEDED(access->GetViewData(com::Bstr(onlineUI).Get(), Online, menu, &text)))
+            shown.push_back(Text(text));
+        SysFreeString(text);
+        text = nullptr;
+    }
+    std::set<std::wstring> missing;
+    const std::wregex key(LR"re(##([A-Za-z0-9_]+))re");
+    for (const std::wstring& document : shown)
+        for (std::wsregex_iterator it(document.begin(), document.end(), key), end; it != end; ++it)
+            missing.insert((*it)[1].str());
+    std::wstring list;
+    for (const std::wstring& name : missing)
+        list += name + L" ";
+    EXPECT_TRUE(missing.empty()) << std::string(list.begin(), list.end());
+}
+
+// Every text key that the DTM's sources look up has an English text in the installed file.
+TEST_F(DTMCoreSystemTest, NoTextTheDtmShowsIsAMissingKey)
+{
+    m_frame.InitNewDataSet();
+    m_frame.Environment();
+    const com::Ptr<IDTMBaseServices> services = Services();
+    for (const wchar_t* key : {L"ID_CATEGORY_OF_DEVICE", L"ID_MANUFACTURER", L"DTMCOREIMPL_ABOUTDTM_FUNCTION_LABEL",
+                               L"DTMCOREIMPL_DEVICE_LOOP_WARNING_VARIABLES_MSG", L"METHOD_CANNOT_CANCEL",
+                               L"CANNOT_PRINT_MESSAGE", L"PRINT_TIP_MESSAGE", L"DTMCOREIMPL_EDITACTION_RUN"})
+    {
+        BSTR text = nullptr;
+        ASSERT_EQ(services->TranslateText(com::Bstr(key).Get(), &text), S_OK);
+        EXPECT_NE(Text(text).rfind(L"##", 0), 0u) << std::string(key, key + wcslen(key));
+        SysFreeString(text);
+    }
+}
+} // namespace
