@@ -7,8 +7,6 @@
 
 #include <utility>
 
-namespace
-{
 std::string Utf8(std::wstring_view text)
 {
     const int size =
@@ -19,6 +17,8 @@ std::string Utf8(std::wstring_view text)
     return converted;
 }
 
+namespace
+{
 std::wstring Hex(HRESULT result)
 {
     wchar_t text[16];

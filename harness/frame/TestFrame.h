@@ -34,6 +34,8 @@ public:
     CFrameStepError(std::wstring_view step, std::wstring_view problem);
 };
 
+std::string Utf8(std::wstring_view text);
+
 // The `fdt:DtmDeviceType` elements of a DTM information document, as XML texts, in document order.
 std::vector<std::wstring> DeviceTypesOf(std::wstring_view information);
 

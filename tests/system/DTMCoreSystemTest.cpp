@@ -1,7 +1,7 @@
 // The registered DTM server driven as a frame and an online user interface drive it: going online
 // against the simulated transmitter, a write behind the loop warning, a device method, printing,
 // a saved data set loaded again, and releases while work is still under way.
-#include "RecordingControl.h"
+#include "harness/frame/RecordingControl.h"
 
 #include "harness/channel/ParentChannel.h"
 #include "harness/frame/FdtLibrary.h"

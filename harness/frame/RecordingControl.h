@@ -80,6 +80,15 @@ public:
         return WaitUntil([&] { return Count(code) >= count; }, deadline);
     }
 
+    // The text of the last notification with this code; empty when none came.
+    std::wstring Last(long code) const
+    {
+        for (auto it = m_received.rbegin(); it != m_received.rend(); ++it)
+            if (it->code == code)
+                return it->text;
+        return {};
+    }
+
 private:
     std::vector<Notification> m_received;
 };
