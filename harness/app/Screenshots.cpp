@@ -25,33 +25,36 @@ void PumpFor(DWORD milliseconds)
     }
 }
 
+struct ChildSearch
+{
+    const wchar_t* className;
+    const wchar_t* text;
+    HWND found;
+};
+
+// A named callback: a lambda does not convert to the 32-bit build's stdcall convention.
+BOOL CALLBACK MatchChild(HWND window, LPARAM data)
+{
+    auto& search = *reinterpret_cast<ChildSearch*>(data);
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (_wcsicmp(name, search.className) != 0 || !IsWindowVisible(window))
+        return TRUE;
+    if (search.text)
+    {
+        wchar_t caption[256] = {};
+        GetWindowTextW(window, caption, 256);
+        if (wcscmp(caption, search.text) != 0)
+            return TRUE;
+    }
+    search.found = window;
+    return FALSE;
+}
+
 HWND FindChild(HWND parent, const wchar_t* className, const wchar_t* text = nullptr)
 {
-    struct Search
-    {
-        const wchar_t* className;
-        const wchar_t* text;
-        HWND found;
-    } search{className, text, nullptr};
-    EnumChildWindows(
-        parent,
-        [](HWND window, LPARAM data) -> BOOL {
-            auto& s = *reinterpret_cast<Search*>(data);
-            wchar_t name[64] = {};
-            GetClassNameW(window, name, 64);
-            if (_wcsicmp(name, s.className) != 0 || !IsWindowVisible(window))
-                return TRUE;
-            if (s.text)
-            {
-                wchar_t caption[256] = {};
-                GetWindowTextW(window, caption, 256);
-                if (wcscmp(caption, s.text) != 0)
-                    return TRUE;
-            }
-            s.found = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    ChildSearch search{className, text, nullptr};
+    EnumChildWindows(parent, &MatchChild, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
