@@ -40,12 +40,14 @@ inline double Median(std::vector<double> samples)
     return *middle;
 }
 
-// Committed private memory of this process, in KiB.
+// Committed private memory of this process, in KiB. Wine leaves PrivateUsage at 0 and reports
+// the same figure as the page-file usage.
 inline double PrivateKiB()
 {
     PROCESS_MEMORY_COUNTERS_EX counters{};
     counters.cb = sizeof(counters);
     GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof(counters));
-    return static_cast<double>(counters.PrivateUsage) / 1024.0;
+    const SIZE_T bytes = counters.PrivateUsage != 0 ? counters.PrivateUsage : counters.PagefileUsage;
+    return static_cast<double>(bytes) / 1024.0;
 }
 } // namespace bench
