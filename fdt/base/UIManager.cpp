@@ -39,8 +39,34 @@ void LogTrace(std::wstring_view message, std::wstring source)
 }
 } // namespace
 
+CUIManager::CCloseRequests::CCloseRequests()
+{
+    SetEvent(m_idle.get());
+}
+
+void CUIManager::CCloseRequests::Begin()
+{
+    std::lock_guard lock(m_lock);
+    if (m_running++ == 0)
+        ResetEvent(m_idle.get());
+}
+
+void CUIManager::CCloseRequests::End()
+{
+    std::lock_guard lock(m_lock);
+    if (--m_running == 0)
+        SetEvent(m_idle.get());
+}
+
+void CUIManager::CCloseRequests::Await()
+{
+    const HANDLE idle = m_idle.get();
+    WaitWithMessagePump(1, &idle, false, INFINITE);
+}
+
 CUIManager::~CUIManager()
 {
+    m_closeRequests->Await();
     if (m_queue.IsStarted())
     {
         Enqueue(Notification::EKind::DropAll);
@@ -206,8 +232,17 @@ bool CUIManager::RequestCloseControl(const std::wstring& invokeId)
 {
     if (!m_container)
         return false;
+    m_closeRequests->Begin();
+    // Ends the request however the call into the frame leaves; the container stays valid until
+    // then, since the manager awaits every request before it goes.
+    struct Ending
+    {
+        std::shared_ptr<CCloseRequests> requests;
+        ~Ending() { requests->End(); }
+    };
+    auto ending = std::make_shared<Ending>(m_closeRequests);
     return CInvokeDecoupler::Invoke(
-        [container = m_container, invokeId] { container->CloseActiveXRequest(invokeId, false); });
+        [container = m_container, invokeId, ending] { container->CloseActiveXRequest(invokeId, false); });
 }
 
 void CUIManager::CloseAll()
@@ -248,6 +283,7 @@ void CUIManager::Shutdown()
     Enqueue(Notification::EKind::DropAll);
     // The delivery under way, if any, is a call into this thread's apartment: wait pumping.
     m_queue.Stop(true);
+    m_closeRequests->Await();
 }
 
 void CUIManager::DeliverNotification(Notification& notification)
