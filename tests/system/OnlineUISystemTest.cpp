@@ -12,9 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <set>
-#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -349,8 +349,7 @@ protected:
     // Online with the first view shown: tree and toolbar stand, the progress page is gone.
     bool Online() const
     {
-        return Tree() && Toolbar() && Bar() && PaneText(Bar(), 0) == L"Connected" &&
-               !FindShown(Top(), PROGRESS_CLASSW);
+        return Tree() && Toolbar() && Bar() && PaneText(Bar(), 0) == L"Connected" && !FindShown(Top(), PROGRESS_CLASSW);
     }
     // The upload may run twice (the identity check reads again): online counts once it has held
     // for a second.
@@ -389,8 +388,8 @@ protected:
         ASSERT_NE(target, nullptr) << "no tree item " << testing::PrintToString(std::wstring(item));
         SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(target));
         ASSERT_TRUE(PumpUntil([&] { return FindShown(Top(), L"Static", shownLabel) != nullptr; }))
-            << testing::PrintToString(std::wstring(item)) << " shows no " << testing::PrintToString(std::wstring(shownLabel))
-            << '\n'
+            << testing::PrintToString(std::wstring(item)) << " shows no "
+            << testing::PrintToString(std::wstring(shownLabel)) << '\n'
             << Dump(Top());
     }
 
@@ -476,7 +475,6 @@ TEST_F(OnlineUISystemTest, EveryPageOpensFromTheTreeAndTheShownPageIsReadCyclica
         pages.insert(label);
     }
     EXPECT_TRUE(pages.count(L"Basic setup") && pages.count(L"Device status") && pages.count(L"Review"));
-
 }
 
 TEST_F(OnlineUISystemTest, TheDampingIsEditableAndTheSensorLimitIsNotAlsoAfterARefresh)
@@ -514,10 +512,13 @@ TEST_F(OnlineUISystemTest, AnOutOfRangeDampingIsRefusedAndAValidOneIsWrittenOnce
     EXPECT_EQ(TextOf(damping), L"128.5");
     PressEnter(damping);
     const std::wstring message = L"Numeric value must be within 0.00 and 128.00";
-    EXPECT_TRUE(PumpUntil([&] {
-        const auto texts = TooltipTexts();
-        return std::find(texts.begin(), texts.end(), message) != texts.end();
-    }, 3000)) << "no tooltip says the range";
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            const auto texts = TooltipTexts();
+            return std::find(texts.begin(), texts.end(), message) != texts.end();
+        },
+        3000))
+        << "no tooltip says the range";
     PumpUntil([] { return false; }, 1000);
     EXPECT_EQ(RequestsOf(WriteDamping), 0u);
     EXPECT_EQ(m_frame.Log().Count(L"IFdtDialog::UserDialog"), 0u);
@@ -589,8 +590,7 @@ TEST_F(OnlineUISystemTest, TheLoopTestRunsFromItsButtonToItsEndWithEveryMessageI
     }
     EXPECT_TRUE(fixed) << "no choice of the output level";
     EXPECT_GE(RequestsOf(40), 1u) << "the output was never fixed";
-    ASSERT_TRUE(PumpUntil([&] { return FindShown(Top(), L"Button", L"Loop test") != nullptr; }, 15000))
-        << Dump(Top());
+    ASSERT_TRUE(PumpUntil([&] { return FindShown(Top(), L"Button", L"Loop test") != nullptr; }, 15000)) << Dump(Top());
     EXPECT_TRUE(IsWindowEnabled(close));
 }
 
