@@ -666,3 +666,23 @@ TEST_F(OnlineUISystemTest, OpeningAndClosingRepeatedlyLeavesNoWindowOrReferenceB
     EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), userObjects);
 }
 } // namespace
+
+namespace
+{
+// The commands that change the device (writes, fixed current, trims, resets).
+bool Changes(std::uint8_t command)
+{
+    constexpr std::uint8_t writes[] = {6, 17, 18, 19, 22, 34, 35, 36, 37, 38, 40, 43, 44, 45, 46, 47, 49, 53, 59, 79};
+    return std::find(std::begin(writes), std::end(writes), command) != std::end(writes);
+}
+
+TEST_F(OnlineUISystemTest, TheReviewPageSendsNothingThatChangesTheDevice)
+{
+    OpenUI();
+    OpenPage(L"Review", L"Review");
+    m_transmitter.ClearRequests();
+    PumpUntil([] { return false; }, 2000);
+    for (const LoggedRequest& request : m_transmitter.Requests())
+        EXPECT_FALSE(Changes(request.command)) << "the review page sent command " << int(request.command);
+}
+} // namespace
