@@ -302,6 +302,7 @@ void MeasureRead(Results& results)
 struct ChildSearch
 {
     const wchar_t* className;
+    bool visibleOnly;
     HWND found;
 };
 
@@ -311,7 +312,7 @@ BOOL CALLBACK MatchChild(HWND window, LPARAM data)
     auto& search = *reinterpret_cast<ChildSearch*>(data);
     wchar_t name[64] = {};
     GetClassNameW(window, name, 64);
-    if (_wcsicmp(name, search.className) != 0 || !IsWindowVisible(window))
+    if (_wcsicmp(name, search.className) != 0 || (search.visibleOnly && !IsWindowVisible(window)))
         return TRUE;
     search.found = window;
     return FALSE;
@@ -324,9 +325,10 @@ BOOL CALLBACK CountVisible(HWND window, LPARAM data)
     return TRUE;
 }
 
-HWND FindChild(HWND parent, const wchar_t* className)
+// In a hidden frame no child is visible.
+HWND FindChild(HWND parent, const wchar_t* className, bool visibleOnly = true)
 {
-    ChildSearch search{className, nullptr};
+    ChildSearch search{className, visibleOnly, nullptr};
     EnumChildWindows(parent, &MatchChild, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
@@ -437,8 +439,13 @@ void OneLife()
         if (!host.Open(*dtm.frame.Dtm(), onlineFunction, L"bench-life"))
             Fail("the online user interface does not open");
         const double start = bench::Now();
-        while (!FindChild(host.FrameWindow(), WC_TREEVIEWW) && bench::Now() - start < 60.0)
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT), PumpPending();
+        while (!FindChild(host.FrameWindow(), WC_TREEVIEWW, false))
+        {
+            if (bench::Now() - start > 60.0)
+                Fail("the online user interface shows no navigation tree");
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+            PumpPending();
+        }
         PumpUntilIdle();
         host.PrepareToRelease();
         host.Close();
@@ -455,7 +462,11 @@ void MeasureLeak(Results& results)
     PumpUntilIdle();
     const double before = bench::PrivateKiB();
     for (int i = 0; i < 200; ++i)
+    {
         OneLife();
+        if ((i + 1) % 25 == 0)
+            std::fprintf(stderr, "leak_kib: %d lives, %.0f KiB more\n", i + 1, bench::PrivateKiB() - before);
+    }
     PumpUntilIdle();
     results.Add("leak_kib", bench::PrivateKiB() - before);
 }
