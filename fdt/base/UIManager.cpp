@@ -78,7 +78,6 @@ void CUIManager::Initialize(IContainerServices& container, IDTMNotification& not
 {
     m_container = &container;
     m_notification = &notification;
-    m_queue.Start(*this, &CUIManager::DeliverNotification);
 }
 
 void CUIManager::RegisterControl(const std::wstring& key, const std::wstring& invokeId, IDtmActiveXControl* control)
@@ -97,6 +96,10 @@ void CUIManager::RegisterControl(const std::wstring& key, const std::wstring& in
     }
     {
         CAutoLock lock(m_lock);
+        // Notifications go to registered controls only: a DTM that never shows one (most of a
+        // project's) keeps no delivery thread.
+        if (!m_shuttingDown)
+            m_queue.Start(*this, &CUIManager::DeliverNotification);
         m_controls.push_back(std::move(entry));
         ++m_openControls;
     }
@@ -146,6 +149,8 @@ void CUIManager::DestroyControl(std::unique_ptr<RegisteredControl> control)
 
 void CUIManager::RemoveNotifications(bool everyControl)
 {
+    if (!m_queue.IsStarted())
+        return;
     m_queue.Pause(true);
     {
         CAutoLock lock(m_lock);

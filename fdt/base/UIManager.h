@@ -47,14 +47,14 @@ public:
     // registered in the global interface table; the frame hears nothing.
     virtual ~CUIManager();
 
-    // Not owned; both must outlive this object. Starts the notification thread (a
-    // std::runtime_error when it cannot start). Called once.
+    // Not owned; both must outlive this object. Called once.
     void Initialize(IContainerServices& container, IDTMNotification& notification);
 
     // The control is parked in the global interface table under `key` (its ProgID, or
     // "<ProgID>.<function id>=FunctionId") and `invokeId`; the reference handed in is not kept.
-    // Failures are CBaseException (548 from the table); the control is then not registered.
-    // Tells the frame that the functions changed.
+    // Failures are CBaseException (548 from the table), or std::runtime_error when the
+    // notification thread, started with the first registration, cannot start; the control is
+    // then not registered. Tells the frame that the functions changed.
     void RegisterControl(const std::wstring& key, const std::wstring& invokeId, IDtmActiveXControl* control);
     // The first registration of the invoke id (ignoring case) goes with its queued notifications;
     // the frame hears that the application closed. An unknown invoke id changes nothing.
