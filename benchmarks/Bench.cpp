@@ -454,21 +454,22 @@ void OneLife()
     // The channel goes with the DTM; its events thread ends once the sink's proxy is released.
 }
 
-// leak_kib: what 200 whole lives leave behind, after warm-up.
+// leak_kib: what whole lives leave behind, after warm-up. Wine keeps a server endpoint for every
+// apartment that ever handed out an object and serves at most 64, and each connection's events
+// thread is such an apartment: one process gets about 62 connections in its life, of which the
+// other benchmarks use a few. So under Wine the figure covers 40 lives, and its name says so.
 void MeasureLeak(Results& results)
 {
-    for (int i = 0; i < 10; ++i)
+    constexpr int warmUp = 5;
+    constexpr int lives = 40;
+    for (int i = 0; i < warmUp; ++i)
         OneLife();
     PumpUntilIdle();
     const double before = bench::PrivateKiB();
-    for (int i = 0; i < 200; ++i)
-    {
+    for (int i = 0; i < lives; ++i)
         OneLife();
-        if ((i + 1) % 25 == 0)
-            std::fprintf(stderr, "leak_kib: %d lives, %.0f KiB more\n", i + 1, bench::PrivateKiB() - before);
-    }
     PumpUntilIdle();
-    results.Add("leak_kib", bench::PrivateKiB() - before);
+    results.Add("leak_kib_40_lives", bench::PrivateKiB() - before);
 }
 
 int Run()
