@@ -140,7 +140,8 @@ TEST_F(OnlineUIControlsTest, AUnitChosenInItsListIsWrittenWhenTheListClosesAndSh
     const HWND unit = FieldBeside(Top(), L"PV unit", WC_COMBOBOXW);
     ASSERT_NE(unit, nullptr) << Dump(Top());
     ASSERT_TRUE(PumpUntil([&] { return TextOf(unit) == L"kPa"; })) << Dump(Top());
-    const LRESULT bar = SendMessageW(unit, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(L"bar"));
+    const LRESULT bar =
+        SendMessageW(unit, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(L"bar"));
     ASSERT_NE(bar, CB_ERR);
     m_transmitter.ClearRequests();
 
@@ -186,8 +187,8 @@ std::vector<std::pair<std::wstring, HWND>> LedsOf(HWND top, const wchar_t* group
     for (HWND window : Descendants(top))
     {
         const RECT rect = ScreenRect(window);
-        if (!Shown(window, top) || rect.right - rect.left != 20 || rect.bottom - rect.top != 20 ||
-            rect.top < own.top || rect.top >= end || ClassOf(window) == L"Static")
+        if (!Shown(window, top) || rect.right - rect.left != 20 || rect.bottom - rect.top != 20 || rect.top < own.top ||
+            rect.top >= end || ClassOf(window) == L"Static")
             continue;
         for (HWND label : ShownOf(top, L"Static"))
             if (ScreenRect(label).top == rect.top && ScreenRect(label).left == rect.left + 25)
