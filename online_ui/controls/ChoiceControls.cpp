@@ -4,7 +4,6 @@
 #include "online_ui/shell/IUIController.h"
 #include "online_ui/shell/UIEvents.h"
 #include "online_ui/validators/ControlDataXml.h"
-#include "online_ui/validators/ValidatorFactory.h"
 #include "online_ui/views/ApplicationView.h"
 
 #include "foundation/text/Conversions.h"
@@ -13,21 +12,6 @@
 #include <algorithm>
 
 using ControlDataXml::Find;
-
-namespace
-{
-HFONT GuiFont()
-{
-    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-}
-
-std::unique_ptr<IValidator> ValidatorFor(IXMLDOMNode& node, IUIController* controller)
-{
-    return CValidatorFactory::GetInstance().CreateValidator(node, controller ? controller->GetTextResource() : nullptr,
-                                                            controller ? controller->GetCustomValidatorFactory()
-                                                                       : nullptr);
-}
-} // namespace
 
 // Drop-down lists ----------------------------------------------------------------------------
 
@@ -248,15 +232,7 @@ void CFdtBitEnumeratedControl::UpdateChecks()
 
 bool CFdtBitEnumeratedControl::IsValid()
 {
-    if (!m_validator)
-        return true;
-    if (m_validator->Validate(std::to_wstring(m_mask)))
-    {
-        m_validationMessage.clear();
-        return true;
-    }
-    m_validationMessage = m_validator->GetMessage();
-    return false;
+    return Validate(m_validator.get(), std::to_wstring(m_mask), m_validationMessage);
 }
 
 void CFdtBitEnumeratedControl::UpdateStateIcon()
@@ -288,7 +264,7 @@ void CFdtBitEnumeratedControl::UpdateFromXml(IXMLDOMNode* controlData)
     if (controlData == nullptr)
         throw _com_error(E_POINTER);
     IXMLDOMNode& node = *controlData;
-    SetValidator(ValidatorFor(node, Controller()));
+    SetValidator(ValidatorFor(node));
     ReadTooltip(&node, m_row.label);
     ReadLabel(&node, m_row.label);
     ReadRefreshing(&node);

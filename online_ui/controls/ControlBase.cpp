@@ -4,6 +4,8 @@
 #include "online_ui/shell/IconStore.h"
 #include "online_ui/validators/ControlDataXml.h"
 #include "online_ui/validators/TextResource.h"
+#include "online_ui/validators/Validator.h"
+#include "online_ui/validators/ValidatorFactory.h"
 #include "online_ui/views/ApplicationView.h"
 
 #include "foundation/text/Conversions.h"
@@ -22,11 +24,6 @@ IXMLDOMNode& Required(IXMLDOMNode* node)
     if (node == nullptr)
         throw _com_error(E_POINTER);
     return *node;
-}
-
-HFONT GuiFont()
-{
-    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
 HWND MakeStatic(HWND parent, DWORD style, int x, int y, int width, int height)
@@ -136,6 +133,22 @@ std::wstring CFdtControlBase::GetStateTooltip(int state) const
     }
     ITextResource* texts = m_controller ? m_controller->GetTextResource() : nullptr;
     return texts ? texts->GetTextById(textId) : std::wstring();
+}
+
+std::unique_ptr<IValidator> CFdtControlBase::ValidatorFor(IXMLDOMNode& node) const
+{
+    return CValidatorFactory::GetInstance().CreateValidator(
+        node, m_controller ? m_controller->GetTextResource() : nullptr,
+        m_controller ? m_controller->GetCustomValidatorFactory() : nullptr);
+}
+
+bool CFdtControlBase::Validate(IValidator* validator, std::wstring_view text, std::wstring& message)
+{
+    message.clear();
+    if (validator == nullptr || validator->Validate(text))
+        return true;
+    message = validator->GetMessage();
+    return false;
 }
 
 bool CFdtControlBase::IsEditable() const
@@ -335,4 +348,24 @@ POINT CFdtControlBase::PositionOf(const RECT& bounds) const
     if (HWND view = ViewWindow())
         ScreenToClient(view, &topLeft);
     return topLeft;
+}
+
+SIZE CFdtControlBase::SizeOfWindow(HWND window) const
+{
+    RECT bounds{};
+    UniteWindowRect(bounds, window);
+    return SizeOf(bounds);
+}
+
+POINT CFdtControlBase::PositionOfWindow(HWND window) const
+{
+    RECT bounds{};
+    UniteWindowRect(bounds, window);
+    return PositionOf(bounds);
+}
+
+void CFdtControlBase::MoveWindowTo(HWND window, int x, int y)
+{
+    if (window != nullptr && IsWindow(window))
+        SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -9,12 +9,20 @@
 // Frame's user-interface thread only; nothing is locked.
 #include "online_ui/controls/FdtControl.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 class IUIController;
 class CUIEventBase;
+class IValidator;
+
+// The font of every control window.
+inline HFONT GuiFont()
+{
+    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
 
 // The row of label, 16 x 16 state icon, field and unit that most controls show; positions are
 // relative to the control's origin, the first row at y = 0.
@@ -123,6 +131,12 @@ public:
     void ClearSemanticError();
     bool HasSemanticError() const { return m_semanticError; }
     const std::wstring& GetSemanticErrorMessage() const { return m_semanticErrorMessage; }
+    // The validator that the node's "Validator" child describes, with the controller's text
+    // source and custom validator factory; null when there is none.
+    std::unique_ptr<IValidator> ValidatorFor(IXMLDOMNode& node) const;
+    // The validator's verdict on the text, true without one; the message becomes the validator's
+    // message on a refusal and empty otherwise.
+    static bool Validate(IValidator* validator, std::wstring_view text, std::wstring& message);
     // The informative tooltip of states 1 to 3 from the text source; empty for the others.
     std::wstring GetStateTooltip(int state) const;
 
@@ -188,6 +202,10 @@ protected:
     // The bounding rectangle of the windows in view client coordinates, and moving them.
     SIZE SizeOf(const RECT& screenBounds) const;
     POINT PositionOf(const RECT& screenBounds) const;
+    // The same for a control of one window; moving it keeps its size.
+    SIZE SizeOfWindow(HWND window) const;
+    POINT PositionOfWindow(HWND window) const;
+    static void MoveWindowTo(HWND window, int x, int y);
     template <class... Windows>
     static void MoveAllBy(int dx, int dy, Windows... windows)
     {

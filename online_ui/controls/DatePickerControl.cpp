@@ -3,7 +3,6 @@
 #include "online_ui/shell/IUIController.h"
 #include "online_ui/shell/UIEvents.h"
 #include "online_ui/validators/ControlDataXml.h"
-#include "online_ui/validators/ValidatorFactory.h"
 
 #include "foundation/text/Conversions.h"
 
@@ -85,15 +84,7 @@ SYSTEMTIME CFdtDatePickerControl::PickerDate() const
 
 bool CFdtDatePickerControl::IsValid()
 {
-    if (!m_validator)
-        return true;
-    if (m_validator->Validate(FormatDate(PickerDate())))
-    {
-        m_validationMessage.clear();
-        return true;
-    }
-    m_validationMessage = m_validator->GetMessage();
-    return false;
+    return Validate(m_validator.get(), FormatDate(PickerDate()), m_validationMessage);
 }
 
 void CFdtDatePickerControl::UpdateStateIcon()
@@ -130,10 +121,7 @@ void CFdtDatePickerControl::UpdateFromXml(IXMLDOMNode* controlData)
     if (controlData == nullptr)
         throw _com_error(E_POINTER);
     IXMLDOMNode& node = *controlData;
-    IUIController* controller = Controller();
-    m_validator = CValidatorFactory::GetInstance().CreateValidator(
-        node, controller ? controller->GetTextResource() : nullptr,
-        controller ? controller->GetCustomValidatorFactory() : nullptr);
+    m_validator = ValidatorFor(node);
     ReadAvailable(&node);
     if (auto value = Find(node, L"./@value"))
     {

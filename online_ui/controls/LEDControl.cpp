@@ -14,10 +14,6 @@ using ControlDataXml::Find;
 
 namespace
 {
-HFONT GuiFont()
-{
-    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-}
 
 constexpr int LedSize = 20;
 constexpr int LedPitch = 25;

@@ -3,7 +3,6 @@
 #include "online_ui/shell/IUIController.h"
 #include "online_ui/shell/UIEvents.h"
 #include "online_ui/validators/ControlDataXml.h"
-#include "online_ui/validators/ValidatorFactory.h"
 
 #include "foundation/text/Conversions.h"
 
@@ -13,10 +12,6 @@ using ControlDataXml::Find;
 
 namespace
 {
-HFONT GuiFont()
-{
-    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-}
 
 void AddStyle(HWND window, LONG_PTR style)
 {
@@ -123,15 +118,7 @@ void CFdtTextControl::UpdateEditableState()
 
 bool CFdtTextControl::ValidateText(std::wstring_view text)
 {
-    if (!m_validator)
-        return true;
-    if (m_validator->Validate(text))
-    {
-        m_validationMessage.clear();
-        return true;
-    }
-    m_validationMessage = m_validator->GetMessage();
-    return false;
+    return Validate(m_validator.get(), text, m_validationMessage);
 }
 
 bool CFdtTextControl::IsValid()
@@ -177,10 +164,7 @@ void CFdtTextControl::UpdateFromXml(IXMLDOMNode* controlData)
 
 void CFdtTextControl::ApplyControlData(IXMLDOMNode& node)
 {
-    IUIController* controller = Controller();
-    SetValidator(CValidatorFactory::GetInstance().CreateValidator(
-        node, controller ? controller->GetTextResource() : nullptr,
-        controller ? controller->GetCustomValidatorFactory() : nullptr));
+    SetValidator(ValidatorFor(node));
     ReadAvailable(&node);
     if (auto value = Find(node, L"./@value"); value && IsBound())
     {
