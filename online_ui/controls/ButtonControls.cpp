@@ -141,9 +141,7 @@ void CFdtLabelButtonControl::CreateControlWindow()
 
 void CFdtLabelButtonControl::DestroyControlWindow()
 {
-    if (m_label != nullptr && IsWindow(m_label))
-        ::DestroyWindow(m_label);
-    m_label = nullptr;
+    DestroyWindowOf(m_label);
     DestroyWindow();
 }
 

@@ -34,12 +34,6 @@ HWND MakeStatic(HWND parent, DWORD style, int x, int y, int width, int height)
     return window;
 }
 
-void DestroyIfAlive(HWND& window)
-{
-    if (window != nullptr && IsWindow(window))
-        DestroyWindow(window);
-    window = nullptr;
-}
 } // namespace
 
 // The row ------------------------------------------------------------------------------------
@@ -75,9 +69,8 @@ HWND CControlRow::CreateStatic(HWND parent, DWORD style, RECT rect, std::wstring
 
 void CControlRow::Destroy()
 {
-    DestroyIfAlive(label);
-    DestroyIfAlive(icon);
-    DestroyIfAlive(unit);
+    for (HWND* window : {&label, &icon, &unit})
+        CFdtControlBase::DestroyWindowOf(*window);
 }
 
 void CControlRow::Show(bool visible) const
@@ -283,6 +276,13 @@ void CFdtControlBase::ReadEnabled(IXMLDOMNode* node)
 }
 
 // Window helpers -----------------------------------------------------------------------------
+
+void CFdtControlBase::DestroyWindowOf(HWND& window)
+{
+    if (window != nullptr && IsWindow(window))
+        DestroyWindow(window);
+    window = nullptr;
+}
 
 void CFdtControlBase::UniteWindowRect(RECT& rect, HWND window)
 {

@@ -169,6 +169,8 @@ public:
     void ReadEnabled(IXMLDOMNode* node);
 
     // Window helpers; each skips a window that does not exist.
+    // Destroys the window, when it still exists, and forgets its handle.
+    static void DestroyWindowOf(HWND& window);
     static void UniteWindowRect(RECT& rect, HWND window);
     static void MoveWindowBy(HWND window, int dx, int dy);
     static void SetWindowTextOf(HWND window, std::wstring_view text);

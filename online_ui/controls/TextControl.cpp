@@ -12,7 +12,6 @@ using ControlDataXml::Find;
 
 namespace
 {
-
 void AddStyle(HWND window, LONG_PTR style)
 {
     if (window != nullptr)
