@@ -140,14 +140,11 @@ public:
     // The informative tooltip of states 1 to 3 from the text source; empty for the others.
     std::wstring GetStateTooltip(int state) const;
 
-    const CRowGeometry& Geometry() const { return m_geometry; }
     IApplicationView* View() const { return m_view; }
     IUIController* Controller() const { return m_controller; }
     int GetViewId() const { return m_viewId; }
-    bool IconTooltips() const { return m_iconTooltips; }
     bool IsModifiedFlag() const { return m_modified; }
     bool IsRefreshing() const { return m_refreshing; }
-    bool IsEnabledFlag() const { return m_enabled; }
 
     // Enabled flag set and editing allowed by the controller.
     virtual bool IsEditable() const;

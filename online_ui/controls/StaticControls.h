@@ -22,8 +22,6 @@ public:
     POINT GetPosition() override { return PositionOfWindow(Handle()); }
     void SetPosition(int x, int y) override { MoveWindowTo(Handle(), x, y); }
 
-    HWND TextWindow() const { return Handle(); }
-
 private:
     window::Font m_font;
 };

@@ -51,8 +51,6 @@ protected:
     void TruncateToLimit();
     // The part of UpdateFromXml after the events block: may throw.
     void ApplyControlData(IXMLDOMNode& node);
-    bool EventsBlocked() const { return m_eventsBlocked; }
-    void SetValidationMessage(std::wstring message) { m_validationMessage = std::move(message); }
     bool ValidateText(std::wstring_view text);
 
 private:
