@@ -25,8 +25,8 @@ namespace ui_test
 inline constexpr wchar_t progId[] = L"TolvanetQuolan.DTMCore";
 // fdtOnlineParameterize: the online user interface.
 inline constexpr wchar_t onlineFunction[] = L"<FDT xmlns='x-schema:DTMFunctionCallSchema.xml' "
-                                     L"xmlns:func='x-schema:DTMFunctionsSchema.xml'>"
-                                     L"<FDTFunctionCall func:functionId='3'/></FDT>";
+                                            L"xmlns:func='x-schema:DTMFunctionsSchema.xml'>"
+                                            L"<FDTFunctionCall func:functionId='3'/></FDT>";
 inline constexpr int RefreshCommand = 13;
 inline constexpr int PrintCommand = 11;
 inline constexpr std::uint8_t WriteDamping = 34;

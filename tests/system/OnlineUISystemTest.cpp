@@ -5,6 +5,28 @@ namespace
 {
 using namespace ui_test;
 
+// What the window paints, background included, at a point of its client area: drawn into a
+// bitmap that starts magenta, so that a pixel nobody paints stays magenta.
+COLORREF PaintedPixel(HWND window, POINT point)
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    HDC screen = GetDC(window);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    ReleaseDC(window, screen);
+    const HGDIOBJ previous = SelectObject(dc, bitmap);
+    HBRUSH magenta = CreateSolidBrush(RGB(255, 0, 255));
+    FillRect(dc, &client, magenta);
+    DeleteObject(magenta);
+    SendMessageW(window, WM_PRINT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+    const COLORREF pixel = GetPixel(dc, point.x, point.y);
+    SelectObject(dc, previous);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return pixel;
+}
+
 TEST_F(OnlineUISystemTest, TheWindowShowsItsAreasGoesOnlineThroughTheProgressPageAndFollowsAResize)
 {
     OpenUI(false);
@@ -16,6 +38,10 @@ TEST_F(OnlineUISystemTest, TheWindowShowsItsAreasGoesOnlineThroughTheProgressPag
     EXPECT_NE(FindShown(Top(), L"Static", L"Tag"), nullptr) << Dump(Top());
     EXPECT_NE(Toolbar(), nullptr);
     EXPECT_EQ(SendMessageW(Toolbar(), TB_BUTTONCOUNT, 0, 0), 3) << "tree, print and refresh";
+    // Beside its buttons the toolbar paints its own face, not what stood there before it showed.
+    RECT toolbar{};
+    GetClientRect(Toolbar(), &toolbar);
+    EXPECT_EQ(PaintedPixel(Toolbar(), {toolbar.right - 10, toolbar.bottom / 2}), GetSysColor(COLOR_BTNFACE));
     EXPECT_GE(TreeItems(Tree()).size(), 10u);
     EXPECT_NE(FindShown(Top(), L"Button", L"Help"), nullptr);
     EXPECT_NE(FindShown(Top(), L"Button", L"Close"), nullptr);
