@@ -371,6 +371,37 @@ TEST_F(OnlineUISystemTest, PrintAndRefreshReachTheDtmAndCloseAsksTheFrame)
     EXPECT_TRUE(PumpUntil([&] { return m_frame.Log().Count(L"IFdtActiveX::CloseActiveXControlRequest") == 1; }));
 }
 
+TEST_F(OnlineUISystemTest, HelpWaitsForTheFramesLeaveAndAMissingHelpFileOpensNothing)
+{
+    OpenUI();
+    OpenPage(L"Basic setup", L"Damping");
+    const HWND help = FindShown(Top(), L"Button", L"Help");
+    ASSERT_NE(help, nullptr);
+    // The DTM shows its help in a window of its own: only once the frame allows it its own dialogs.
+    EXPECT_FALSE(IsWindowEnabled(help));
+    com::Ptr<IDtm> dtm;
+    ASSERT_EQ(m_frame.Dtm()->QueryInterface(IID_PPV_ARGS(dtm.Out())), S_OK);
+    VARIANT_BOOL accepted = VARIANT_FALSE;
+    ASSERT_EQ(dtm->PrivateDialogEnabled(VARIANT_TRUE, &accepted), S_OK);
+    ASSERT_TRUE(PumpUntil([&] { return IsWindowEnabled(help) != FALSE; })) << "help stays greyed";
+
+    // No help file is installed: the button and F1 on the page open nothing, and the control
+    // goes on working.
+    const std::size_t windows = ThreadWindows().size();
+    Click(help);
+    const HWND page = GetParent(FindShown(Top(), L"Static", L"Damping"));
+    HELPINFO request{};
+    request.cbSize = sizeof(request);
+    request.iContextType = HELPINFO_WINDOW;
+    request.hItemHandle = page;
+    request.dwContextId = GetWindowContextHelpId(page);
+    EXPECT_NE(request.dwContextId, 0u) << "the page has no help of its own";
+    SendMessageW(page, WM_HELP, 0, reinterpret_cast<LPARAM>(&request));
+    PumpUntil([] { return false; }, 500);
+    EXPECT_EQ(ThreadWindows().size(), windows);
+    OpenPage(L"Device status", L"Device status");
+}
+
 // Counts the access violations of this process while it lives, also those that the system
 // swallows.
 class CFaultCounter
