@@ -37,30 +37,16 @@ std::optional<SYSTEMTIME> ParseDigits(std::wstring_view text)
 
 CFdtDatePickerControl::CFdtDatePickerControl(int controlId, IApplicationView* view, IUIController* controller,
                                              bool iconTooltips)
-    : CFdtControlBase(controlId, view, controller, iconTooltips)
+    : CFdtRowFieldControl(controlId, view, controller, iconTooltips)
 {
     m_geometry = {s_LabelWidth, 32, 0, 10, 150, 24, 0, 0, 0};
 }
 
 void CFdtDatePickerControl::CreateControlWindow()
 {
-    HWND parent = ViewWindow();
-    m_row.Create(parent, m_geometry, false);
-    Subclass(CControlRow::CreateField(parent, m_geometry, DATETIMEPICK_CLASSW, WS_TABSTOP));
+    CreateRowAndField(DATETIMEPICK_CLASSW, WS_TABSTOP, false);
     m_windowBrush.Reset(CreateSolidBrush(GetSysColor(COLOR_WINDOW)));
     m_faceBrush.Reset(CreateSolidBrush(GetSysColor(COLOR_BTNFACE)));
-}
-
-void CFdtDatePickerControl::DestroyControlWindow()
-{
-    m_row.Destroy();
-    DestroyWindow();
-}
-
-void CFdtDatePickerControl::SetPosition(int x, int y)
-{
-    const POINT at = GetPosition();
-    MoveAllBy(x - at.x, y - at.y, m_row.label, m_row.icon, Handle());
 }
 
 bool CFdtDatePickerControl::IsEditable() const

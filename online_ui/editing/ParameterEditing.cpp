@@ -97,9 +97,12 @@ bool CEditModel::WriteValue(CUIEventBase& event, std::wstring_view tag, std::wst
     {
         return refuse(error.Text());
     }
-    // The DTM may leave the flag untouched on success: it starts as queued.
+    // The DTM may leave the flag untouched on success: it starts as queued. The write goes
+    // before the reads that the view queued: a read of the same command would otherwise put the
+    // device's old value back into the data set, and the write would send that.
     VARIANT_BOOL queued = VARIANT_TRUE;
-    const HRESULT result = Access().RequestParameterWrite(m_dataSet, com::Bstr(m_progId).Get(), *id, 0, &queued);
+    const HRESULT result =
+        Access().RequestParameterWrite(m_dataSet, com::Bstr(m_progId).Get(), *id, VARIANT_TRUE, &queued);
     if (FAILED(result))
     {
         return refuse(Texts().GetTextByKey(L"ONLINEUI_WRITE_FAILED"));

@@ -129,7 +129,8 @@ TEST_F(EditModelFixture, AnAcceptedValueIsWrittenItsPostEditActionsAskedAndTheVi
     const CallList calls = dtm->calls;
     ASSERT_GE(calls.size(), 4u);
     EXPECT_EQ(calls[0], L"SetEngineeringValue(2,5,1.5)");
-    EXPECT_EQ(calls[1], L"Write(2,QuolanOnlineUI.UICtrl,5,0)");
+    // The write goes ahead of the reads already queued (priority VARIANT_TRUE).
+    EXPECT_EQ(calls[1], L"Write(2,QuolanOnlineUI.UICtrl,5,-1)");
     EXPECT_EQ(calls[2], L"EditSession(2,13,5)");
     EXPECT_TRUE(calls[3].starts_with(L"GetViewDataOfControls(2,"));
 
