@@ -352,8 +352,8 @@ protected:
     {
         return Tree() && Toolbar() && Bar() && PaneText(Bar(), 0) == L"Connected" && !FindShown(Top(), PROGRESS_CLASSW);
     }
-    // The upload may run twice (the identity check reads again): online counts once it has held
-    // for a second.
+    // The progress page shows twice: the end of the identity check ends it, and the upload that
+    // follows shows it again, by then connected. Online counts once it has held for a second.
     bool WaitOnline()
     {
         const ULONGLONG end = GetTickCount64() + 30000;

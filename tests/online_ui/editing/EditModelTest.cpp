@@ -97,10 +97,18 @@ TEST_F(EditModelFixture, AWriteThatTheDtmDoesNotQueueFailsTheEvent)
 {
     Start();
     Show(1005004);
-    for (const auto& [queued, result] : {std::pair{VARIANT_FALSE, S_OK}, std::pair{VARIANT_TRUE, E_FAIL}})
+    struct Refusal
     {
+        HRESULT value;
+        VARIANT_BOOL queued;
+        HRESULT write;
+    };
+    for (const auto& [value, queued, write] :
+         {Refusal{S_OK, VARIANT_FALSE, S_OK}, Refusal{S_OK, VARIANT_TRUE, E_FAIL}, Refusal{E_FAIL, VARIANT_TRUE, S_OK}})
+    {
+        dtm->script.valueResult = value;
         dtm->script.writeQueued = queued;
-        dtm->script.writeResult = result;
+        dtm->script.writeResult = write;
         dtm->ClearCalls();
         CTextDataSetEvent event(1005004, 2, L"5", L"1.5", true);
         EXPECT_FALSE(controller.SendEvent(event));

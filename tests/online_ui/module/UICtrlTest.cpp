@@ -262,6 +262,20 @@ TEST_F(ControlFixture, NotificationsDuringAnEventArePlayedInOrderAfterIt)
                         L"GetParameterDescription(2,13)"}));
 }
 
+TEST_F(ControlFixture, ANotificationThatCannotBeAppliedAnswersEFail)
+{
+    ASSERT_TRUE(Open());
+    // A value that has no text, and a fragment whose flag is no boolean.
+    com::Variant object;
+    object.Get()->vt = VT_UNKNOWN;
+    object.Get()->punkVal = &dtm->Unknown();
+    object.Get()->punkVal->AddRef();
+    EXPECT_EQ(Updates()->UpdateUI(1, *object.Get()), E_FAIL);
+    const com::Variant fragment(std::wstring_view(L"<DTMInfo modifiedInDevice='maybe'/>"));
+    EXPECT_EQ(Updates()->UpdateUI(1, *fragment.Get()), E_FAIL);
+    Notify(1, L"<DTMInfo state='Online'/>");
+}
+
 TEST_F(ControlFixture, ClosingIsRefusedWhileEditActionsRunAndAllowedAfterThem)
 {
     dtm->script.editSessionAnswers[12] = VARIANT_TRUE; // the shown view's pre-edit actions run
