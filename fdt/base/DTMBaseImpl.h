@@ -215,6 +215,9 @@ private:
                        const std::source_location& where = std::source_location::current());
     void RaiseDataAccessEvent(std::wstring_view method, const std::wstring& invokeId, const std::wstring& response,
                               const std::source_location& where);
+    // OnUploadFinished or OnDownloadFinished; `where` is the signal that raises it.
+    void RaiseTransferFinished(std::wstring_view method, const std::wstring& invokeId, bool success,
+                               const std::source_location& where = std::source_location::current());
     // The channel path of a named channel, with the topology interface the child operations need.
     Microsoft::WRL::ComPtr<IFdtTopology> RequireTopology();
     std::wstring GetChannelPath(const std::wstring& channelName) const;
