@@ -74,10 +74,7 @@ std::unique_ptr<CTestFrame> ConfiguredDtm()
 {
     auto frame = std::make_unique<CTestFrame>();
     frame->Create(progId);
-    frame->InitNewDataSet();
-    frame->Environment();
-    frame->InitNew(DeviceTypesOf(frame->GetInformation()).front());
-    frame->Config();
+    frame->ConfigureNewDevice();
     return frame;
 }
 
@@ -151,10 +148,7 @@ struct OnlineDtm
         channel->SetTiming(EAnswerTiming::Inline);
         frame.SetDeadline(30000);
         frame.Create(progId);
-        frame.InitNewDataSet();
-        frame.Environment();
-        frame.InitNew(DeviceTypesOf(frame.GetInformation()).front());
-        frame.Config();
+        frame.ConfigureNewDevice();
         frame.SetCommunication(channel.Get());
     }
     void Close()
