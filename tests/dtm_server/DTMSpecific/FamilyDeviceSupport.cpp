@@ -85,18 +85,6 @@ void LoadFamilyTexts()
     });
 }
 
-std::wstring CTransmitterTransport::DataExchange(std::uint8_t command, const std::wstring& request,
-                                                 CHARTDataExchangeResult& result)
-{
-    const auto reply = m_device.Exchange(command, CConversions::to_byte_array(request, false));
-    if (!reply)
-        ThrowError(EFrameworkError::NoResponse, L"the device kept silent");
-    result.deviceStatus = reply->deviceStatus;
-    result.isCommandResponse = reply->IsCommunicationError() ? 0 : 1;
-    result.value = reply->status;
-    return CConversions::to_hex_string(reply->data);
-}
-
 MethodExchangeStatus CServiceCommandChannel::ExecuteCommand(const MethodCommand& command)
 {
     const CHARTDataExchangeResult result =
