@@ -196,8 +196,6 @@ public:
 
     int GetCommandNumber() const { return m_command; }
     int GetTransactionNumber() const { return m_transaction; }
-    void SetCommandNumber(int number) { m_command = number; }
-    void SetTransactionNumber(int number) { m_transaction = number; }
     std::vector<CIndexBinding>& RequestIndices() { return m_requestIndices; }
     std::vector<CIndexBinding>& ReplyIndices() { return m_replyIndices; }
     const std::vector<CIndexBinding>& RequestIndices() const { return m_requestIndices; }

@@ -75,9 +75,8 @@ void CHARTDeviceModel::InitializeFromDTM(CDTMBase* dtmBase, CHartAccessSynchron*
         record->userInfo = &dtmBase->GetUserInfo();
     }
     record->userDialog = m_userDialog;
-    // The DTM base keeps the DTM's channels; a channel collection handed in beforehand wins.
-    record->channelAdministration =
-        m_channelAdministration ? m_channelAdministration : dynamic_cast<IChannelAdministration*>(dtmBase);
+    // The DTM base keeps the DTM's channels (process channels).
+    record->channelAdministration = dynamic_cast<IChannelAdministration*>(dtmBase);
     record->SetHartAccess(hartAccess);
     CDeviceType* deviceType = record->deviceType;
     SetBaseLibraryInterfaces(std::move(record));
