@@ -164,6 +164,8 @@ public:
         AddResponseCode(CHARTResponseCode(code, type, std::move(descriptionKey), std::move(helpKey)));
     }
     const CHARTResponseCode* FindResponseCode(int code) const;
+    // The command's own entries, by ascending code.
+    const std::map<std::int32_t, CHARTResponseCode>& GetResponseCodes() const { return m_responseCodes; }
     // The transaction's entry first, then the command's; none when neither defines the code.
     const CHARTResponseCode* LookupResponseCode(int transaction, int code) const;
 
