@@ -8,6 +8,7 @@
 #include "foundation/log/Logger.h"
 #include "foundation/text/Conversions.h"
 #include "foundation/text/LanguageSupport.h"
+#include "foundation/text/StringUtilities.h"
 #include "foundation/text/TextFormat.h"
 
 #include <set>
@@ -30,24 +31,6 @@ bool IsWriteHandling(std::int32_t handling)
 {
     return handling == static_cast<std::int32_t>(EParameterHandling::Write) ||
            handling == static_cast<std::int32_t>(EParameterHandling::ReadWrite);
-}
-
-// `'` and `&` cannot occur in the attribute values written here except in the description.
-std::wstring EscapeAttribute(const std::wstring& text)
-{
-    std::wstring escaped;
-    for (const wchar_t c : text)
-    {
-        switch (c)
-        {
-        case L'&': escaped += L"&amp;"; break;
-        case L'<': escaped += L"&lt;"; break;
-        case L'\'': escaped += L"&apos;"; break;
-        case L'"': escaped += L"&quot;"; break;
-        default: escaped += c;
-        }
-    }
-    return escaped;
 }
 
 constexpr int DeviceStatusParameter = 0;
@@ -653,7 +636,7 @@ void CHARTCommunicationService::AnalyseResponseCode(const CCommandIdentifier& id
                                   CConversions::to_string(transaction) + L"' responseCode='" +
                                   CConversions::to_string(static_cast<int>(result.value)) + L"' responseCodeType='" +
                                   CConversions::to_string(entry->GetType()) + L"' responseCodeDescription='" +
-                                  EscapeAttribute(description) + L"' responseCodeHelp=''/>");
+                                  EscapeXmlAttribute(description) + L"' responseCodeHelp=''/>");
     if (result.value == 0)
         return;
     const auto message = FormatText(GetLanguageText(L"HART_COMMUNICATION_SERVICE_RESPONSE_CODE_MESSAGE"), number,

@@ -175,8 +175,14 @@ private:
     void ExecutePreEditActions(int dataSet, const std::wstring& listOfControls);
     void ExecutePostEditAction(int dataSet, std::int32_t parameterId);
     void ExecuteMethodFromUI(const std::wstring& methodName, const std::wstring& uiKey);
-    void UploadParameters();
-    void DownloadParameters();
+    enum class ETransfer
+    {
+        Upload,  // device to the data set
+        Download // data set to the device
+    };
+    void TransferParameters(ETransfer direction);
+    // After an upload that was not aborted: copies the uploaded values into the online data set.
+    void AdoptUpload(bool success);
     bool CheckDeviceIdentity(bool showSuccess);
     // With `afterFailure` false, a consistency upload that failed is not started again.
     void UploadConsistentDataSet(bool afterFailure = true);
