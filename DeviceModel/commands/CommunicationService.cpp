@@ -332,22 +332,10 @@ void CCommunicationService::SignalSyncronizerCommunicationError(const CBaseExcep
 // ---- CHARTCommunicationService ---------------------------------------------------------------
 
 CHARTCommunicationService::CHARTCommunicationService(const CCommunicationServiceContext& context)
-    : CCommunicationService(context), m_cancel(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+    : CCommunicationService(context)
 {
     m_assembler = std::make_unique<CCommandAssembler>(m_services, m_parameters, m_optimizer);
     m_optimizer = std::make_unique<CCommunicationOptimizer>(m_selector, *m_assembler);
-}
-
-CHARTCommunicationService::~CHARTCommunicationService()
-{
-    if (m_cancel)
-        CloseHandle(m_cancel);
-}
-
-void CHARTCommunicationService::CancelWaits()
-{
-    if (m_cancel)
-        SetEvent(m_cancel);
 }
 
 void CHARTCommunicationService::HandleCommunicationRequest(const CommunicationRequest* request)
@@ -559,8 +547,8 @@ CHARTCommunicationService::CExchange CHARTCommunicationService::RetryIfBusy(cons
             FormatText(L"HART Command %d, Transaction %d failed because the device is busy. Retry to communicate.",
                        number, transaction),
             L"");
-        // The protocol's pause; only the DTM's release cuts it short.
-        WaitForSingleObject(m_cancel, BusyPauseMilliseconds);
+        // The device's own time to finish; held by no lock and no ownership.
+        Sleep(BusyPauseMilliseconds);
         return Execute(identifier, retries + 1);
     }
     if (busy)

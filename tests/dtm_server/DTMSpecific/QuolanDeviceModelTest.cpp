@@ -2,6 +2,7 @@
 #include "QuolanModelSupport.h"
 
 #include "DeviceModel/commands/IdentificationService.h"
+#include "DeviceModel/methods/Method.h"
 #include "DeviceModel/parameters/EnumParameter.h"
 #include "DeviceModel/services/AuditService.h"
 #include "DeviceModel/services/DownloadService.h"
@@ -199,6 +200,43 @@ TEST_F(QuolanDeviceModelTest, BothDataSetsSurviveSavingAndLoading)
     EXPECT_FLOAT_EQ(restored.Parameter(restored.Offline(), SensorDampingValue).GetValueWrapper().GetFloat(), 7.25F);
     EXPECT_FLOAT_EQ(restored.Parameter(restored.Online(), SensorDampingValue).GetValueWrapper().GetFloat(), 2.5F);
     EXPECT_FALSE(persistence.IsModified());
+}
+
+// A method that works on a copy of the current data set and reads two of its values there.
+class CWorkingCopyReader final : public CHARTMethodBase
+{
+public:
+    explicit CWorkingCopyReader(CMethodEnvironment* environment)
+        : CHARTMethodBase(environment, 29999, L"working_copy_reader", L"", L"", true)
+    {}
+    std::wstring Run(const std::wstring&, IMethod*) override
+    {
+        IVirtualMemory& copy = *GetWorkingMemory();
+        copyIsSeparate = &copy != source;
+        tag = copy.GetPrimitiveParameter(Tag).GetEngineeringValue();
+        damping = copy.GetPrimitiveParameter(SensorDampingValue).GetValueWrapper().GetFloat();
+        return {};
+    }
+
+    IVirtualMemory* source = nullptr;
+    bool copyIsSeparate = false;
+    std::wstring tag;
+    float damping = 0;
+};
+
+TEST_F(QuolanDeviceModelTest, AWorkingCopyHoldsTheValuesOfItsSourceAtTheirPlaces)
+{
+    std::wstring error;
+    ASSERT_TRUE(subject.Parameter(subject.Online(), Tag).SetFromEngineeringValue(L"PT-101", error)) << error;
+    subject.Parameter(subject.Online(), SensorDampingValue).GetValueWrapper().SetFloat(2.5F);
+
+    CWorkingCopyReader method(subject.model.GetMethodEnvironment());
+    method.source = &subject.Online();
+    method.Execute(L"", L"", nullptr);
+
+    EXPECT_TRUE(method.copyIsSeparate);
+    EXPECT_EQ(method.tag, L"PT-101");
+    EXPECT_FLOAT_EQ(method.damping, 2.5F);
 }
 } // namespace
 
