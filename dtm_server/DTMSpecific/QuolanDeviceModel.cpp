@@ -3,6 +3,8 @@
 #include "DeviceModel/commands/CommunicationService.h"
 #include "DeviceModel/methods/MethodEnvironment.h"
 #include "DeviceModel/methods/Operations.h"
+#include "DeviceModel/model/Initializers.h"
+#include "DeviceModel/parameters/VirtualMemory.h"
 #include "dtm_server/DTMSpecific/CommandTable.h"
 #include "dtm_server/DTMSpecific/FamilyIds.h"
 #include "dtm_server/DTMSpecific/MenuInitializer.h"
@@ -91,6 +93,12 @@ std::unique_ptr<IInitializer> CQuolanDeviceModel::CreateCommunicationServiceInit
 
 std::unique_ptr<IInitializer> CQuolanDeviceModel::CreateMethodInitializer(CHARTMethodEnvironment& environment)
 {
+    // A method that works on a copy gets the data sets' parameters in it, without operations:
+    // nothing in a copy starts a pre- or post-action or enables a method.
+    environment.SetWorkingCopyInitializer([this](CVirtualMemory& memory, ICommonServices& services) {
+        CHARTParameterInitializer(&memory, &services, nullptr, CreateParameterCatalogue(memory, &services, nullptr))
+            .Initialize();
+    });
     return std::make_unique<CInitializerOf<CMethodInitializer>>(&environment);
 }
 
