@@ -170,6 +170,6 @@ std::wstring CViewBuilder::Finish(const std::wstring& raw)
 {
     const XmlDocumentPtr document = Load(raw, false);
     CTranslator().TranslateAttributeValues(document.Get());
-    std::wstring text = XmlDom::Xml(*document.Get());
-    return text.empty() ? std::wstring(EmptyViewData) : text;
+    std::wstring translated = XmlDom::Xml(*document.Get());
+    return translated.empty() ? std::wstring(EmptyViewData) : translated;
 }

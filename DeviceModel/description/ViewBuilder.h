@@ -40,8 +40,6 @@ public:
     void SetVirtualMemory(IVirtualMemory* memory) override;
     void SetParameterDescriptionBuilder(IParameterDescriptionBuilder* builder) override { m_describer = builder; }
 
-    // The latest view data before and after translation.
-
 private:
     std::wstring BuildFromList(const std::wstring& listOfControls);
     std::wstring BuildFromLayout(const std::wstring& layoutDescription, std::int32_t viewId);

@@ -4,8 +4,6 @@
 #include "dtm_server/DTMSpecific/MenuInitializer.h"
 #include "dtm_server/DTMSpecific/MethodInitializer.h"
 #include "dtm_server/DTMSpecific/ParameterTable.h"
-#include "foundation/errors/BaseException.h"
-#include "foundation/text/Conversions.h"
 #include "foundation/text/LanguageSupport.h"
 #include "foundation/xml/NamespaceManager.h"
 #include "foundation/xml/XMLLoader.h"

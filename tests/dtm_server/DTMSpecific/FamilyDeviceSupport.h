@@ -16,6 +16,7 @@
 #include "tests/fdt/services/ServiceMocks.h"
 #include "tests/support/TransmitterTransport.h"
 
+
 #include <gmock/gmock.h>
 
 #include <functional>

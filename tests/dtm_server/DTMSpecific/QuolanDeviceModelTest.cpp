@@ -202,41 +202,39 @@ TEST_F(QuolanDeviceModelTest, BothDataSetsSurviveSavingAndLoading)
     EXPECT_FALSE(persistence.IsModified());
 }
 
-// A method that works on a copy of the current data set and reads two of its values there.
-class CWorkingCopyReader final : public CHARTMethodBase
+// A method in working-copy mode: it reads the output current in its copy and changes it there.
+class CCopyingMethod final : public CHARTMethodBase
 {
 public:
-    explicit CWorkingCopyReader(CMethodEnvironment* environment)
-        : CHARTMethodBase(environment, 29999, L"working_copy_reader", L"", L"", true)
+    explicit CCopyingMethod(CMethodEnvironment* environment)
+        : CHARTMethodBase(environment, 29999, L"copying", L"copying", L"", true)
     {}
     std::wstring Run(const std::wstring&, IMethod*) override
     {
-        IVirtualMemory& copy = *GetWorkingMemory();
-        copyIsSeparate = &copy != source;
-        tag = copy.GetPrimitiveParameter(Tag).GetEngineeringValue();
-        damping = copy.GetPrimitiveParameter(SensorDampingValue).GetValueWrapper().GetFloat();
+        auto& copy = dynamic_cast<CVirtualMemory&>(*GetWorkingMemory());
+        name = copy.GetName();
+        layoutSize = copy.GetLayoutSize();
+        CValueWrapper& current = copy.GetPrimitiveParameter(AnalogValue).GetValueWrapper();
+        seen = current.GetFloat();
+        current.SetFloat(20.0F);
         return {};
     }
 
-    IVirtualMemory* source = nullptr;
-    bool copyIsSeparate = false;
-    std::wstring tag;
-    float damping = 0;
+    std::wstring name;
+    std::uint32_t layoutSize = 0;
+    float seen = 0.0F;
 };
 
-TEST_F(QuolanDeviceModelTest, AWorkingCopyHoldsTheValuesOfItsSourceAtTheirPlaces)
+TEST_F(QuolanDeviceModelTest, AMethodOnACopyWorksOnTheFamilysParametersAndLeavesTheDataSetAlone)
 {
-    std::wstring error;
-    ASSERT_TRUE(subject.Parameter(subject.Online(), Tag).SetFromEngineeringValue(L"PT-101", error)) << error;
-    subject.Parameter(subject.Online(), SensorDampingValue).GetValueWrapper().SetFloat(2.5F);
-
-    CWorkingCopyReader method(subject.model.GetMethodEnvironment());
-    method.source = &subject.Online();
+    subject.Parameter(subject.Online(), AnalogValue).GetValueWrapper().SetFloat(12.5F);
+    CCopyingMethod method(subject.model.GetMethodEnvironment());
     method.Execute(L"", L"", nullptr);
-
-    EXPECT_TRUE(method.copyIsSeparate);
-    EXPECT_EQ(method.tag, L"PT-101");
-    EXPECT_FLOAT_EQ(method.damping, 2.5F);
+    EXPECT_EQ(method.name, L"WorkingVM");
+    EXPECT_EQ(method.layoutSize, 237u) << "the copy holds the whole parameter table";
+    EXPECT_FLOAT_EQ(method.seen, 12.5F) << "with the values of the data set current at the start";
+    EXPECT_FLOAT_EQ(subject.Parameter(subject.Online(), AnalogValue).GetValueWrapper().GetFloat(), 12.5F)
+        << "the copy is never written back";
 }
 } // namespace
 

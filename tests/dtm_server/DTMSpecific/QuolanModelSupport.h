@@ -10,6 +10,7 @@
 #include "tests/fdt/services/ServiceMocks.h"
 #include "tests/support/TransmitterTransport.h"
 
+
 #include <gmock/gmock.h>
 
 #include <functional>
@@ -58,7 +59,8 @@ public:
     std::vector<int> Commands() const;
 
     CSimulatedTransmitter device;
-    CTransmitterTransport transport{device};
+    // Closed until the model first talks to the device.
+    CTransmitterTransport transport{device, false};
     testing::NiceMock<MockDTMNotification> notification;
     testing::NiceMock<MockDTMStatus> status;
     CRecordingNotifier notifier;
