@@ -53,7 +53,11 @@ DWORD WaitWithMessagePump(DWORD count, const HANDLE* handles, bool waitAll, DWOR
     DWORD result = WAIT_FAILED;
     for (;;)
     {
-        result = MsgWaitForMultipleObjects(count, handles, waitAll ? TRUE : FALSE, remaining, QS_ALLINPUT);
+        // Without MWMO_INPUTAVAILABLE only input that arrived since the thread last looked at its
+        // queue would end the wait: a message that stood behind the WM_QUIT of the thread's own
+        // loop would stay undispatched, and a COM call posted that way would never return.
+        result = MsgWaitForMultipleObjectsEx(count, handles, remaining, QS_ALLINPUT,
+                                             MWMO_INPUTAVAILABLE | (waitAll ? MWMO_WAITALL : 0));
         if (result != WAIT_OBJECT_0 + count)
         {
             break;

@@ -41,6 +41,19 @@ TEST(WaitWithMessagePump, DispatchesMessagePostedDuringTheWaitOnTheWaitingThread
     EXPECT_EQ(pumped.window.LastThread(), GetCurrentThreadId());
 }
 
+// A message that the thread has looked at already (its own loop, a peek, a status query) no longer
+// counts as new input, yet the wait must dispatch it: left in the queue, it may be a call into the
+// thread's apartment whose caller waits for ever once the thread ends.
+TEST(WaitWithMessagePump, DispatchesWhatStoodInTheQueueBeforeTheWait)
+{
+    PumpedWindow pumped;
+    PostMessageW(pumped.window.Get(), Done, 0, 0);
+    ASSERT_NE(HIWORD(GetQueueStatus(QS_ALLINPUT)), 0u);
+    const HANDLE done = pumped.done.Get();
+
+    EXPECT_EQ(WaitWithMessagePump(1, &done, false, Deadline), WAIT_OBJECT_0);
+}
+
 TEST(WaitWithMessagePump, PostsTheQuitAgainWhenTheWaitEnds)
 {
     PumpedWindow pumped;
