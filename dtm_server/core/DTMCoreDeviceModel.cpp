@@ -281,27 +281,27 @@ bool CDTMCoreImpl::CheckDeviceIdentity(bool showSuccess)
     return false;
 }
 
-void CDTMCoreImpl::UploadConsistentDataSet(bool afterFailure)
+void CDTMCoreImpl::UploadConsistentDataSet(bool retryAfterFailure)
 {
-    if (afterFailure || !m_consistencyFailed)
+    if (m_identityCheckState != 1 && m_identityCheckState != 2)
+        CheckDeviceIdentity(false);
+    IUIService* ui = m_deviceModel->GetUIService();
+    if (ui)
+        ui->SetMaximumValueAge(60);
+    IOnlineConsistencyService* consistency = m_deviceModel->GetOnlineConsistencyService();
+    if (consistency && m_identityCheckState == 1 && !consistency->IsOnlineDataSetConsistent() &&
+        (retryAfterFailure || !m_consistencyFailed))
     {
-        if (m_identityCheckState != 1 && m_identityCheckState != 2)
-            CheckDeviceIdentity(false);
-        IUIService* ui = m_deviceModel->GetUIService();
-        if (ui)
-            ui->SetMaximumValueAge(60);
-        IOnlineConsistencyService* consistency = m_deviceModel->GetOnlineConsistencyService();
-        if (consistency && m_identityCheckState == 1 && !consistency->IsOnlineDataSetConsistent())
-        {
-            const bool done = consistency->CreateConsistentOnlineDataSet();
-            m_consistencyFailed = !done;
-            if (!done)
-                m_identityCheckState = 0;
-        }
+        const bool done = consistency->CreateConsistentOnlineDataSet();
+        // A cancel that this run did not meet goes with it.
+        const bool cancelled = m_consistencyCancelled.exchange(false);
+        m_consistencyFailed = !done && !cancelled;
+        if (!done)
+            m_identityCheckState = 0;
     }
     CAutoLock lock(m_lock);
     m_deviceReadPending = false;
-    if (IUIService* ui = m_deviceModel->GetUIService())
+    if (ui)
         ui->SetMaximumValueAge(10);
 }
 

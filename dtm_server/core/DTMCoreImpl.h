@@ -178,8 +178,11 @@ private:
     void UploadParameters();
     void DownloadParameters();
     bool CheckDeviceIdentity(bool showSuccess);
-    // With `afterFailure` false, a consistency upload that failed is not started again.
-    void UploadConsistentDataSet(bool afterFailure = true);
+    // The identity check when the identity is not known, then the consistency upload when the
+    // online data set is not consistent. With `retryAfterFailure` false an upload that failed is
+    // not run again (the identity check still is), so that a command that always fails does not
+    // bring its message with every read.
+    void UploadConsistentDataSet(bool retryAfterFailure = true);
     void ReadParameterFromDevice(std::int32_t parameterId);
     void WriteParameterToDevice(std::int32_t parameterId);
 
@@ -198,6 +201,9 @@ private:
     CCommunicationService& Communication() const;
     // The frame's thread: the request pushed or refused; the method page of an edit action sent.
     bool PushEditRequest(std::unique_ptr<CommandRequest> request, bool front);
+    // Queues the identity check and the consistency upload of that data set at the front, as the
+    // user interface's explicit request; false when the worker refused it.
+    bool QueueConsistencyUpload(long dataSet);
     void SendEditActionPage();
     // The standard failure handling of the COM-facing operations: E_FAIL after a failure, which is
     // logged at level 1 with the tag as context.
@@ -241,8 +247,12 @@ private:
     CCriticalSection m_shutdownLock;
     Threading::CUniqueHandle m_shutdownThread;
     // A consistency upload failed: reads and audit events do not start it again (each would show
-    // the user the same failure), an explicit upload, a write, a print or a new connection does.
+    // the user the same failure), an explicit upload, a starting user interface, a write, a print
+    // or a new connection does.
     std::atomic<bool> m_consistencyFailed{false};
+    // The user interface cancelled the consistency upload: the run that stops on it was not a
+    // failure.
+    std::atomic<bool> m_consistencyCancelled{false};
     // Last: made by the constructor, it goes first, before everything it was given.
     std::unique_ptr<CQuolanDeviceModel> m_deviceModel;
 };

@@ -487,6 +487,19 @@ void CDTMCoreImpl::HandleEditSessionRequest(const CommandRequest& request)
 
 // The edit sessions on the frame's thread -------------------------------------------------------
 
+bool CDTMCoreImpl::QueueConsistencyUpload(long dataSet)
+{
+    ClearCommunicationOptimizer();
+    // An explicit upload may try again after a failure.
+    m_consistencyFailed = false;
+    const bool pushed = PushFrontRequest(
+        std::make_unique<CommandRequest>(ECommandRequestKind::ERequestManageEditSession, dataSet,
+                                         static_cast<int>(EEditSessionAction::EConsistencyUpload), L"", L"", L""));
+    if (pushed)
+        SetDeviceReadPending(true);
+    return pushed;
+}
+
 bool CDTMCoreImpl::PushEditRequest(std::unique_ptr<CommandRequest> request, bool front)
 {
     return front ? PushFrontRequest(std::move(request)) : PushBackRequest(std::move(request));
@@ -633,6 +646,7 @@ HRESULT CDTMCoreImpl::ManageEditSession(long dataSet, long action, BSTR data, VA
                 CAutoLock lock(m_lock);
                 if (m_deviceReadPending)
                 {
+                    m_consistencyCancelled = true;
                     consistency->Abort();
                     m_identityCheckState = 0;
                     m_deviceReadPending = false;
@@ -686,14 +700,7 @@ HRESULT CDTMCoreImpl::ManageEditSession(long dataSet, long action, BSTR data, VA
         else if (kind == Action::EPrintDocumentation)
             pushed = PushFrontRequest(std::move(request));
         else if (kind == Action::EConsistencyUpload)
-        {
-            ClearCommunicationOptimizer();
-            // An explicit upload may try again after a failure.
-            m_consistencyFailed = false;
-            pushed = PushFrontRequest(std::move(request));
-            if (pushed)
-                SetDeviceReadPending(true);
-        }
+            pushed = QueueConsistencyUpload(dataSet);
         else if (kind == Action::EExecutePreEditActions)
         {
             const XmlDocumentPtr viewData =
