@@ -3,6 +3,8 @@
 // interface.
 #include "dtm_server/core/DTMCoreImpl.h"
 
+#include "dtm_server/core/CoreHelpers.h"
+
 #include "DeviceModel/services/DocumentationService.h"
 #include "DeviceModel/services/OnlineConsistencyService.h"
 #include "dtm_server/DTMSpecific/QuolanDeviceModel.h"
@@ -32,11 +34,6 @@ constexpr std::int32_t OnlineParameterizeFunction = 3;
 constexpr std::int32_t AboutFunction = 10;
 // The print layout of the online view: registered so that printing finds it, never offered.
 constexpr std::int32_t PrintLayoutFunction = 200;
-
-std::wstring Source(std::string_view function, const std::source_location& where = std::source_location::current())
-{
-    return FormatSourceLocation(function, ".\\DTMCoreImpl.cpp", where.line());
-}
 
 XmlNodePtr RequireInformation(const CBrandingManager& branding)
 {
@@ -94,6 +91,8 @@ void SetUnsigned(VARIANT& value, std::uint32_t number)
     V_UI4(&value) = number;
 }
 } // namespace
+
+using dtm_core::Source;
 
 void CDTMCoreImpl::LoadLanguage(const std::wstring& languageId)
 {

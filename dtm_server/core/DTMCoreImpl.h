@@ -174,6 +174,12 @@ private:
     bool ExecuteCommandFromOnlineView(int subKind, const std::wstring& command);
     void ExecutePreEditActions(int dataSet, const std::wstring& listOfControls);
     void ExecutePostEditAction(int dataSet, std::int32_t parameterId);
+    // Runs an edit action when the expected device answers, else tells the frame
+    // `disconnectedText`; the user interfaces hear the end (1601) in every case.
+    void RunEditAction(const std::wstring& disconnectedText, const std::function<void()>& action);
+    void RequestPrinting(const std::wstring& documentationId);
+    // Removes the queued reads or writes of a requester, or of all, and empties the optimizer.
+    void CancelQueued(EEditSessionAction action, const std::wstring& requesterKey, bool all);
     void ExecuteMethodFromUI(const std::wstring& methodName, const std::wstring& uiKey);
     void UploadParameters();
     void DownloadParameters();
