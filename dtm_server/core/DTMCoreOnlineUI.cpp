@@ -404,12 +404,34 @@ bool CDTMCoreImpl::ExecuteManageEditSessionFromOnlineView(int subKind, const std
 
 void CDTMCoreImpl::HandleEditSessionRequest(const CommandRequest& request)
 {
-    if (!m_deviceModel)
-        return;
     using Action = EEditSessionAction;
     const std::wstring& data = request.Data();
     const long dataSet = request.DataSetId();
     const auto action = static_cast<Action>(request.SubKind());
+    // The user interface shows an edit action's page until it hears the end: an action that does
+    // not run here (no device model, no communication, the offline data set, a failure before it)
+    // is ended all the same.
+    bool editActionEnded = action != Action::EExecutePreEditActions && action != Action::EExecutePostEditAction;
+    struct EndEditAction
+    {
+        CDTMCoreImpl& dtm;
+        const bool& ended;
+        ~EndEditAction()
+        {
+            if (ended)
+                return;
+            try
+            {
+                dtm.GetUIManager().NotifyAll(NotifyEditAction, L"");
+            }
+            catch (...)
+            {
+                // Nothing leaves the worker's handler; the notification is only queued anyway.
+            }
+        }
+    } endEditAction{*this, editActionEnded};
+    if (!m_deviceModel)
+        return;
     // A failure ends the request silently: the services report their own.
     try
     {
@@ -418,12 +440,15 @@ void CDTMCoreImpl::HandleEditSessionRequest(const CommandRequest& request)
         {
             if (communicationSet && action == Action::EExecutePreEditActions)
             {
+                editActionEnded = true;
                 ExecutePreEditActions(dataSet, data);
                 ExecuteManageEditSessionFromOnlineView(request.SubKind(), data);
             }
             else if (communicationSet && action == Action::EExecutePostEditAction)
             {
-                ExecutePostEditAction(dataSet, static_cast<std::int32_t>(CConversions::to_unsigned_int(data, 10)));
+                const auto parameterId = static_cast<std::int32_t>(CConversions::to_unsigned_int(data, 10));
+                editActionEnded = true;
+                ExecutePostEditAction(dataSet, parameterId);
                 ExecuteManageEditSessionFromOnlineView(request.SubKind(), data);
             }
             else if (communicationSet)

@@ -98,6 +98,11 @@ protected:
     {
         m_frame.SetCommunication(m_channel.Get());
         m_communicationSet = true;
+        RegisterControl();
+    }
+
+    void RegisterControl()
+    {
         m_control = com::Make<CRecordingControl>();
         VARIANT_BOOL granted = VARIANT_FALSE;
         ASSERT_EQ(Services()->RegisterActiveXControl(com::Bstr(onlineUI).Get(), com::Bstr(L"ui-1").Get(),
@@ -502,6 +507,20 @@ TEST_F(DTMCoreSystemTest, BeforeTheDeviceIsOnlineAReadOnlyInvalidatesTheValue)
     EXPECT_EQ(RequestsOf(0), 0u);
     // A view without pre-edit actions queues none.
     EXPECT_FALSE(ManageEditSession(12, L"<ListOfControls><Control tag='10'/></ListOfControls>"));
+}
+
+// The user interface shows an edit action's page until it hears the end of the action: one that
+// cannot run, as no communication is set, ends all the same.
+TEST_F(DTMCoreSystemTest, AnEditActionWithoutACommunicationStillEnds)
+{
+    m_frame.InitNewDataSet();
+    m_frame.Environment();
+    m_frame.InitNew(DeviceTypesOf(m_frame.GetInformation()).front());
+    m_frame.Config();
+    RegisterControl();
+    ASSERT_TRUE(ManageEditSession(12, L"<ListOfControls><Control tag='4'/></ListOfControls>"));
+    ASSERT_TRUE(m_control->WaitFor(1600)) << "no page of the edit action";
+    EXPECT_TRUE(m_control->WaitFor(1601)) << "the edit action never ended";
 }
 
 TEST_F(DTMCoreSystemTest, ASavedDeviceLoadsWithItsTagAddressAndValues)
