@@ -243,8 +243,6 @@ private:
     CHartAccessSynchron m_hartAccess;
     // Signalled by the print handling on the worker thread; the documentation request waits.
     Threading::CUniqueHandle m_printDone = Threading::CreateAutoResetEvent();
-    // Signalled when the worker has taken the parent's interface after the communication set-up.
-    Threading::CUniqueHandle m_optimizationTaken = Threading::CreateAutoResetEvent();
     std::wstring m_printFunctionCall;
     std::wstring m_printResult;
     bool m_deviceReadPending = false; // under m_lock

@@ -27,8 +27,6 @@ namespace
 {
 // The notification of a changed parameter that the frame may want to save: its text is the tag.
 constexpr int NotifyParameterChanged = 0x20000000;
-// How long the communication set-up waits for the worker to take the parent's interface.
-constexpr DWORD OptimizationWait = 10000;
 } // namespace
 
 using dtm_core::Collected;
@@ -135,19 +133,7 @@ bool CDTMCoreImpl::Callback_SetCommunication()
         StartWorker();
         // Only a running worker makes the communication usable.
         result = m_worker.IsStarted();
-        auto optimize = std::make_unique<CommandRequest>(ECommandRequestKind::ERequestOptimizeCommunication, L"");
-        ResetEvent(m_optimizationTaken.get());
-        optimize->SignalWhenDone(m_optimizationTaken.get());
-        // The worker's first work takes the parent's interface out of the global interface table.
-        // The frame's next calls start further apartments (the notification thread of a control
-        // that registers) that take their interfaces at once; under Wine, two apartments building
-        // their first automation proxies at the same moment can crash the process. So the frame
-        // goes on once the worker has its interface, while this thread serves the worker's calls.
-        if (PushFrontRequest(std::move(optimize)))
-        {
-            const HANDLE taken = m_optimizationTaken.get();
-            WaitWithMessagePump(1, &taken, false, OptimizationWait);
-        }
+        PushFrontRequest(std::make_unique<CommandRequest>(ECommandRequestKind::ERequestOptimizeCommunication, L""));
     }
     catch (...)
     {
