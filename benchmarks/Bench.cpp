@@ -8,6 +8,7 @@
 #include "harness/frame/FdtLibrary.h"
 #include "harness/frame/RecordingControl.h"
 #include "harness/frame/TestFrame.h"
+#include "harness/frame/WindowSearch.h"
 #include "harness/transmitter/SimulatedTransmitter.h"
 #include "platform/com/Owners.h"
 
@@ -17,6 +18,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <functional>
@@ -28,6 +30,10 @@
 
 namespace
 {
+using harness::FindChild;
+using harness::ItemLabel;
+using harness::PumpPending;
+
 constexpr wchar_t progId[] = L"TolvanetQuolan.DTMCore";
 constexpr wchar_t onlineUI[] = L"QuolanOnlineUI.UICtrl";
 constexpr long onlineDataSet = 2;
@@ -49,16 +55,6 @@ constexpr wchar_t replyDocument[] =
     throw std::runtime_error(message);
 }
 
-void PumpPending()
-{
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-    {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-}
-
 // Pumps until the thread's queue holds nothing but paint requests (a window that never validates
 // keeps one pending for ever), then paints what is invalid.
 void PumpUntilIdle(HWND painted = nullptr)
@@ -78,10 +74,7 @@ std::unique_ptr<CTestFrame> ConfiguredDtm()
 {
     auto frame = std::make_unique<CTestFrame>();
     frame->Create(progId);
-    frame->InitNewDataSet();
-    frame->Environment();
-    frame->InitNew(DeviceTypesOf(frame->GetInformation()).front());
-    frame->Config();
+    frame->ConfigureNewDevice();
     return frame;
 }
 
@@ -155,10 +148,7 @@ struct OnlineDtm
         channel->SetTiming(EAnswerTiming::Inline);
         frame.SetDeadline(30000);
         frame.Create(progId);
-        frame.InitNewDataSet();
-        frame.Environment();
-        frame.InitNew(DeviceTypesOf(frame.GetInformation()).front());
-        frame.Config();
+        frame.ConfigureNewDevice();
         frame.SetCommunication(channel.Get());
     }
     void Close()
@@ -299,59 +289,18 @@ void MeasureRead(Results& results)
     results.Add("read_vs_floor", bench::Median(reads) / bench::Median(floors));
 }
 
-struct ChildSearch
-{
-    const wchar_t* className;
-    bool visibleOnly;
-    HWND found;
-};
-
-// Named callbacks: a lambda does not convert to the 32-bit build's stdcall convention.
-BOOL CALLBACK MatchChild(HWND window, LPARAM data)
-{
-    auto& search = *reinterpret_cast<ChildSearch*>(data);
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    if (_wcsicmp(name, search.className) != 0 || (search.visibleOnly && !IsWindowVisible(window)))
-        return TRUE;
-    search.found = window;
-    return FALSE;
-}
-
-BOOL CALLBACK CountVisible(HWND window, LPARAM data)
-{
-    if (IsWindowVisible(window))
-        ++*reinterpret_cast<int*>(data);
-    return TRUE;
-}
-
-// In a hidden frame no child is visible.
-HWND FindChild(HWND parent, const wchar_t* className, bool visibleOnly = true)
-{
-    ChildSearch search{className, visibleOnly, nullptr};
-    EnumChildWindows(parent, &MatchChild, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 int VisibleWindows(HWND parent)
 {
-    int count = 0;
-    EnumChildWindows(parent, &CountVisible, reinterpret_cast<LPARAM>(&count));
-    return count;
+    const std::vector<HWND> windows = harness::Descendants(parent);
+    return static_cast<int>(
+        std::ranges::count_if(windows, [](HWND window) { return IsWindowVisible(window) != FALSE; }));
 }
 
 HTREEITEM FindItem(HWND tree, HTREEITEM item, std::wstring_view label)
 {
     for (; item; item = TreeView_GetNextSibling(tree, item))
     {
-        wchar_t text[128] = {};
-        TVITEMW data{};
-        data.mask = TVIF_TEXT;
-        data.hItem = item;
-        data.pszText = text;
-        data.cchTextMax = 128;
-        TreeView_GetItem(tree, &data);
-        if (label == text)
+        if (label == ItemLabel(tree, item))
             return item;
         TreeView_Expand(tree, item, TVE_EXPAND);
         if (HTREEITEM found = FindItem(tree, TreeView_GetChild(tree, item), label))
@@ -439,7 +388,7 @@ void OneLife()
         if (!host.Open(*dtm.frame.Dtm(), onlineFunction, L"bench-life"))
             Fail("the online user interface does not open");
         const double start = bench::Now();
-        while (!FindChild(host.FrameWindow(), WC_TREEVIEWW, false))
+        while (!FindChild(host.FrameWindow(), WC_TREEVIEWW, nullptr, false))
         {
             if (bench::Now() - start > 60.0)
                 Fail("the online user interface shows no navigation tree");

@@ -93,7 +93,6 @@ public:
         return m_store.AddCommand(std::move(command), number);
     }
     CHARTCommand* GetCommand(int number) const { return dynamic_cast<CHARTCommand*>(m_store.GetCommand(number)); }
-    CCommandStore& GetStore() { return m_store; }
     // None when the command is unknown or lacks the transaction.
     const CTransaction* FindTransaction(const CCommandIdentifier& identifier) const;
 

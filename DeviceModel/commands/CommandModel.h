@@ -164,6 +164,8 @@ public:
         AddResponseCode(CHARTResponseCode(code, type, std::move(descriptionKey), std::move(helpKey)));
     }
     const CHARTResponseCode* FindResponseCode(int code) const;
+    // The command's own entries, by ascending code.
+    const std::map<std::int32_t, CHARTResponseCode>& GetResponseCodes() const { return m_responseCodes; }
     // The transaction's entry first, then the command's; none when neither defines the code.
     const CHARTResponseCode* LookupResponseCode(int transaction, int code) const;
 
@@ -196,8 +198,6 @@ public:
 
     int GetCommandNumber() const { return m_command; }
     int GetTransactionNumber() const { return m_transaction; }
-    void SetCommandNumber(int number) { m_command = number; }
-    void SetTransactionNumber(int number) { m_transaction = number; }
     std::vector<CIndexBinding>& RequestIndices() { return m_requestIndices; }
     std::vector<CIndexBinding>& ReplyIndices() { return m_replyIndices; }
     const std::vector<CIndexBinding>& RequestIndices() const { return m_requestIndices; }

@@ -8,6 +8,7 @@
 #include "foundation/log/Logger.h"
 #include "foundation/text/Conversions.h"
 #include "foundation/text/LanguageSupport.h"
+#include "foundation/text/StringUtilities.h"
 #include "foundation/text/TextFormat.h"
 
 #include <set>
@@ -30,24 +31,6 @@ bool IsWriteHandling(std::int32_t handling)
 {
     return handling == static_cast<std::int32_t>(EParameterHandling::Write) ||
            handling == static_cast<std::int32_t>(EParameterHandling::ReadWrite);
-}
-
-// `'` and `&` cannot occur in the attribute values written here except in the description.
-std::wstring EscapeAttribute(const std::wstring& text)
-{
-    std::wstring escaped;
-    for (const wchar_t c : text)
-    {
-        switch (c)
-        {
-        case L'&': escaped += L"&amp;"; break;
-        case L'<': escaped += L"&lt;"; break;
-        case L'\'': escaped += L"&apos;"; break;
-        case L'"': escaped += L"&quot;"; break;
-        default: escaped += c;
-        }
-    }
-    return escaped;
 }
 
 constexpr int DeviceStatusParameter = 0;
@@ -349,22 +332,10 @@ void CCommunicationService::SignalSyncronizerCommunicationError(const CBaseExcep
 // ---- CHARTCommunicationService ---------------------------------------------------------------
 
 CHARTCommunicationService::CHARTCommunicationService(const CCommunicationServiceContext& context)
-    : CCommunicationService(context), m_cancel(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+    : CCommunicationService(context)
 {
     m_assembler = std::make_unique<CCommandAssembler>(m_services, m_parameters, m_optimizer);
     m_optimizer = std::make_unique<CCommunicationOptimizer>(m_selector, *m_assembler);
-}
-
-CHARTCommunicationService::~CHARTCommunicationService()
-{
-    if (m_cancel)
-        CloseHandle(m_cancel);
-}
-
-void CHARTCommunicationService::CancelWaits()
-{
-    if (m_cancel)
-        SetEvent(m_cancel);
 }
 
 void CHARTCommunicationService::HandleCommunicationRequest(const CommunicationRequest* request)
@@ -576,8 +547,8 @@ CHARTCommunicationService::CExchange CHARTCommunicationService::RetryIfBusy(cons
             FormatText(L"HART Command %d, Transaction %d failed because the device is busy. Retry to communicate.",
                        number, transaction),
             L"");
-        // The protocol's pause; only the DTM's release cuts it short.
-        WaitForSingleObject(m_cancel, BusyPauseMilliseconds);
+        // The device's own time to finish; held by no lock and no ownership.
+        Sleep(BusyPauseMilliseconds);
         return Execute(identifier, retries + 1);
     }
     if (busy)
@@ -665,7 +636,7 @@ void CHARTCommunicationService::AnalyseResponseCode(const CCommandIdentifier& id
                                   CConversions::to_string(transaction) + L"' responseCode='" +
                                   CConversions::to_string(static_cast<int>(result.value)) + L"' responseCodeType='" +
                                   CConversions::to_string(entry->GetType()) + L"' responseCodeDescription='" +
-                                  EscapeAttribute(description) + L"' responseCodeHelp=''/>");
+                                  EscapeXmlAttribute(description) + L"' responseCodeHelp=''/>");
     if (result.value == 0)
         return;
     const auto message = FormatText(GetLanguageText(L"HART_COMMUNICATION_SERVICE_RESPONSE_CODE_MESSAGE"), number,

@@ -191,7 +191,6 @@ public:
     static constexpr DWORD RawOwnershipTimeout = 5000;
 
     explicit CHARTCommunicationService(const CCommunicationServiceContext& context);
-    ~CHARTCommunicationService() override;
 
     // Not owned; none until the device model hands it over.
     void SetHartAccess(IHartTransport* access) { m_access = access; }
@@ -207,9 +206,6 @@ public:
     std::wstring ExecuteCommandRaw(const CCommandIdentifier& identifier, CHARTDataExchangeResult& result) override;
     void SetReadAdditionalStatus(bool read) override { m_readAdditionalStatus = read; }
     bool GetReadAdditionalStatus() const override { return m_readAdditionalStatus; }
-
-    // Ends a busy pause at once (the DTM is going away); later pauses do not wait.
-    void CancelWaits();
 
 private:
     struct CExchange
@@ -236,5 +232,4 @@ private:
     IHartTransport* m_access = nullptr;
     bool m_suppressAnalysis = false;
     bool m_readAdditionalStatus = true;
-    HANDLE m_cancel;
 };

@@ -168,9 +168,8 @@ std::wstring CViewBuilder::MethodElement(const std::wstring& name) const
 
 std::wstring CViewBuilder::Finish(const std::wstring& raw)
 {
-    m_lastRaw = raw;
     const XmlDocumentPtr document = Load(raw, false);
     CTranslator().TranslateAttributeValues(document.Get());
-    m_last = XmlDom::Xml(*document.Get());
-    return m_last.empty() ? std::wstring(EmptyViewData) : m_last;
+    std::wstring translated = XmlDom::Xml(*document.Get());
+    return translated.empty() ? std::wstring(EmptyViewData) : translated;
 }

@@ -40,10 +40,6 @@ public:
     void SetVirtualMemory(IVirtualMemory* memory) override;
     void SetParameterDescriptionBuilder(IParameterDescriptionBuilder* builder) override { m_describer = builder; }
 
-    // The latest view data before and after translation.
-    const std::wstring& GetLastRawViewData() const { return m_lastRaw; }
-    const std::wstring& GetLastViewData() const { return m_last; }
-
 private:
     std::wstring BuildFromList(const std::wstring& listOfControls);
     std::wstring BuildFromLayout(const std::wstring& layoutDescription, std::int32_t viewId);
@@ -57,6 +53,4 @@ private:
     IVirtualMemory* m_memory;
     IParameterDescriptionBuilder* m_describer;
     IMethodOperations* m_operations;
-    std::wstring m_last;
-    std::wstring m_lastRaw;
 };

@@ -58,7 +58,6 @@ public:
     void SetUIKey(std::wstring key) { m_uiKey = std::move(key); }
     CMethodEnvironment* GetEnvironment() const { return m_environment; }
     IVirtualMemory* GetWorkingMemory() const { return m_workingMemory; }
-    ILocalVariableAccess* GetLocalVariableAccess() const { return m_variables; }
     IBuiltInMasks* GetMasks() const { return m_masks; }
     CCriticalSection& GetLock() { return m_lock; }
     CRunCancellation& GetCancellation() const { return *m_cancellation; }

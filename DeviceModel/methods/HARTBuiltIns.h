@@ -36,7 +36,6 @@ public:
     std::uint8_t CommunicationStatusRetry() const { return m_communicationRetry; }
     int RetryLimit() const { return m_retryLimit; }
     void SetResponseCodeRetry(std::uint8_t mask) { m_responseRetry = mask; }
-    void SetDeviceStatusRetry(std::uint8_t mask) { m_deviceRetry = mask; }
 
 private:
     std::uint8_t m_responseAbort = 0;

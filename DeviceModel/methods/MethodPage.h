@@ -95,7 +95,6 @@ protected:
     template <class Work>
     auto WithPage(Work&& work) const;
     void SetStatus(int status) { m_status = status; }
-    void SetAnswerCode(int code) { m_answerCode = code; }
     CBuiltInLibraryBase* ExecutingLibrary() const { return m_library; }
 
 private:

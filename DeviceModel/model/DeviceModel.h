@@ -86,7 +86,6 @@ public:
 
     // The framework's objects; set before Initialize. The device model owns the record.
     void SetBaseLibraryInterfaces(std::unique_ptr<CBaseLibraryInterfaces> record);
-    const CBaseLibraryInterfaces* GetBaseLibraryInterfaces() const { return m_pBaseLibraryInterfaces.get(); }
 
     // Creates, in this order, the data sets, the communication service, the identification
     // service, the FDT services (audit, upload and download, observe, documentation,

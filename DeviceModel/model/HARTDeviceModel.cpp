@@ -75,9 +75,8 @@ void CHARTDeviceModel::InitializeFromDTM(CDTMBase* dtmBase, CHartAccessSynchron*
         record->userInfo = &dtmBase->GetUserInfo();
     }
     record->userDialog = m_userDialog;
-    // The DTM base keeps the DTM's channels; a channel collection handed in beforehand wins.
-    record->channelAdministration =
-        m_channelAdministration ? m_channelAdministration : dynamic_cast<IChannelAdministration*>(dtmBase);
+    // The DTM base keeps the DTM's channels (process channels).
+    record->channelAdministration = dynamic_cast<IChannelAdministration*>(dtmBase);
     record->SetHartAccess(hartAccess);
     CDeviceType* deviceType = record->deviceType;
     SetBaseLibraryInterfaces(std::move(record));
@@ -121,6 +120,13 @@ void CHARTDeviceModel::CreateOperationsImpl()
     m_methodEnvironment = std::make_unique<CHARTMethodEnvironment>(
         m_pBaseLibraryInterfaces->methodNotifier, m_parameters, m_methodChannel.get(), *m_commonServices,
         dynamic_cast<CHARTIdentificationService*>(m_identification.get()));
+    // A method's working copy receives the source's whole buffer, so it is built by the same
+    // initializers as the data sets: the family's table alone would place every value 8 bytes
+    // early, where the standard parameters lie. Its updaters run no actions.
+    m_methodEnvironment->SetWorkingCopyInitializer([this](CVirtualMemory& memory, ICommonServices& services) {
+        CHARTParameterInitializer(&memory, &services, nullptr, CreateParameterCatalogue(memory, &services, nullptr))
+            .Initialize();
+    });
     auto operations = std::make_unique<COperations>(*m_methodEnvironment);
     COperations& created = *operations;
     m_operations = std::move(operations);

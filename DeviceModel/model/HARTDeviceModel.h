@@ -26,11 +26,9 @@ public:
     void InitializeFromDTM(CDTMBase* dtmBase, CHartAccessSynchron* hartAccess, int uiKind,
                            const std::wstring& offlineProgId, const std::wstring& onlineProgId);
 
-    // Before InitializeFromDTM, both borrowed: the frame's message boxes (response codes, the
-    // download's question) and the DTM's channel collection (process channels; without one the
-    // DTM base's own, when it keeps one).
+    // Before InitializeFromDTM, borrowed: the frame's message boxes (response codes, the
+    // download's question).
     void SetUserDialog(IUserDialog* dialog) { m_userDialog = dialog; }
-    void SetChannelAdministration(IChannelAdministration* channels) { m_channelAdministration = channels; }
 
     // The HART communication service, or none.
     CHARTCommunicationService* GetHARTCommunicationService() const;
@@ -66,6 +64,5 @@ protected:
 private:
     IInitializer* m_servicesInitializer = nullptr;
     IUserDialog* m_userDialog = nullptr;
-    IChannelAdministration* m_channelAdministration = nullptr;
     std::unique_ptr<class CMethodCommandChannel> m_methodChannel;
 };

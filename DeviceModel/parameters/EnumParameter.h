@@ -87,7 +87,6 @@ public:
     std::size_t GetSelectedIndex() const { return GetValueIndex(); }
     std::size_t GetPossibleValueCount() const { return EntryCount(); }
     std::wstring GetTextForCode(std::uint32_t code) const { return DescriptionOf(code); }
-    std::wstring GetHelpForCode(std::uint32_t code) const { return HelpOf(code); }
     void ApplyDefaultValue() override;
 
 private:

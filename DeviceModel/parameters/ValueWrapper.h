@@ -84,7 +84,6 @@ protected:
     // Writes the typed bytes and runs the change hooks; the caller has compared the old value.
     void StoreTyped(std::span<const std::uint8_t> bytes);
     CParameterLock* Lock() const { return m_memory.GetLock(); }
-    IVirtualMemory& Memory() const { return m_memory; }
 
 private:
     std::span<std::uint8_t> SlotIn(CBinaryBuffer& buffer) const;

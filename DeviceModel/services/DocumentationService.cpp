@@ -318,6 +318,7 @@ std::wstring CDocumentationService::WalkNavigation(std::int32_t id, bool online,
 {
     const int dataSet = m_navigationDataSets.at(id);
     m_onlinePrint = online && (dataSet == 0 || dataSet == 2);
+    m_printFailureReported = false;
     auto* memory = FindVirtualMemory(dataSet);
     if (!m_context.functionManager || !m_uiService)
         ThrowError(EFrameworkError::NotInitialized, L"a navigation documentation needs the function manager and "
@@ -411,26 +412,34 @@ bool CDocumentationService::UploadParametersForOnlinePrinting(const std::vector<
     }
     else
         reads = ids;
+    // A device that refuses one read answers false and is read on, as the consistency upload
+    // does; one that does not answer throws and ends the reads.
+    std::wstring refused;
+    CBaseException error;
     try
     {
         for (const auto id : reads)
         {
             if (!memory || !memory->HasParameter(id) || !memory->GetPrimitiveParameter(id).HasDeviceAccess())
                 continue;
-            // A device that refuses the read answers false without throwing.
             if (!communication->ReadParameter(id))
-                throw CBaseException(UploadSource, L"The device did not deliver the parameter.", std::to_wstring(id));
+                refused += (refused.empty() ? L"" : L" ") + std::to_wstring(id);
         }
-        return true;
     }
     catch (...)
     {
-        const auto error = CollectCurrent(UploadSource);
-        GetLogger().Log(ELogLevel::LOG_LEVEL_ERROR, L"", error.GetSource(), error.GetMessage(), error.GetDetails());
-        if (m_context.notification)
-            m_context.notification->SignalError(GetLanguageText(L"ERROR_UPLOAD_PRINT"));
-        return false;
+        error = CollectCurrent(UploadSource);
     }
+    if (!error.IsSet() && refused.empty())
+        return true;
+    const bool answering = !error.IsSet();
+    if (answering)
+        error = CBaseException(UploadSource, L"The device did not deliver the parameters.", refused);
+    GetLogger().Log(ELogLevel::LOG_LEVEL_ERROR, L"", error.GetSource(), error.GetMessage(), error.GetDetails());
+    if (m_context.notification && !m_printFailureReported)
+        m_context.notification->SignalError(GetLanguageText(L"ERROR_UPLOAD_PRINT"));
+    m_printFailureReported = true;
+    return answering;
 }
 
 void CDocumentationService::InsertDocumentVariable(std::int32_t id, IVirtualMemory* memory, CDocumentation& document)

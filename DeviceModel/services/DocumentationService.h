@@ -108,6 +108,7 @@ private:
     std::wstring WriteSections(CDMDocumentation& documentation, IVirtualMemory& memory, CDocumentation& document);
     std::wstring WalkNavigation(std::int32_t id, bool online, CDocumentation& document);
     void DocumentEntry(IXMLDOMNode& entry, CWalk& walk);
+    // False once the device no longer answers; a refused read is reported and the walk reads on.
     bool UploadParametersForOnlinePrinting(const std::vector<std::int32_t>& ids, IVirtualMemory* memory);
     void InsertDocumentVariable(std::int32_t id, IVirtualMemory* memory, CDocumentation& document);
     IVirtualMemory* FindVirtualMemory(int dataSet) const;
@@ -122,4 +123,6 @@ private:
     CDocumentationServiceContext m_context;
     IUIService* m_uiService = nullptr;
     bool m_onlinePrint = false;
+    // One walk reports its failed reads to the frame once.
+    bool m_printFailureReported = false;
 };

@@ -256,19 +256,17 @@ void CHARTExportService::FillCommand(IXMLDOMNode& command, int number)
 
     const auto* hart = m_assembler.GetCommand(number);
     const auto codes = SelectNode(command, L"./ResponseCodes");
-    bool any = false;
-    for (int code = 0; hart && code <= 255; ++code)
+    if (!hart || hart->GetResponseCodes().empty())
     {
-        const auto* entry = hart->FindResponseCode(code);
-        if (!entry)
-            continue;
+        CXMLUtilities::RemoveXMLElement(codes.Get());
+        return;
+    }
+    for (const auto& [code, entry] : hart->GetResponseCodes())
+    {
         const auto element = AppendFdtElement(*codes.Get(), L"fdt:EnumeratorEntry");
         Set(*element.Get(), L".", L"index", std::to_wstring(code));
-        Set(*element.Get(), L".", L"name", GetLanguageText(entry->GetDescriptionKey()));
-        any = true;
+        Set(*element.Get(), L".", L"name", GetLanguageText(entry.GetDescriptionKey()));
     }
-    if (!any)
-        CXMLUtilities::RemoveXMLElement(codes.Get());
 }
 
 void CHARTExportService::FillItems(IXMLDOMNode& list, bool request, int number)

@@ -2,6 +2,7 @@
 
 #include "DeviceModel/commands/CommunicationService.h"
 #include "DeviceModel/parameters/ParameterBase.h"
+#include "DeviceModel/parameters/ParameterLock.h"
 #include "foundation/text/LanguageSupport.h"
 #include "foundation/xml/NamespaceManager.h"
 #include "foundation/xml/XMLLoader.h"
@@ -50,6 +51,8 @@ std::wstring CObserveService::GetObserveUIParams()
         if (!root)
             return {};
         auto& online = m_parameters->GetVirtualMemory(2);
+        // The frame's thread reads here while the worker stores replies and runs updaters.
+        CParameterLockHold hold(m_parameters->GetLock());
         for (const auto id : m_observed)
         {
             const auto* parameter = online.HasParameter(id) ? online.GetParameter(id) : nullptr;

@@ -280,15 +280,13 @@ std::span<const CommandRow> FamilyCommandTable()
 void BuildCommandTable(std::span<const CommandRow> rows, CCommandAssembler& assembler, CCommandSelector& selector,
                        const std::source_location& where)
 {
-    try
-    {
-        for (const CommandRow& row : rows)
-            assembler.AddCommand(MakeCommand(row, selector), row.number);
-    }
-    catch (...)
-    {
-        LogCurrent(L"", FormatSourceLocation(where));
-    }
+    GuardedCall(
+        L"",
+        [&] {
+            for (const CommandRow& row : rows)
+                assembler.AddCommand(MakeCommand(row, selector), row.number);
+        },
+        where);
 }
 
 } // namespace quolan

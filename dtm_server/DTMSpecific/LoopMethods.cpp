@@ -26,6 +26,10 @@ void CMethod_leave_fixed_current_mode::Body()
     Assign(AnalogValue, 0.0);
     ClearAllMasks();
     bool tried = false;
+    // After a cancellation nobody answers the page that says why the device refused the release,
+    // so a busy device would keep the current fixed: the release is tried a few times first.
+    constexpr int UnansweredAttempts = 3;
+    int attempts = 0;
     for (;;)
     {
         try
@@ -43,6 +47,8 @@ void CMethod_leave_fixed_current_mode::Body()
         const int code = Send(command::FixCurrent);
         if (code == 0)
             break;
+        if (IsCancelled() && ++attempts < UnansweredAttempts)
+            continue;
         DisplayResponseStatus(command::FixCurrent, code);
     }
     PutMessage(Dictionary(L"loop_may_be_returned_to_auto"));

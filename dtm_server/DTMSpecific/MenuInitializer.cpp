@@ -246,14 +246,9 @@ void BuildMenuTrees(std::span<const MenuTree> menuTrees, IMenuBuilder& builder)
 
 void CMenuInitializer::Initialize()
 {
-    try
-    {
+    GuardedCall(L"", [&] {
         if (!m_builder)
             ThrowError(EFrameworkError::NotInitialized, L"no menu builder");
         quolan::BuildMenuTrees(quolan::FamilyMenuTrees(), *m_builder);
-    }
-    catch (...)
-    {
-        LogCurrent(L"", FormatSourceLocation());
-    }
+    });
 }

@@ -100,14 +100,9 @@ void BuildMethodTable(std::span<const MethodRow> rows, CMethodEnvironment& envir
 
 void CMethodInitializer::Initialize()
 {
-    try
-    {
+    GuardedCall(L"", [&] {
         if (!m_environment)
             ThrowError(EFrameworkError::NotInitialized, L"no method environment");
         quolan::BuildMethodTable(quolan::FamilyMethodTable(), *m_environment);
-    }
-    catch (...)
-    {
-        LogCurrent(L"", FormatSourceLocation());
-    }
+    });
 }

@@ -130,6 +130,8 @@ public:
     [[noreturn]] void Refused(int number, int code, int seconds, const std::wstring& text);
 
     void ClearAllMasks();
+    // Whether the run was cancelled: from then on no page that waits for an answer gets one.
+    bool IsCancelled() const { return BuiltIns().GetCancellation().IsSet(); }
     // The warning to take the loop out of automatic control; from here on an abort returns it.
     void LoopWarning();
     // Command 40 with the present `analog_value`. The first accepted current hands the abort over

@@ -413,14 +413,8 @@ ParameterTable FamilyParameterTable()
 void BuildParameterTable(const ParameterTable& table, IVirtualMemory& memory, ICommonServices* services,
                          IOperations* operations, IFamilyUpdaterFactory* updaters, const std::source_location& where)
 {
-    try
-    {
-        CTableBuilder(memory, services, operations, updaters).Build(table);
-    }
-    catch (...)
-    {
-        LogCurrent(L"", FormatSourceLocation(where));
-    }
+    GuardedCall(
+        L"", [&] { CTableBuilder(memory, services, operations, updaters).Build(table); }, where);
     // Only now: building must raise no attribute events.
     for (const std::int32_t id : standardParameters)
         SwitchOnNotification(memory, id);

@@ -131,9 +131,6 @@ struct ParameterTable
 
 ParameterTable FamilyParameterTable();
 
-// The value-buffer size of a data set that holds the standard parameters and the table.
-inline constexpr std::uint32_t FamilyLayoutSize = 237;
-
 // Builds `table` into `memory`, which must already hold the standard parameters 0, 1 and 2 and
 // none of the table's identifiers. With `services` the names enter the name lookup. Never
 // throws: a failure stops the build where it happened and is logged once at level 1 with `where`

@@ -64,6 +64,18 @@ void AppliedRange(CQuolanMethod& method, int setCommand, CInt16Parameter& slen)
     method.End();
 }
 
+// The start of both input corrections: the loop warning, the remote-seal check and the request
+// to apply the pressure of the point.
+void StartCorrection(CQuolanMethod& method, CInt16Parameter& slen, CInt16Parameter& typeCode, CFloatParameter& height)
+{
+    slen.SetValue(DictionaryLength);
+    method.ClearAllMasks();
+    method.LoopWarning();
+    TypeCheck(method, typeCode, height);
+    method.Acknowledge(method.PageText(4));
+    method.Acknowledge(method.Dictionary(L"press_ok_when_pressure_stable", slen.GetValue()));
+}
+
 // The first point of the input correction (131, lower) or the second (130, upper), taken at the
 // pressure applied now.
 void CorrectInput(CQuolanMethod& method, int correctCommand, int errorText, CInt16Parameter& slen)
@@ -214,12 +226,7 @@ void CMethod_correct_inp_lrv_method::Body()
     CFloatParameter& upperLimit = LocalFloat(L"var_url");
     CFloatParameter& lower = LocalFloat(L"var_lrv");
 
-    slen.SetValue(DictionaryLength);
-    ClearAllMasks();
-    LoopWarning();
-    TypeCheck(*this, typeCode, height);
-    Acknowledge(PageText(4));
-    Acknowledge(Dictionary(L"press_ok_when_pressure_stable", slen.GetValue()));
+    StartCorrection(*this, slen, typeCode, height);
     GuardedSend(command::ReadPrimaryVariable, PageText(5));
     GuardedSend(command::ReadSensorInformation, PageText(6));
     GuardedSend(command::ReadOutputInformation, PageText(7));
@@ -241,12 +248,7 @@ void CMethod_correct_inp_urv_method::Body()
     CInt16Parameter& typeCode = LocalInt16(L"type_cd");
     CFloatParameter& height = LocalFloat(L"height_");
 
-    slen.SetValue(DictionaryLength);
-    ClearAllMasks();
-    LoopWarning();
-    TypeCheck(*this, typeCode, height);
-    Acknowledge(PageText(4));
-    Acknowledge(Dictionary(L"press_ok_when_pressure_stable", slen.GetValue()));
+    StartCorrection(*this, slen, typeCode, height);
     // The device gets the unit and upper range value that the data set holds.
     CorrectInput(*this, command::CorrectUpperInput, 5, slen);
     End();

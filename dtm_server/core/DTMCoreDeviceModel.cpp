@@ -292,93 +292,76 @@ void CDTMCoreImpl::UploadConsistentDataSet(bool retryAfterFailure)
         ui->SetMaximumValueAge(10);
 }
 
-void CDTMCoreImpl::UploadParameters()
+void CDTMCoreImpl::TransferParameters(ETransfer direction)
 {
+    const bool upload = direction == ETransfer::Upload;
     bool locked = false;
     bool success = false;
     bool aborted = false;
-    bool failed = false;
     try
     {
         locked = GetPersistenceManager().LockDataSet();
-        if (IUploadService* upload = m_deviceModel->GetUploadService(); locked && upload)
-            success = upload->PerformUploadFromDevice(aborted);
+        IUploadService* uploader = upload ? m_deviceModel->GetUploadService() : nullptr;
+        IDownloadService* downloader = upload ? nullptr : m_deviceModel->GetDownloadService();
+        if (locked && uploader)
+            success = uploader->PerformUploadFromDevice(aborted);
+        else if (locked && downloader)
+            success = downloader->PerformDownloadToDevice(aborted);
     }
     catch (...)
     {
-        LogCurrent(GetTag(), Source("CDTMCoreImpl::UploadParameters"));
-        failed = true;
+        LogCurrent(GetTag(), Source(upload ? "CDTMCoreImpl::UploadParameters" : "CDTMCoreImpl::DownloadParameters"));
         success = false;
     }
     std::wstring invokeId;
     {
         CAutoLock lock(m_lock);
-        invokeId = std::exchange(m_uploadRequestId, std::wstring());
+        invokeId = std::exchange(upload ? m_uploadRequestId : m_downloadRequestId, std::wstring());
     }
     if (!aborted)
     {
         if (!locked)
-            SignalError(GetLanguageText(L"LOCKING_DATASET_FAILED_UPLOAD_PARAMETERS_NOT_PERFORMED"));
-        if (!success)
-            SignalError(L"Upload parameters failed.");
+            SignalError(GetLanguageText(upload ? L"LOCKING_DATASET_FAILED_UPLOAD_PARAMETERS_NOT_PERFORMED"
+                                               : L"LOCKING_DATASET_FAILED_DOWNLOAD_PARAMETERS_NOT_PERFORMED"));
+        if (upload)
+        {
+            AdoptUpload(success);
+            SignalUploadFinished(invokeId, success);
+        }
         else
-            Collected("CDTMCoreImpl::UploadParameters", GetTag(), [&] {
-                IVirtualMemory& offline = DataSet(1);
-                IVirtualMemory& online = DataSet(2);
-                CParameterLockHold hold(online.GetLock());
-                if (IParameterBufferAdministration* target = online.GetBufferAdministration())
-                {
-                    target->ImportData(offline.GetDataBuffer(offline.GetBufferAdministration() != nullptr));
-                    target->ApplyEdits();
-                }
-                online.RunAllUpdaters();
-                if (IOnlineConsistencyService* consistency = m_deviceModel->GetOnlineConsistencyService())
-                    consistency->SetOnlineDataSetConsistent();
-            });
-        SignalUploadFinished(invokeId, success);
+            SignalDownloadFinished(invokeId, success);
     }
+    else if (!upload)
+        SignalProgress(L"", 100, false);
     if (locked)
         GetPersistenceManager().UnlockDataSet();
     // Only the true outcome: a cancel was told by the cancel itself.
     if (!aborted)
-        GetUIManager().NotifyAll(NotifyUploadFinished, failed ? L"Error" : success ? L"Success" : L"Error");
+        GetUIManager().NotifyAll(upload ? NotifyUploadFinished : NotifyDownloadFinished,
+                                 success ? L"Success" : L"Error");
 }
 
-void CDTMCoreImpl::DownloadParameters()
+void CDTMCoreImpl::AdoptUpload(bool success)
 {
-    bool locked = false;
-    bool success = false;
-    bool aborted = false;
-    bool failed = false;
-    try
+    if (!success)
     {
-        locked = GetPersistenceManager().LockDataSet();
-        if (IDownloadService* download = m_deviceModel->GetDownloadService(); locked && download)
-            success = download->PerformDownloadToDevice(aborted);
+        SignalError(L"Upload parameters failed.");
+        return;
     }
-    catch (...)
-    {
-        LogCurrent(GetTag(), Source("CDTMCoreImpl::DownloadParameters"));
-        failed = true;
-        success = false;
-    }
-    std::wstring invokeId;
-    {
-        CAutoLock lock(m_lock);
-        invokeId = std::exchange(m_downloadRequestId, std::wstring());
-    }
-    if (!aborted)
-    {
-        if (!locked)
-            SignalError(GetLanguageText(L"LOCKING_DATASET_FAILED_DOWNLOAD_PARAMETERS_NOT_PERFORMED"));
-        SignalDownloadFinished(invokeId, success);
-    }
-    else
-        SignalProgress(L"", 100, false);
-    if (locked)
-        GetPersistenceManager().UnlockDataSet();
-    if (!aborted)
-        GetUIManager().NotifyAll(NotifyDownloadFinished, !failed && success ? L"Success" : L"Error");
+    // The device's values become the online data set's, which is consistent with the device now.
+    Collected("CDTMCoreImpl::UploadParameters", GetTag(), [&] {
+        IVirtualMemory& offline = DataSet(1);
+        IVirtualMemory& online = DataSet(2);
+        CParameterLockHold hold(online.GetLock());
+        if (IParameterBufferAdministration* target = online.GetBufferAdministration())
+        {
+            target->ImportData(offline.GetDataBuffer(offline.GetBufferAdministration() != nullptr));
+            target->ApplyEdits();
+        }
+        online.RunAllUpdaters();
+        if (IOnlineConsistencyService* consistency = m_deviceModel->GetOnlineConsistencyService())
+            consistency->SetOnlineDataSetConsistent();
+    });
 }
 
 HRESULT CDTMCoreImpl::CancelTransfer(BSTR requestId, VARIANT_BOOL* done)

@@ -181,8 +181,14 @@ private:
     // Removes the queued reads or writes of a requester, or of all, and empties the optimizer.
     void CancelQueued(EEditSessionAction action, const std::wstring& requesterKey, bool all);
     void ExecuteMethodFromUI(const std::wstring& methodName, const std::wstring& uiKey);
-    void UploadParameters();
-    void DownloadParameters();
+    enum class ETransfer
+    {
+        Upload,  // device to the data set
+        Download // data set to the device
+    };
+    void TransferParameters(ETransfer direction);
+    // After an upload that was not aborted: copies the uploaded values into the online data set.
+    void AdoptUpload(bool success);
     bool CheckDeviceIdentity(bool showSuccess);
     // The identity check when the identity is not known, then the consistency upload when the
     // online data set is not consistent. With `retryAfterFailure` false an upload that failed is

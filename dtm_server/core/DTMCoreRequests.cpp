@@ -56,8 +56,8 @@ void CDTMCoreImpl::ProcessRequest(CommandRequest& request)
     {
         switch (request.Kind())
         {
-        case ECommandRequestKind::ERequestUpload: UploadParameters(); break;
-        case ECommandRequestKind::ERequestDownload: DownloadParameters(); break;
+        case ECommandRequestKind::ERequestUpload: TransferParameters(ETransfer::Upload); break;
+        case ECommandRequestKind::ERequestDownload: TransferParameters(ETransfer::Download); break;
         case ECommandRequestKind::ERequestCheckDeviceIdentity:
             CheckDeviceIdentity(true);
             SignalFunctionFinished(request.InvokeId(), true);

@@ -74,11 +74,6 @@ std::uint32_t CDTMBaseImpl::GetInitializedCount()
     return g_initializedCount.load();
 }
 
-std::int32_t CDTMBaseImpl::GetSystemTagBalance()
-{
-    return dtm_base::SystemTagBalance().load();
-}
-
 void CDTMBaseImpl::Record(ELogLevel level, std::wstring_view message, std::wstring_view details,
                           const std::source_location& where) const
 {

@@ -91,7 +91,6 @@ public:
     CPersistenceManager& GetPersistenceManager() { return m_persistence; }
     CDeviceType& GetDeviceType() { return m_deviceType; }
     CDTMParameterDocumentImpl& GetParameterDocument() { return m_parameterDocument; }
-    CLinkedDTMList& GetLinkedDTMList() { return m_linkedDTMs; }
 
     // A new reference; null before Initialize and after Terminate.
     Microsoft::WRL::ComPtr<IChannelDictionary> GetChannelDictionary() const;
@@ -102,9 +101,8 @@ public:
     // 582 when the dictionary does not hold the name or the channel is no IFdtChannel.
     Microsoft::WRL::ComPtr<IFdtChannel> FindChannelByName(const std::wstring& name) const;
 
-    // The process-wide balances: initialised DTM bases, GetDTMForSystemTag minus releases.
+    // The process-wide count of initialised DTM bases.
     static std::uint32_t GetInitializedCount();
-    static std::int32_t GetSystemTagBalance();
 
     // The bodies of the private services that the DTM's user-interface controls call; the DTM
     // base forwards its IDTMBaseServices methods here unchanged. None checks the state.
@@ -215,6 +213,9 @@ private:
                        const std::source_location& where = std::source_location::current());
     void RaiseDataAccessEvent(std::wstring_view method, const std::wstring& invokeId, const std::wstring& response,
                               const std::source_location& where);
+    // OnUploadFinished or OnDownloadFinished; `where` is the signal that raises it.
+    void RaiseTransferFinished(std::wstring_view method, const std::wstring& invokeId, bool success,
+                               const std::source_location& where = std::source_location::current());
     // The channel path of a named channel, with the topology interface the child operations need.
     Microsoft::WRL::ComPtr<IFdtTopology> RequireTopology();
     std::wstring GetChannelPath(const std::wstring& channelName) const;

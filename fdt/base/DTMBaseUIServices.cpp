@@ -7,15 +7,21 @@
 
 namespace
 {
-template <class T>
-bool Preset(T* out, T value)
+// While the DTM lives the call goes to the implementation object; after Terminate the out value
+// gets `preset` and the answer is E_FAIL (E_POINTER without an out pointer).
+template <class T, class Call>
+HRESULT WhileLive(bool live, T* out, T preset, Call&& call)
 {
+    if (live)
+    {
+        return call();
+    }
     if (out == nullptr)
     {
-        return false;
+        return E_POINTER;
     }
-    *out = value;
-    return true;
+    *out = preset;
+    return E_FAIL;
 }
 } // namespace
 
@@ -26,47 +32,28 @@ HRESULT CDTMBase::_CloseRequest(BSTR invokeId)
 
 HRESULT CDTMBase::_TranslateText(BSTR key, BSTR* text)
 {
-    if (IsLive())
-    {
-        return m_impl->UiTranslateText(key, text);
-    }
-    return Preset<BSTR>(text, nullptr) ? E_FAIL : E_POINTER;
+    return WhileLive<BSTR>(IsLive(), text, nullptr, [&] { return m_impl->UiTranslateText(key, text); });
 }
 
 HRESULT CDTMBase::_LockDataSet(VARIANT_BOOL* locked)
 {
-    if (IsLive())
-    {
-        return m_impl->UiLockDataSet(locked);
-    }
-    return Preset(locked, VARIANT_FALSE) ? E_FAIL : E_POINTER;
+    return WhileLive<VARIANT_BOOL>(IsLive(), locked, VARIANT_FALSE, [&] { return m_impl->UiLockDataSet(locked); });
 }
 
 HRESULT CDTMBase::_UnlockDataSet(VARIANT_BOOL* unlocked)
 {
-    if (IsLive())
-    {
-        return m_impl->UiUnlockDataSet(unlocked);
-    }
-    return Preset(unlocked, VARIANT_FALSE) ? E_FAIL : E_POINTER;
+    return WhileLive<VARIANT_BOOL>(IsLive(), unlocked, VARIANT_FALSE,
+                                   [&] { return m_impl->UiUnlockDataSet(unlocked); });
 }
 
 HRESULT CDTMBase::_GetVersionInfo(BSTR* version)
 {
-    if (IsLive())
-    {
-        return m_impl->UiGetVersionInfo(version);
-    }
-    return Preset<BSTR>(version, nullptr) ? E_FAIL : E_POINTER;
+    return WhileLive<BSTR>(IsLive(), version, nullptr, [&] { return m_impl->UiGetVersionInfo(version); });
 }
 
 HRESULT CDTMBase::_GetDTMInfo(BSTR* document)
 {
-    if (IsLive())
-    {
-        return m_impl->UiGetDTMInfo(document);
-    }
-    return Preset<BSTR>(document, nullptr) ? E_FAIL : E_POINTER;
+    return WhileLive<BSTR>(IsLive(), document, nullptr, [&] { return m_impl->UiGetDTMInfo(document); });
 }
 
 HRESULT CDTMBase::_GetItem(BSTR name, VARIANT* value)
@@ -85,28 +72,20 @@ HRESULT CDTMBase::_GetItem(BSTR name, VARIANT* value)
 
 HRESULT CDTMBase::_SetItem(BSTR name, VARIANT value, VARIANT_BOOL* accepted)
 {
-    if (IsLive())
-    {
-        return m_impl->UiSetItem(name, value, accepted);
-    }
-    return Preset(accepted, VARIANT_FALSE) ? E_FAIL : E_POINTER;
+    return WhileLive<VARIANT_BOOL>(IsLive(), accepted, VARIANT_FALSE,
+                                   [&] { return m_impl->UiSetItem(name, value, accepted); });
 }
 
 HRESULT CDTMBase::_RegisterActiveXControl(BSTR progId, BSTR invokeId, IDtmActiveXControl* control,
                                           VARIANT_BOOL lockDataSet, VARIANT_BOOL* result)
 {
-    if (IsLive())
-    {
+    return WhileLive<VARIANT_BOOL>(IsLive(), result, VARIANT_FALSE, [&] {
         return m_impl->UiRegisterActiveXControl(progId, invokeId, control, lockDataSet, result);
-    }
-    return Preset(result, VARIANT_FALSE) ? E_FAIL : E_POINTER;
+    });
 }
 
 HRESULT CDTMBase::_UnregisterActiveXControl(BSTR invokeId, VARIANT_BOOL unlockDataSet, VARIANT_BOOL* result)
 {
-    if (IsLive())
-    {
-        return m_impl->UiUnregisterActiveXControl(invokeId, unlockDataSet, result);
-    }
-    return Preset(result, VARIANT_FALSE) ? E_FAIL : E_POINTER;
+    return WhileLive<VARIANT_BOOL>(IsLive(), result, VARIANT_FALSE,
+                                   [&] { return m_impl->UiUnregisterActiveXControl(invokeId, unlockDataSet, result); });
 }

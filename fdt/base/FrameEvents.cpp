@@ -175,22 +175,18 @@ void CDTMBaseImpl::SignalProgress(const std::wstring& title, std::int32_t percen
 
 void CDTMBaseImpl::SignalUploadFinished(const std::wstring& invokeId, bool success)
 {
-    const auto where = std::source_location::current();
-    dtm_base::LoggingUnder(GetTag(), where, [&] {
-        if (success)
-        {
-            SetIsModifiedInDevice(false);
-            SetDataSetState(EDataSetState::AllDataLoaded);
-        }
-        const auto events = GetDtmEvents();
-        RaiseEvent(events.Get(), __uuidof(IDtmEvents), L"OnUploadFinished", {Text(invokeId), com::Variant(success)},
-                   where);
-    });
+    RaiseTransferFinished(L"OnUploadFinished", invokeId, success);
 }
 
 void CDTMBaseImpl::SignalDownloadFinished(const std::wstring& invokeId, bool success)
 {
-    const auto where = std::source_location::current();
+    RaiseTransferFinished(L"OnDownloadFinished", invokeId, success);
+}
+
+// A transfer that succeeded leaves the data set and the device alike.
+void CDTMBaseImpl::RaiseTransferFinished(std::wstring_view method, const std::wstring& invokeId, bool success,
+                                         const std::source_location& where)
+{
     dtm_base::LoggingUnder(GetTag(), where, [&] {
         if (success)
         {
@@ -198,8 +194,7 @@ void CDTMBaseImpl::SignalDownloadFinished(const std::wstring& invokeId, bool suc
             SetDataSetState(EDataSetState::AllDataLoaded);
         }
         const auto events = GetDtmEvents();
-        RaiseEvent(events.Get(), __uuidof(IDtmEvents), L"OnDownloadFinished", {Text(invokeId), com::Variant(success)},
-                   where);
+        RaiseEvent(events.Get(), __uuidof(IDtmEvents), method, {Text(invokeId), com::Variant(success)}, where);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "fdt/channels/BusInformation.h"
 
 #include "foundation/errors/BaseException.h"
+#include "foundation/text/StringUtilities.h"
 #include "foundation/xml/NamespaceManager.h"
 #include "foundation/xml/XMLLoader.h"
 #include "foundation/xml/XmlDom.h"
@@ -23,19 +24,7 @@ namespace BusInformationXml
 {
 void AppendAttribute(std::wstring& text, std::wstring_view name, std::wstring_view value)
 {
-    text.append(name).append(L"='");
-    for (const wchar_t c : value)
-    {
-        switch (c)
-        {
-        case L'&': text += L"&amp;"; break;
-        case L'<': text += L"&lt;"; break;
-        case L'>': text += L"&gt;"; break;
-        case L'\'': text += L"&apos;"; break;
-        case L'"': text += L"&quot;"; break;
-        default: text += c; break;
-        }
-    }
+    text.append(name).append(L"='").append(EscapeXmlAttribute(value));
     text += L"' ";
 }
 

@@ -66,7 +66,6 @@ public:
     void AddDtmDevice(std::unique_ptr<CDtmDevice> device);
     // The loaded document's text; 528 before a document was loaded.
     std::wstring GetXML() const;
-    const std::vector<std::unique_ptr<CDtmDevice>>& GetDevices() const { return m_devices; }
     XmlDocumentPtr GetDocument() const { return m_document; }
 
 private:

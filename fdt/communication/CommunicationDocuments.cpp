@@ -1,29 +1,11 @@
 #include "fdt/communication/CommunicationDocuments.h"
 
 #include "foundation/text/Conversions.h"
+#include "foundation/text/StringUtilities.h"
 #include "foundation/xml/NamespaceManager.h"
 #include "foundation/xml/XMLLoader.h"
 #include "foundation/xml/XmlDom.h"
 #include "foundation/xml/XmlSelection.h"
-
-std::wstring EscapeXmlAttribute(std::wstring_view text)
-{
-    std::wstring escaped;
-    escaped.reserve(text.size());
-    for (const wchar_t c : text)
-    {
-        switch (c)
-        {
-        case L'&': escaped += L"&amp;"; break;
-        case L'<': escaped += L"&lt;"; break;
-        case L'>': escaped += L"&gt;"; break;
-        case L'\'': escaped += L"&apos;"; break;
-        case L'"': escaped += L"&quot;"; break;
-        default: escaped += c;
-        }
-    }
-    return escaped;
-}
 
 std::wstring BuildPlainAbort(std::wstring_view communicationReference)
 {

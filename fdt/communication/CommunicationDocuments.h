@@ -11,9 +11,6 @@ std::wstring BuildPlainAbort(std::wstring_view communicationReference);
 // The parent information that an FDT 1.2 connect answer lacks: FDTVersion 0.0.0.0.
 std::wstring BuildConnectResponseWrapper();
 
-// `text` as an attribute value between single or double quotes: & < > ' " escaped.
-std::wstring EscapeXmlAttribute(std::wstring_view text);
-
 // The four attributes of //dtmInfo:FDTVersion; a document that does not load or a part that is
 // no unsigned number throws.
 SchemaVersion ReadParentVersion(std::wstring_view parentInformation);

@@ -1,6 +1,7 @@
 #include "foundation/log/Logger.h"
 
 #include "foundation/text/Conversions.h"
+#include "foundation/text/StringUtilities.h"
 #include "foundation/text/TextFormat.h"
 #include "foundation/xml/PlainXml.h"
 
@@ -25,22 +26,6 @@ constexpr LevelName levelNames[] = {
     {L"LOG_LEVEL_WARNING", ELogLevel::LOG_LEVEL_WARNING},
     {L"LOG_LEVEL_ERROR", ELogLevel::LOG_LEVEL_ERROR},
 };
-
-std::wstring EscapeAttribute(std::wstring_view value)
-{
-    std::wstring escaped;
-    for (const wchar_t c : value)
-        switch (c)
-        {
-        case L'&': escaped += L"&amp;"; break;
-        case L'<': escaped += L"&lt;"; break;
-        case L'>': escaped += L"&gt;"; break;
-        case L'\'': escaped += L"&apos;"; break;
-        case L'"': escaped += L"&quot;"; break;
-        default: escaped += c;
-        }
-    return escaped;
-}
 
 // A level name, or a number from 1 to 5, which wins over the name's level.
 int ConfiguredLevel(const std::wstring& value)
@@ -93,8 +78,8 @@ ELogLevel StringToLogLevel(std::wstring_view name)
 
 std::wstring MakeLoggerConfiguration(std::wstring_view outFile, std::wstring_view logLevel, std::wstring_view truncate)
 {
-    return L"<Configuration outFile='" + EscapeAttribute(outFile) + L"' logLevel='" + EscapeAttribute(logLevel) +
-           L"' truncate='" + EscapeAttribute(truncate) + L"'/>";
+    return L"<Configuration outFile='" + EscapeXmlAttribute(outFile) + L"' logLevel='" + EscapeXmlAttribute(logLevel) +
+           L"' truncate='" + EscapeXmlAttribute(truncate) + L"'/>";
 }
 
 bool CDefaultLogger::IsEnabled(ELogLevel level) const

@@ -139,3 +139,22 @@ std::wstring CStringUtilities::ReadFromStream(IStream* stream)
     }
     return text;
 }
+
+std::wstring EscapeXmlAttribute(std::wstring_view text)
+{
+    std::wstring escaped;
+    escaped.reserve(text.size());
+    for (const wchar_t c : text)
+    {
+        switch (c)
+        {
+        case L'&': escaped += L"&amp;"; break;
+        case L'<': escaped += L"&lt;"; break;
+        case L'>': escaped += L"&gt;"; break;
+        case L'\'': escaped += L"&apos;"; break;
+        case L'"': escaped += L"&quot;"; break;
+        default: escaped += c;
+        }
+    }
+    return escaped;
+}

@@ -38,3 +38,6 @@ public:
     // stream. HRESULT=<signed decimal>" (the system's wording).
     static std::wstring ReadFromStream(IStream* stream);
 };
+
+// `text` as an attribute value between single or double quotes: & < > ' " escaped.
+std::wstring EscapeXmlAttribute(std::wstring_view text);

@@ -328,10 +328,7 @@ int Run(const Options& options)
     CTestFrame frame;
     frame.SetDeadline(30000);
     frame.Create(dtmProgId);
-    frame.InitNewDataSet();
-    frame.Environment();
-    frame.InitNew(DeviceTypesOf(frame.GetInformation()).front());
-    frame.Config();
+    frame.ConfigureNewDevice();
     frame.SetCommunication(channel.Get());
     if (options.headless)
         RunHeadless(frame);

@@ -1,5 +1,7 @@
 #include "harness/app/Screenshots.h"
 
+#include "harness/frame/WindowSearch.h"
+
 #include <commctrl.h>
 #include <gdiplus.h>
 
@@ -9,90 +11,14 @@
 
 namespace
 {
+using harness::FindChild;
+using harness::ItemLabel;
+using harness::TreeItems;
+
 // Lets the control do what a selection starts (building the page, reading its values).
 void PumpFor(DWORD milliseconds)
 {
-    const DWORD start = GetTickCount();
-    for (DWORD spent = 0; spent < milliseconds; spent = GetTickCount() - start)
-    {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds - spent, QS_ALLINPUT);
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-        {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-    }
-}
-
-struct ChildSearch
-{
-    const wchar_t* className;
-    const wchar_t* text;
-    HWND found;
-};
-
-// A named callback: a lambda does not convert to the 32-bit build's stdcall convention.
-BOOL CALLBACK MatchChild(HWND window, LPARAM data)
-{
-    auto& search = *reinterpret_cast<ChildSearch*>(data);
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    if (_wcsicmp(name, search.className) != 0 || !IsWindowVisible(window))
-        return TRUE;
-    if (search.text)
-    {
-        wchar_t caption[256] = {};
-        GetWindowTextW(window, caption, 256);
-        if (wcscmp(caption, search.text) != 0)
-            return TRUE;
-    }
-    search.found = window;
-    return FALSE;
-}
-
-HWND FindChild(HWND parent, const wchar_t* className, const wchar_t* text = nullptr)
-{
-    ChildSearch search{className, text, nullptr};
-    EnumChildWindows(parent, &MatchChild, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-std::vector<HTREEITEM> TreeItems(HWND tree)
-{
-    std::vector<HTREEITEM> items;
-    std::vector<HTREEITEM> pending{TreeView_GetRoot(tree)};
-    while (!pending.empty())
-    {
-        HTREEITEM item = pending.back();
-        pending.pop_back();
-        for (; item; item = TreeView_GetNextSibling(tree, item))
-        {
-            items.push_back(item);
-            TreeView_Expand(tree, item, TVE_EXPAND);
-            if (HTREEITEM child = TreeView_GetChild(tree, item))
-            {
-                // Depth first: the rest of this level comes after the children.
-                if (HTREEITEM next = TreeView_GetNextSibling(tree, item))
-                    pending.push_back(next);
-                pending.push_back(child);
-                break;
-            }
-        }
-    }
-    return items;
-}
-
-std::wstring ItemLabel(HWND tree, HTREEITEM item)
-{
-    wchar_t text[128] = {};
-    TVITEMW data{};
-    data.mask = TVIF_TEXT;
-    data.hItem = item;
-    data.pszText = text;
-    data.cchTextMax = 128;
-    TreeView_GetItem(tree, &data);
-    return text;
+    harness::PumpUntil([] { return false; }, milliseconds);
 }
 
 std::wstring FileName(int index, std::wstring label)

@@ -269,6 +269,12 @@ void CTestFrame::RunCommunication(IFdtCommunication* parent)
 
 void CTestFrame::RunLifecycle(IFdtCommunication* parent)
 {
+    ConfigureNewDevice();
+    RunCommunication(parent);
+}
+
+void CTestFrame::ConfigureNewDevice()
+{
     InitNewDataSet();
     Environment();
     const auto deviceTypes = DeviceTypesOf(GetInformation());
@@ -278,7 +284,6 @@ void CTestFrame::RunLifecycle(IFdtCommunication* parent)
     }
     InitNew(deviceTypes.front());
     Config();
-    RunCommunication(parent);
 }
 
 void CTestFrame::RunStoredLifecycle(IStream& stored, IFdtCommunication* parent)

@@ -90,6 +90,10 @@ public:
     // The frame's last reference; answers the count that IUnknown::Release reported.
     ULONG Release();
 
+    // A new device as a frame keeps it in its project, configured but not connected: InitNew of
+    // the data set, Environment, GetInformation, InitNew with the first device type it lists,
+    // Config. Throws when the information lists no device type.
+    void ConfigureNewDevice();
     // The whole order for a new device, with the first device type of the DTM's information:
     // create (already done), InitNew of the data set, Environment, GetInformation, InitNew, Config,
     // SetCommunication, PrepareToReleaseCommunication, ReleaseCommunication, PrepareToRelease,

@@ -598,36 +598,34 @@ TransmitterAnswer CTransmitterModel::WritePrimaryUnit(CWireReader& in)
     return Changed(CWireWriter().Byte(unit).Take());
 }
 
-// The request carries what the reference meter reads while the device drives its fixed 4 mA.
-TransmitterAnswer CTransmitterModel::TrimCurrentZero(CWireReader& in)
+// The request carries what the reference meter reads while the device drives its fixed current
+// at `point` mA; `adjust` applies a reading that lies within the trim window about it.
+TransmitterAnswer CTransmitterModel::TrimCurrent(CWireReader& in, double point, void (*adjust)(Settings&, float))
 {
     const float measured = in.Float();
     if (Multidrop())
         return Refuse(inMultidropMode);
-    if (!m_fixedCurrent || std::abs(*m_fixedCurrent - 4.0) > 1e-4)
+    if (!m_fixedCurrent || std::abs(*m_fixedCurrent - point) > 1e-4)
         return Refuse(notInProperCurrentMode);
-    if (!(measured <= 4.0 + outputTrimWindow))
+    if (!(measured <= point + outputTrimWindow))
         return Refuse(passedParameterTooLarge);
-    if (measured < 4.0 - outputTrimWindow)
+    if (measured < point - outputTrimWindow)
         return Refuse(passedParameterTooSmall);
-    m_settings.outputTrimOffset -= measured - 4.0;
+    adjust(m_settings, measured);
     return Changed(CWireWriter().Float(measured).Take());
 }
 
-// The same at 20 mA; the gain turns about the 4 mA point.
+TransmitterAnswer CTransmitterModel::TrimCurrentZero(CWireReader& in)
+{
+    return TrimCurrent(in, 4.0,
+                       [](Settings& settings, float measured) { settings.outputTrimOffset -= measured - 4.0; });
+}
+
+// The gain turns about the 4 mA point.
 TransmitterAnswer CTransmitterModel::TrimCurrentGain(CWireReader& in)
 {
-    const float measured = in.Float();
-    if (Multidrop())
-        return Refuse(inMultidropMode);
-    if (!m_fixedCurrent || std::abs(*m_fixedCurrent - 20.0) > 1e-4)
-        return Refuse(notInProperCurrentMode);
-    if (!(measured <= 20.0 + outputTrimWindow))
-        return Refuse(passedParameterTooLarge);
-    if (measured < 20.0 - outputTrimWindow)
-        return Refuse(passedParameterTooSmall);
-    m_settings.outputTrimGain *= 16.0 / (measured - 4.0);
-    return Changed(CWireWriter().Float(measured).Take());
+    return TrimCurrent(in, 20.0,
+                       [](Settings& settings, float measured) { settings.outputTrimGain *= 16.0 / (measured - 4.0); });
 }
 
 TransmitterAnswer CTransmitterModel::WriteTransferFunction(CWireReader& in)

@@ -125,6 +125,7 @@ private:
     TransmitterAnswer WritePrimaryUnit(CWireReader&);
     TransmitterAnswer TrimCurrentZero(CWireReader&);
     TransmitterAnswer TrimCurrentGain(CWireReader&);
+    TransmitterAnswer TrimCurrent(CWireReader& in, double point, void (*adjust)(Settings&, float));
     TransmitterAnswer WriteTransferFunction(CWireReader&);
     TransmitterAnswer ReadAdditionalStatus(CWireReader&);
     TransmitterAnswer WriteSecondaryUnit(CWireReader&);

@@ -1,9 +1,9 @@
 #include "online_ui/areas/ActionArea.h"
 
 #include "online_ui/areas/DialogTemplate.h"
+#include "online_ui/areas/HelpRequest.h"
 #include "online_ui/controls/ButtonControls.h"
 #include "online_ui/shell/IUIController.h"
-#include "online_ui/views/ApplicationView.h"
 
 #include <algorithm>
 
@@ -231,17 +231,6 @@ void CActionArea::OnClick(HWND button)
     m_controller->SendEvent(event);
 }
 
-void CActionArea::OnHelp(const HELPINFO& help)
-{
-    if (m_controller == nullptr)
-        return;
-    IApplicationView* view = m_controller->FindApplicationView(m_controller->GetActiveViewId());
-    if (view != nullptr && IsWindow(view->GetHwnd()))
-        m_controller->ShowHelp(view->GetViewId(), GetWindowContextHelpId(view->GetHwnd()));
-    else
-        m_controller->ShowHelp(0, help.dwContextId);
-}
-
 bool CActionArea::ProcessMessage(window::Message& message)
 {
     switch (message.id)
@@ -271,7 +260,8 @@ bool CActionArea::ProcessMessage(window::Message& message)
         }
         return false;
     case WM_HELP:
-        OnHelp(*reinterpret_cast<const HELPINFO*>(message.lParam));
+        if (m_controller != nullptr)
+            ShowHelpOfShownView(*m_controller, message.lParam);
         message.result = TRUE;
         return true;
     case WM_DESTROY: message.result = 0; return true;

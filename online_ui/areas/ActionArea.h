@@ -65,7 +65,6 @@ private:
     void Layout();
     void Paint();
     void OnClick(HWND button);
-    void OnHelp(const HELPINFO& help);
 
     IUIController* m_controller = nullptr;
     int m_height = 0;

@@ -181,6 +181,16 @@ bool CToolbarArea::ProcessMessage(window::Message& message)
     switch (message.id)
     {
     case WM_SIZE: message.result = 0; return true;
+    case WM_ERASEBKGND:
+    {
+        // The toolbar hands its erase to its parent, and the control paints no background
+        // behind its areas: the toolbar would keep whatever stood there before it was shown.
+        RECT client{};
+        GetClientRect(Handle(), &client);
+        FillRect(reinterpret_cast<HDC>(message.wParam), &client, GetSysColorBrush(COLOR_BTNFACE));
+        message.result = 1;
+        return true;
+    }
     case window::Reflected(WM_COMMAND):
         if (HIWORD(message.wParam) == 0)
         {

@@ -34,7 +34,6 @@ public:
     void SetAlarm(int index, bool valuesAvailable);
     void OnClicked();
 
-    int AlarmIndex() const { return m_alarmIndex; }
     bool IsOnline() const { return m_online; }
     HICON PassiveIcon() const { return m_passive.Get(); }
 

@@ -8,30 +8,6 @@
 
 using ControlDataXml::Find;
 
-namespace
-{
-HFONT GuiFont()
-{
-    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-}
-
-RECT ClientRectIn(HWND window, HWND parent)
-{
-    RECT rect{};
-    if (window == nullptr || !IsWindow(window))
-        return rect;
-    GetWindowRect(window, &rect);
-    MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
-}
-
-void MoveTo(HWND window, int x, int y)
-{
-    if (window != nullptr && IsWindow(window))
-        SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-} // namespace
-
 // Button base -------------------------------------------------------------------------------
 
 HWND CAtlButtonBase::CreateButton(HWND parent, RECT rect, DWORD extraStyle)
@@ -123,24 +99,6 @@ void CFdtButtonControl::UpdateEditableState()
         EnableWindow(Handle(), IsEditable());
 }
 
-SIZE CFdtButtonControl::GetSize()
-{
-    RECT bounds{};
-    UniteWindowRect(bounds, Handle());
-    return SizeOf(bounds);
-}
-
-POINT CFdtButtonControl::GetPosition()
-{
-    const RECT rect = ClientRectIn(Handle(), ViewWindow());
-    return {rect.left, rect.top};
-}
-
-void CFdtButtonControl::SetPosition(int x, int y)
-{
-    MoveTo(Handle(), x, y);
-}
-
 void CFdtButtonControl::OnClicked()
 {
     CActionEvent event(m_actionId);
@@ -183,9 +141,7 @@ void CFdtLabelButtonControl::CreateControlWindow()
 
 void CFdtLabelButtonControl::DestroyControlWindow()
 {
-    if (m_label != nullptr && IsWindow(m_label))
-        ::DestroyWindow(m_label);
-    m_label = nullptr;
+    DestroyWindowOf(m_label);
     DestroyWindow();
 }
 
@@ -255,7 +211,7 @@ void CFdtLabelButtonControl::SetButtonText(std::wstring_view text)
         SetWindowLongPtrW(Handle(), GWL_STYLE, style & ~static_cast<LONG_PTR>(BS_BITMAP | BS_ICON));
     }
     const int textWidth = GetTextWidth(text, GuiFont());
-    RECT rect = ClientRectIn(Handle(), GetParent(Handle()));
+    const RECT rect = WindowRectIn(GetParent(Handle()));
     int width = rect.right - rect.left;
     while (1.3 * textWidth > width)
         width += 75;
@@ -357,22 +313,9 @@ void CFdtCaptionControl::UpdateFromXml(IXMLDOMNode* controlData)
     PlaceSeparator();
 }
 
-SIZE CFdtCaptionControl::GetSize()
-{
-    RECT bounds{};
-    UniteWindowRect(bounds, Handle());
-    return SizeOf(bounds);
-}
-
-POINT CFdtCaptionControl::GetPosition()
-{
-    const RECT rect = ClientRectIn(Handle(), ViewWindow());
-    return {rect.left, rect.top};
-}
-
 void CFdtCaptionControl::SetPosition(int x, int y)
 {
-    MoveTo(Handle(), x, y);
+    MoveWindowTo(Handle(), x, y);
     PlaceSeparator();
 }
 

@@ -36,9 +36,9 @@ public:
     // leaves as an error.
     void UpdateFromXml(IXMLDOMNode* controlData) override;
     void UpdateEditableState() override;
-    SIZE GetSize() override;
-    POINT GetPosition() override;
-    void SetPosition(int x, int y) override;
+    SIZE GetSize() override { return SizeOfWindow(Handle()); }
+    POINT GetPosition() override { return PositionOfWindow(Handle()); }
+    void SetPosition(int x, int y) override { MoveWindowTo(Handle(), x, y); }
 
     void SetActionId(int actionId) { m_actionId = actionId; }
     int GetActionId() const { return m_actionId; }
@@ -114,8 +114,8 @@ public:
     std::wstring GetTypeName() const override { return L"FdtCaptionControl"; }
     // Reads only "./@label".
     void UpdateFromXml(IXMLDOMNode* controlData) override;
-    SIZE GetSize() override;
-    POINT GetPosition() override;
+    SIZE GetSize() override { return SizeOfWindow(Handle()); }
+    POINT GetPosition() override { return PositionOfWindow(Handle()); }
     void SetPosition(int x, int y) override;
     void SetLayoutWidth(int width) override;
 

@@ -4,7 +4,6 @@
 #include "online_ui/shell/IUIController.h"
 #include "online_ui/shell/UIEvents.h"
 #include "online_ui/validators/ControlDataXml.h"
-#include "online_ui/validators/ValidatorFactory.h"
 #include "online_ui/views/ApplicationView.h"
 
 #include "foundation/text/Conversions.h"
@@ -14,66 +13,26 @@
 
 using ControlDataXml::Find;
 
-namespace
-{
-HFONT GuiFont()
-{
-    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-}
+// Drop-down lists ----------------------------------------------------------------------------
 
-// The choices of a ControlData's ChoiceCollection, when it has one.
-std::optional<CChoiceList> ChoiceCollection(IXMLDOMNode& node)
-{
-    const XmlNodePtr collection = SelectNode(node, L".//ChoiceCollection");
-    if (!collection)
-        return std::nullopt;
-    return ControlElement::GetChoices(*collection.Get());
-}
-
-std::unique_ptr<IValidator> ValidatorFor(IXMLDOMNode& node, IUIController* controller)
-{
-    return CValidatorFactory::GetInstance().CreateValidator(node, controller ? controller->GetTextResource() : nullptr,
-                                                            controller ? controller->GetCustomValidatorFactory()
-                                                                       : nullptr);
-}
-} // namespace
-
-// Combo box ----------------------------------------------------------------------------------
-
-CFdtComboBoxControl::CFdtComboBoxControl(int controlId, IApplicationView* view, IUIController* controller,
-                                         bool iconTooltips)
-    : CFdtControlBase(controlId, view, controller, iconTooltips)
+CChoiceComboBase::CChoiceComboBase(int controlId, IApplicationView* view, IUIController* controller, bool iconTooltips)
+    : CFdtRowFieldControl(controlId, view, controller, iconTooltips)
 {
     m_geometry = {s_LabelWidth, 32, 0, 10, 150, 24, 10, 70, 24};
 }
 
-void CFdtComboBoxControl::CreateControlWindow()
+void CChoiceComboBase::CreateControlWindow()
 {
-    HWND parent = ViewWindow();
-    m_row.Create(parent, m_geometry, true);
-    Subclass(CControlRow::CreateField(parent, m_geometry, L"COMBOBOX",
-                                      WS_CLIPCHILDREN | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST));
+    CreateRowAndField(L"COMBOBOX", WS_CLIPCHILDREN | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, true);
 }
 
-void CFdtComboBoxControl::DestroyControlWindow()
-{
-    m_row.Destroy();
-    DestroyWindow();
-}
-
-void CFdtComboBoxControl::SetPosition(int x, int y)
-{
-    const POINT at = GetPosition();
-    MoveAllBy(x - at.x, y - at.y, m_row.label, m_row.icon, Handle(), m_row.unit);
-}
-
-void CFdtComboBoxControl::SetChoices(const CChoiceList& choices)
+void CChoiceComboBase::SetChoices(const CChoiceList& choices)
 {
     m_choices.Assign(choices);
     FillList();
 }
 
-void CFdtComboBoxControl::FillList()
+void CChoiceComboBase::FillList()
 {
     if (!IsBound())
         return;
@@ -82,12 +41,25 @@ void CFdtComboBoxControl::FillList()
         Send(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(m_choices.At(index).GetCaption().c_str()));
 }
 
-void CFdtComboBoxControl::Show(bool visible)
+void CChoiceComboBase::UpdateChoices(IXMLDOMNode& node)
 {
-    if (IsBound())
-        ShowWindow(Handle(), visible ? SW_SHOW : SW_HIDE);
-    m_row.Show(visible);
+    const XmlNodePtr collection = SelectNode(node, L".//ChoiceCollection");
+    if (!collection)
+        return;
+    const CChoiceList choices = ControlElement::GetChoices(*collection.Get());
+    if (m_choices.NotEquals(choices))
+        SetChoices(choices);
 }
+
+void CChoiceComboBase::OnDropDown()
+{
+    const RECT rect = WindowRectIn(GetParent(Handle()));
+    const auto itemHeight = static_cast<int>(Send(CB_GETITEMHEIGHT, static_cast<WPARAM>(-1)));
+    SetWindowPos(Handle(), nullptr, 0, 0, rect.right - rect.left, itemHeight * m_visibleItems,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Combo box ----------------------------------------------------------------------------------
 
 void CFdtComboBoxControl::UpdateEditableState()
 {
@@ -107,8 +79,7 @@ void CFdtComboBoxControl::UpdateFromXml(IXMLDOMNode* controlData)
     if (controlData == nullptr)
         throw _com_error(E_POINTER);
     IXMLDOMNode& node = *controlData;
-    if (auto choices = ChoiceCollection(node); choices && m_choices.NotEquals(*choices))
-        SetChoices(*choices);
+    UpdateChoices(node);
     const bool available = Find(node, L"./@available") != L"0";
     SetAvailable(available);
     if (!available)
@@ -148,21 +119,10 @@ bool CFdtComboBoxControl::ProcessMessage(window::Message& message)
 {
     if (message.id == window::Reflected(WM_COMMAND))
     {
-        switch (HIWORD(message.wParam))
-        {
-        case CBN_SELCHANGE: OnSelChange(); break;
-        case CBN_DROPDOWN:
-        {
-            // The opened list shows seven entries.
-            const RECT rect = WindowRectIn(GetParent(Handle()));
-            const auto itemHeight = static_cast<int>(Send(CB_GETITEMHEIGHT, static_cast<WPARAM>(-1)));
-            SetWindowPos(Handle(), nullptr, 0, 0, rect.right - rect.left, itemHeight * m_visibleItems,
-                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-            break;
-        }
-        default: break;
-        }
-        return Window::ProcessMessage(message);
+        if (HIWORD(message.wParam) == CBN_SELCHANGE)
+            OnSelChange();
+        else if (HIWORD(message.wParam) == CBN_DROPDOWN)
+            OnDropDown();
     }
     return Window::ProcessMessage(message);
 }
@@ -272,15 +232,7 @@ void CFdtBitEnumeratedControl::UpdateChecks()
 
 bool CFdtBitEnumeratedControl::IsValid()
 {
-    if (!m_validator)
-        return true;
-    if (m_validator->Validate(std::to_wstring(m_mask)))
-    {
-        m_validationMessage.clear();
-        return true;
-    }
-    m_validationMessage = m_validator->GetMessage();
-    return false;
+    return Validate(m_validator.get(), std::to_wstring(m_mask), m_validationMessage);
 }
 
 void CFdtBitEnumeratedControl::UpdateStateIcon()
@@ -312,7 +264,7 @@ void CFdtBitEnumeratedControl::UpdateFromXml(IXMLDOMNode* controlData)
     if (controlData == nullptr)
         throw _com_error(E_POINTER);
     IXMLDOMNode& node = *controlData;
-    SetValidator(ValidatorFor(node, Controller()));
+    SetValidator(ValidatorFor(node));
     ReadTooltip(&node, m_row.label);
     ReadLabel(&node, m_row.label);
     ReadRefreshing(&node);

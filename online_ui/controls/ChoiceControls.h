@@ -2,7 +2,7 @@
 // Controls that let the user choose instead of type: the drop-down list of an enumeration, and
 // one check box per bit of a bit enumeration. Both keep the standard row's label and state icon.
 #include "online_ui/controls/ChoiceList.h"
-#include "online_ui/controls/ControlBase.h"
+#include "online_ui/controls/RowFieldControl.h"
 #include "online_ui/validators/Validator.h"
 
 #include "platform/window/Window.h"
@@ -10,46 +10,53 @@
 #include <memory>
 #include <vector>
 
-// Each selection change of the user is sent at once, with the chosen entry and its index.
-class CFdtComboBoxControl final : public window::Window, public CFdtControlBase
+// What the two drop-down lists of this module share: the row with its unit, the choice list
+// shown in list order (an item's index is its entry's index), the choices that control data may
+// bring, and the height of the opened list.
+class CChoiceComboBase : public CFdtRowFieldControl
 {
 public:
-    CFdtComboBoxControl(int controlId, IApplicationView* view, IUIController* controller, bool iconTooltips);
+    CChoiceComboBase(int controlId, IApplicationView* view, IUIController* controller, bool iconTooltips);
 
     void CreateControlWindow() override;
-    void DestroyControlWindow() override;
-    void SetLabel(std::wstring_view text) override { SetWindowTextOf(m_row.label, text); }
+    void SetChoices(const CChoiceList& choices);
+    void FillList();
+    void SetUnit(std::wstring_view text) { SetWindowTextOf(m_row.unit, text); }
+
+    const CChoiceList& Choices() const { return m_choices; }
+    HWND ComboWindow() const { return Handle(); }
+
+protected:
+    // The choices of the node's ".//ChoiceCollection", taken when they differ from those shown.
+    void UpdateChoices(IXMLDOMNode& node);
+    // The opened list shows the visible items: the combo box grows to that height.
+    void OnDropDown();
+
+    CChoiceList m_choices;
+    bool m_eventsBlocked = false;
+
+private:
+    int m_visibleItems = 7;
+};
+
+// Each selection change of the user is sent at once, with the chosen entry and its index.
+class CFdtComboBoxControl final : public CChoiceComboBase
+{
+public:
+    using CChoiceComboBase::CChoiceComboBase;
+
     std::wstring GetTypeName() const override { return L"FdtComboBoxControl"; }
     // Errors (a flag that does not convert, the document's) go to the caller.
     void UpdateFromXml(IXMLDOMNode* controlData) override;
     void UpdateEditableState() override;
-    SIZE GetSize() override { return SizeOf(m_row.Bounds(Handle())); }
-    POINT GetPosition() override { return PositionOf(m_row.Bounds(Handle())); }
-    void SetPosition(int x, int y) override;
-
-    void SetChoices(const CChoiceList& choices);
-    void SetUnit(std::wstring_view text) { SetWindowTextOf(m_row.unit, text); }
-    void FillList();
-    void Show(bool visible);
     bool IsModified() const { return IsModifiedFlag(); }
     void UpdateStateIcon();
-
-    const CChoiceList& Choices() const { return m_choices; }
-    HWND ComboWindow() const { return Handle(); }
-    HWND LabelWindow() const { return m_row.label; }
-    HWND IconWindow() const { return m_row.icon; }
-    HWND UnitWindow() const { return m_row.unit; }
 
 protected:
     bool ProcessMessage(window::Message& message) override;
 
 private:
     void OnSelChange();
-
-    CControlRow m_row;
-    CChoiceList m_choices;
-    bool m_eventsBlocked = false;
-    int m_visibleItems = 7;
 };
 
 class CFdtBitEnumeratedControl;

@@ -4,6 +4,8 @@
 #include "online_ui/shell/IconStore.h"
 #include "online_ui/validators/ControlDataXml.h"
 #include "online_ui/validators/TextResource.h"
+#include "online_ui/validators/Validator.h"
+#include "online_ui/validators/ValidatorFactory.h"
 #include "online_ui/views/ApplicationView.h"
 
 #include "foundation/text/Conversions.h"
@@ -24,11 +26,6 @@ IXMLDOMNode& Required(IXMLDOMNode* node)
     return *node;
 }
 
-HFONT GuiFont()
-{
-    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-}
-
 HWND MakeStatic(HWND parent, DWORD style, int x, int y, int width, int height)
 {
     HWND window = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | style, x, y, width, height, parent,
@@ -37,12 +34,6 @@ HWND MakeStatic(HWND parent, DWORD style, int x, int y, int width, int height)
     return window;
 }
 
-void DestroyIfAlive(HWND& window)
-{
-    if (window != nullptr && IsWindow(window))
-        DestroyWindow(window);
-    window = nullptr;
-}
 } // namespace
 
 // The row ------------------------------------------------------------------------------------
@@ -78,9 +69,8 @@ HWND CControlRow::CreateStatic(HWND parent, DWORD style, RECT rect, std::wstring
 
 void CControlRow::Destroy()
 {
-    DestroyIfAlive(label);
-    DestroyIfAlive(icon);
-    DestroyIfAlive(unit);
+    for (HWND* window : {&label, &icon, &unit})
+        CFdtControlBase::DestroyWindowOf(*window);
 }
 
 void CControlRow::Show(bool visible) const
@@ -136,6 +126,22 @@ std::wstring CFdtControlBase::GetStateTooltip(int state) const
     }
     ITextResource* texts = m_controller ? m_controller->GetTextResource() : nullptr;
     return texts ? texts->GetTextById(textId) : std::wstring();
+}
+
+std::unique_ptr<IValidator> CFdtControlBase::ValidatorFor(IXMLDOMNode& node) const
+{
+    return CValidatorFactory::GetInstance().CreateValidator(
+        node, m_controller ? m_controller->GetTextResource() : nullptr,
+        m_controller ? m_controller->GetCustomValidatorFactory() : nullptr);
+}
+
+bool CFdtControlBase::Validate(IValidator* validator, std::wstring_view text, std::wstring& message)
+{
+    message.clear();
+    if (validator == nullptr || validator->Validate(text))
+        return true;
+    message = validator->GetMessage();
+    return false;
 }
 
 bool CFdtControlBase::IsEditable() const
@@ -271,6 +277,13 @@ void CFdtControlBase::ReadEnabled(IXMLDOMNode* node)
 
 // Window helpers -----------------------------------------------------------------------------
 
+void CFdtControlBase::DestroyWindowOf(HWND& window)
+{
+    if (window != nullptr && IsWindow(window))
+        DestroyWindow(window);
+    window = nullptr;
+}
+
 void CFdtControlBase::UniteWindowRect(RECT& rect, HWND window)
 {
     if (window == nullptr || !IsWindow(window))
@@ -335,4 +348,24 @@ POINT CFdtControlBase::PositionOf(const RECT& bounds) const
     if (HWND view = ViewWindow())
         ScreenToClient(view, &topLeft);
     return topLeft;
+}
+
+SIZE CFdtControlBase::SizeOfWindow(HWND window) const
+{
+    RECT bounds{};
+    UniteWindowRect(bounds, window);
+    return SizeOf(bounds);
+}
+
+POINT CFdtControlBase::PositionOfWindow(HWND window) const
+{
+    RECT bounds{};
+    UniteWindowRect(bounds, window);
+    return PositionOf(bounds);
+}
+
+void CFdtControlBase::MoveWindowTo(HWND window, int x, int y)
+{
+    if (window != nullptr && IsWindow(window))
+        SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -9,12 +9,20 @@
 // Frame's user-interface thread only; nothing is locked.
 #include "online_ui/controls/FdtControl.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 class IUIController;
 class CUIEventBase;
+class IValidator;
+
+// The font of every control window.
+inline HFONT GuiFont()
+{
+    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
 
 // The row of label, 16 x 16 state icon, field and unit that most controls show; positions are
 // relative to the control's origin, the first row at y = 0.
@@ -123,17 +131,20 @@ public:
     void ClearSemanticError();
     bool HasSemanticError() const { return m_semanticError; }
     const std::wstring& GetSemanticErrorMessage() const { return m_semanticErrorMessage; }
+    // The validator that the node's "Validator" child describes, with the controller's text
+    // source and custom validator factory; null when there is none.
+    std::unique_ptr<IValidator> ValidatorFor(IXMLDOMNode& node) const;
+    // The validator's verdict on the text, true without one; the message becomes the validator's
+    // message on a refusal and empty otherwise.
+    static bool Validate(IValidator* validator, std::wstring_view text, std::wstring& message);
     // The informative tooltip of states 1 to 3 from the text source; empty for the others.
     std::wstring GetStateTooltip(int state) const;
 
-    const CRowGeometry& Geometry() const { return m_geometry; }
     IApplicationView* View() const { return m_view; }
     IUIController* Controller() const { return m_controller; }
     int GetViewId() const { return m_viewId; }
-    bool IconTooltips() const { return m_iconTooltips; }
     bool IsModifiedFlag() const { return m_modified; }
     bool IsRefreshing() const { return m_refreshing; }
-    bool IsEnabledFlag() const { return m_enabled; }
 
     // Enabled flag set and editing allowed by the controller.
     virtual bool IsEditable() const;
@@ -155,6 +166,8 @@ public:
     void ReadEnabled(IXMLDOMNode* node);
 
     // Window helpers; each skips a window that does not exist.
+    // Destroys the window, when it still exists, and forgets its handle.
+    static void DestroyWindowOf(HWND& window);
     static void UniteWindowRect(RECT& rect, HWND window);
     static void MoveWindowBy(HWND window, int dx, int dy);
     static void SetWindowTextOf(HWND window, std::wstring_view text);
@@ -188,6 +201,10 @@ protected:
     // The bounding rectangle of the windows in view client coordinates, and moving them.
     SIZE SizeOf(const RECT& screenBounds) const;
     POINT PositionOf(const RECT& screenBounds) const;
+    // The same for a control of one window; moving it keeps its size.
+    SIZE SizeOfWindow(HWND window) const;
+    POINT PositionOfWindow(HWND window) const;
+    static void MoveWindowTo(HWND window, int x, int y);
     template <class... Windows>
     static void MoveAllBy(int dx, int dy, Windows... windows)
     {

@@ -15,7 +15,6 @@
 #include "online_ui/controls/TextControl.h"
 #include "online_ui/shell/IUIController.h"
 #include "online_ui/validators/ControlDataXml.h"
-#include "online_ui/validators/ValidatorFactory.h"
 
 #include "foundation/text/Conversions.h"
 #include "foundation/xml/XmlDom.h"
@@ -47,13 +46,6 @@ Control& Hold(std::unique_ptr<IFdtControl>& out, Arguments&&... arguments)
     Control& made = *control;
     out = std::move(control);
     return made;
-}
-
-std::unique_ptr<IValidator> ValidatorFor(const Build& b)
-{
-    return CValidatorFactory::GetInstance().CreateValidator(
-        b.element, b.controller ? b.controller->GetTextResource() : nullptr,
-        b.controller ? b.controller->GetCustomValidatorFactory() : nullptr);
 }
 
 // New-row flag, column, then the position when the element gives one.
@@ -110,7 +102,7 @@ void MakeText(const Build& b, std::unique_ptr<IFdtControl>& out)
     control.SetUnit(E::GetUnit(b.element));
     Position(control, b.element);
     control.SetGroupType(E::GetGroupType(b.element));
-    control.SetValidator(ValidatorFor(b));
+    control.SetValidator(control.ValidatorFor(b.element));
 }
 
 void MakeButton(const Build& b, std::unique_ptr<IFdtControl>& out)
@@ -174,7 +166,7 @@ void MakeBitEnumerated(const Build& b, std::unique_ptr<IFdtControl>& out)
     const bool enabled = E::GetEnabled(b.element);
     control.SetEnabled(enabled);
     control.SetReadOnly(!enabled);
-    control.SetValidator(ValidatorFor(b));
+    control.SetValidator(control.ValidatorFor(b.element));
     control.SetGroupType(E::GetGroupType(b.element));
 }
 
@@ -267,7 +259,7 @@ void MakeNumeric(const Build& b, std::unique_ptr<IFdtControl>& out)
     if (!enabled)
         SendMessageW(control.EditWindow(), EM_SETREADONLY, TRUE, 0);
     control.SetReadOnly(!enabled);
-    control.SetValidator(ValidatorFor(b));
+    control.SetValidator(control.ValidatorFor(b.element));
     Position(control, b.element);
 }
 

@@ -1,63 +1,17 @@
 #include "online_ui/controls/CustomComboBoxControl.h"
 
-#include "online_ui/controls/ControlElement.h"
 #include "online_ui/shell/IUIController.h"
 #include "online_ui/shell/UIEvents.h"
 #include "online_ui/validators/ControlDataXml.h"
 
 #include "foundation/text/Conversions.h"
-#include "foundation/xml/XmlSelection.h"
 
 using ControlDataXml::Find;
 
-CFdtCustomComboBoxControl::CFdtCustomComboBoxControl(int controlId, IApplicationView* view, IUIController* controller,
-                                                     bool iconTooltips)
-    : CFdtControlBase(controlId, view, controller, iconTooltips)
-{
-    m_geometry = {s_LabelWidth, 32, 0, 10, 150, 24, 10, 70, 24};
-}
-
 void CFdtCustomComboBoxControl::CreateControlWindow()
 {
-    HWND parent = ViewWindow();
-    m_row.Create(parent, m_geometry, true);
-    Subclass(CControlRow::CreateField(parent, m_geometry, L"COMBOBOX",
-                                      WS_CLIPCHILDREN | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST));
+    CChoiceComboBase::CreateControlWindow();
     Send(WM_CLEAR);
-}
-
-void CFdtCustomComboBoxControl::DestroyControlWindow()
-{
-    m_row.Destroy();
-    DestroyWindow();
-}
-
-void CFdtCustomComboBoxControl::SetPosition(int x, int y)
-{
-    const POINT at = GetPosition();
-    MoveAllBy(x - at.x, y - at.y, m_row.label, m_row.icon, Handle(), m_row.unit);
-}
-
-void CFdtCustomComboBoxControl::SetChoices(const CChoiceList& choices)
-{
-    m_choices.Assign(choices);
-    FillList();
-}
-
-void CFdtCustomComboBoxControl::FillList()
-{
-    if (!IsBound())
-        return;
-    Send(CB_RESETCONTENT);
-    for (int index = 0; index < m_choices.GetCount(); ++index)
-        Send(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(m_choices.At(index).GetCaption().c_str()));
-}
-
-void CFdtCustomComboBoxControl::Show(bool visible)
-{
-    if (IsBound())
-        ShowWindow(Handle(), visible ? SW_SHOW : SW_HIDE);
-    m_row.Show(visible);
 }
 
 bool CFdtCustomComboBoxControl::IsEditable() const
@@ -106,12 +60,7 @@ void CFdtCustomComboBoxControl::UpdateFromXml(IXMLDOMNode* controlData)
     if (controlData == nullptr)
         throw _com_error(E_POINTER);
     IXMLDOMNode& node = *controlData;
-    if (const XmlNodePtr collection = SelectNode(node, L".//ChoiceCollection"))
-    {
-        const CChoiceList choices = ControlElement::GetChoices(*collection.Get());
-        if (m_choices.NotEquals(choices))
-            SetChoices(choices);
-    }
+    UpdateChoices(node);
     const bool available = Find(node, L"./@available") != L"0";
     if (!available)
         Send(CB_SETCURSEL, static_cast<WPARAM>(-1));
@@ -182,14 +131,7 @@ bool CFdtCustomComboBoxControl::ProcessMessage(window::Message& message)
     case window::Reflected(WM_COMMAND):
         switch (HIWORD(message.wParam))
         {
-        case CBN_DROPDOWN:
-        {
-            const RECT rect = WindowRectIn(GetParent(Handle()));
-            const auto itemHeight = static_cast<int>(Send(CB_GETITEMHEIGHT, static_cast<WPARAM>(-1)));
-            SetWindowPos(Handle(), nullptr, 0, 0, rect.right - rect.left, itemHeight * m_visibleItems,
-                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-            return true;
-        }
+        case CBN_DROPDOWN: OnDropDown(); return true;
         case CBN_SELENDOK:
             if (!IsEditable())
                 Send(CB_SETCURSEL, static_cast<WPARAM>(m_receivedIndex));

@@ -3,7 +3,6 @@
 #include "online_ui/shell/IUIController.h"
 #include "online_ui/shell/UIEvents.h"
 #include "online_ui/validators/ControlDataXml.h"
-#include "online_ui/validators/ValidatorFactory.h"
 
 #include "foundation/text/Conversions.h"
 
@@ -37,30 +36,16 @@ std::optional<SYSTEMTIME> ParseDigits(std::wstring_view text)
 
 CFdtDatePickerControl::CFdtDatePickerControl(int controlId, IApplicationView* view, IUIController* controller,
                                              bool iconTooltips)
-    : CFdtControlBase(controlId, view, controller, iconTooltips)
+    : CFdtRowFieldControl(controlId, view, controller, iconTooltips)
 {
     m_geometry = {s_LabelWidth, 32, 0, 10, 150, 24, 0, 0, 0};
 }
 
 void CFdtDatePickerControl::CreateControlWindow()
 {
-    HWND parent = ViewWindow();
-    m_row.Create(parent, m_geometry, false);
-    Subclass(CControlRow::CreateField(parent, m_geometry, DATETIMEPICK_CLASSW, WS_TABSTOP));
+    CreateRowAndField(DATETIMEPICK_CLASSW, WS_TABSTOP, false);
     m_windowBrush.Reset(CreateSolidBrush(GetSysColor(COLOR_WINDOW)));
     m_faceBrush.Reset(CreateSolidBrush(GetSysColor(COLOR_BTNFACE)));
-}
-
-void CFdtDatePickerControl::DestroyControlWindow()
-{
-    m_row.Destroy();
-    DestroyWindow();
-}
-
-void CFdtDatePickerControl::SetPosition(int x, int y)
-{
-    const POINT at = GetPosition();
-    MoveAllBy(x - at.x, y - at.y, m_row.label, m_row.icon, Handle());
 }
 
 bool CFdtDatePickerControl::IsEditable() const
@@ -99,15 +84,7 @@ SYSTEMTIME CFdtDatePickerControl::PickerDate() const
 
 bool CFdtDatePickerControl::IsValid()
 {
-    if (!m_validator)
-        return true;
-    if (m_validator->Validate(FormatDate(PickerDate())))
-    {
-        m_validationMessage.clear();
-        return true;
-    }
-    m_validationMessage = m_validator->GetMessage();
-    return false;
+    return Validate(m_validator.get(), FormatDate(PickerDate()), m_validationMessage);
 }
 
 void CFdtDatePickerControl::UpdateStateIcon()
@@ -144,10 +121,7 @@ void CFdtDatePickerControl::UpdateFromXml(IXMLDOMNode* controlData)
     if (controlData == nullptr)
         throw _com_error(E_POINTER);
     IXMLDOMNode& node = *controlData;
-    IUIController* controller = Controller();
-    m_validator = CValidatorFactory::GetInstance().CreateValidator(
-        node, controller ? controller->GetTextResource() : nullptr,
-        controller ? controller->GetCustomValidatorFactory() : nullptr);
+    m_validator = ValidatorFor(node);
     ReadAvailable(&node);
     if (auto value = Find(node, L"./@value"))
     {

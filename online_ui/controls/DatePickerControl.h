@@ -4,7 +4,7 @@
 // calendar closes, and is then sent when valid; it is sent again on each of these until the next
 // update from the DTM, which replaces the date. A control that may not be edited swallows keys
 // and puts the DTM's date back when its calendar closes.
-#include "online_ui/controls/ControlBase.h"
+#include "online_ui/controls/RowFieldControl.h"
 #include "online_ui/validators/Validator.h"
 
 #include "platform/window/Gdi.h"
@@ -13,22 +13,17 @@
 #include <memory>
 #include <optional>
 
-class CFdtDatePickerControl final : public window::Window, public CFdtControlBase
+class CFdtDatePickerControl final : public CFdtRowFieldControl
 {
 public:
     CFdtDatePickerControl(int controlId, IApplicationView* view, IUIController* controller, bool iconTooltips);
 
     void CreateControlWindow() override;
-    void DestroyControlWindow() override;
-    void SetLabel(std::wstring_view text) override { SetWindowTextOf(m_row.label, text); }
     std::wstring GetTypeName() const override { return L"FdtDatePickerControl"; }
     void UpdateFromXml(IXMLDOMNode* controlData) override;
     // Editability is enforced by the message handling.
     void UpdateEditableState() override {}
     bool IsEditable() const override;
-    SIZE GetSize() override { return SizeOf(m_row.Bounds(Handle())); }
-    POINT GetPosition() override { return PositionOf(m_row.Bounds(Handle())); }
-    void SetPosition(int x, int y) override;
 
     void UpdateStateIcon();
     bool IsValid();
@@ -38,8 +33,6 @@ public:
     static std::wstring FormatDate(const SYSTEMTIME& date);
 
     HWND PickerWindow() const { return Handle(); }
-    HWND LabelWindow() const { return m_row.label; }
-    HWND IconWindow() const { return m_row.icon; }
     bool IsChanged() const { return m_changed; }
 
 protected:
@@ -49,7 +42,6 @@ private:
     SYSTEMTIME PickerDate() const;
     void CommitIfChanged();
 
-    CControlRow m_row;
     std::unique_ptr<IValidator> m_validator;
     std::wstring m_validationMessage;
     SYSTEMTIME m_fromDtm{};

@@ -14,11 +14,6 @@ using ControlDataXml::Find;
 
 namespace
 {
-HFONT GuiFont()
-{
-    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-}
-
 std::optional<double> ToDouble(const std::wstring& text)
 {
     try
@@ -39,13 +34,6 @@ int GuiFontPoints(HWND window)
     window::WindowDC dc(window);
     const int pixelsPerInch = GetDeviceCaps(dc.Get(), LOGPIXELSY);
     return pixelsPerInch == 0 ? 0 : description.lfHeight * -72 / pixelsPerInch;
-}
-
-void DestroyIfAlive(HWND& window)
-{
-    if (window != nullptr && IsWindow(window))
-        DestroyWindow(window);
-    window = nullptr;
 }
 } // namespace
 
@@ -97,7 +85,7 @@ void CFdtFloatBarControl::CreateControlWindow()
 void CFdtFloatBarControl::DestroyControlWindow()
 {
     for (HWND* window : {&m_icon, &m_label, &m_value, &m_minimum, &m_maximum})
-        DestroyIfAlive(*window);
+        DestroyWindowOf(*window);
     DestroyWindow();
 }
 

@@ -39,19 +39,17 @@ BOOL CALLBACK CollectChild(HWND child, LPARAM list)
 
 CFdtIPAddressControl::CFdtIPAddressControl(int controlId, IApplicationView* view, IUIController* controller,
                                            bool iconTooltips)
-    : CFdtControlBase(controlId, view, controller, iconTooltips), m_fields{window::ContainedWindow(RefusePaste()),
-                                                                           window::ContainedWindow(RefusePaste()),
-                                                                           window::ContainedWindow(RefusePaste()),
-                                                                           window::ContainedWindow(RefusePaste())}
+    : CFdtRowFieldControl(controlId, view, controller, iconTooltips), m_fields{window::ContainedWindow(RefusePaste()),
+                                                                               window::ContainedWindow(RefusePaste()),
+                                                                               window::ContainedWindow(RefusePaste()),
+                                                                               window::ContainedWindow(RefusePaste())}
 {
     m_geometry = {s_LabelWidth, 32, 0, 10, 150, 24, 0, 0, 0};
 }
 
 void CFdtIPAddressControl::CreateControlWindow()
 {
-    HWND parent = ViewWindow();
-    m_row.Create(parent, m_geometry, false);
-    Subclass(CControlRow::CreateField(parent, m_geometry, WC_IPADDRESSW, WS_TABSTOP));
+    CreateRowAndField(WC_IPADDRESSW, WS_TABSTOP, false);
 }
 
 void CFdtIPAddressControl::AttachWindows(HWND label, HWND icon, HWND address)
@@ -71,27 +69,6 @@ void CFdtIPAddressControl::AttachWindows(HWND label, HWND icon, HWND address)
     EnumChildWindows(address, CollectChild, reinterpret_cast<LPARAM>(&children));
     for (std::size_t index = 0; index < children.size() && index < m_fields.size(); ++index)
         m_fields[index].Subclass(children[index]);
-}
-
-void CFdtIPAddressControl::DestroyControlWindow()
-{
-    if (IsAttached())
-        return;
-    m_row.Destroy();
-    DestroyWindow();
-}
-
-void CFdtIPAddressControl::SetPosition(int x, int y)
-{
-    const POINT at = GetPosition();
-    MoveAllBy(x - at.x, y - at.y, m_row.label, m_row.icon, Handle());
-}
-
-void CFdtIPAddressControl::Show(bool visible)
-{
-    if (IsBound())
-        ShowWindow(Handle(), visible ? SW_SHOW : SW_HIDE);
-    m_row.Show(visible);
 }
 
 std::wstring CFdtIPAddressControl::GetAddressText() const

@@ -119,26 +119,6 @@ void CFdtImageControl::UpdateEditableState()
         EnableWindow(Handle(), IsEditable());
 }
 
-SIZE CFdtImageControl::GetSize()
-{
-    RECT bounds{};
-    UniteWindowRect(bounds, Handle());
-    return SizeOf(bounds);
-}
-
-POINT CFdtImageControl::GetPosition()
-{
-    RECT bounds{};
-    UniteWindowRect(bounds, Handle());
-    return PositionOf(bounds);
-}
-
-void CFdtImageControl::SetPosition(int x, int y)
-{
-    if (IsBound())
-        SetWindowPos(Handle(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 bool CFdtImageControl::ProcessMessage(window::Message& message)
 {
     if (message.id == WM_LBUTTONUP && Controller() != nullptr && m_actionId != -1)

@@ -20,9 +20,9 @@ public:
     // Ends silently at a conversion that fails or a missing resource id.
     void UpdateFromXml(IXMLDOMNode* controlData) override;
     void UpdateEditableState() override;
-    SIZE GetSize() override;
-    POINT GetPosition() override;
-    void SetPosition(int x, int y) override;
+    SIZE GetSize() override { return SizeOfWindow(Handle()); }
+    POINT GetPosition() override { return PositionOfWindow(Handle()); }
+    void SetPosition(int x, int y) override { MoveWindowTo(Handle(), x, y); }
 
     void SetActionId(int actionId) { m_actionId = actionId; }
     // Width or height 0: the picture's own size.

@@ -14,11 +14,6 @@ using ControlDataXml::Find;
 
 namespace
 {
-HFONT GuiFont()
-{
-    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-}
-
 constexpr int LedSize = 20;
 constexpr int LedPitch = 25;
 
@@ -149,9 +144,7 @@ void CLEDItem::SetLabel(std::wstring_view text, int width)
 
 void CLEDItem::Destroy()
 {
-    if (m_label != nullptr && IsWindow(m_label))
-        ::DestroyWindow(m_label);
-    m_label = nullptr;
+    CFdtControlBase::DestroyWindowOf(m_label);
     m_led.DestroyWindow();
 }
 
@@ -186,12 +179,8 @@ void CFdtLEDControl::CreateControlWindow()
 void CFdtLEDControl::DestroyControlWindow()
 {
     DestroyLEDs();
-    for (HWND* window : {&m_icon, &m_label})
-    {
-        if (*window != nullptr && IsWindow(*window))
-            ::DestroyWindow(*window);
-        *window = nullptr;
-    }
+    DestroyWindowOf(m_icon);
+    DestroyWindowOf(m_label);
 }
 
 void CFdtLEDControl::DestroyLEDs()

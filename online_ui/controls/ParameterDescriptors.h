@@ -63,7 +63,6 @@ public:
     // Asks the DTM again; the kind code of the answer is ignored.
     void Refresh(long dataSetId) override;
 
-    std::uint32_t GetParameterId() const { return m_parameterId; }
     // The text given at creation, or the DTM's when it is empty.
     void Initialize(long dataSetId, std::wstring_view controlData);
     void ReadControlData(std::wstring_view controlData);

@@ -6,42 +6,6 @@
 #include <algorithm>
 #include <vector>
 
-namespace
-{
-HFONT GuiFont()
-{
-    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-}
-
-RECT RectInParent(HWND window)
-{
-    RECT rect{};
-    if (window == nullptr || !IsWindow(window))
-        return rect;
-    GetWindowRect(window, &rect);
-    MapWindowPoints(HWND_DESKTOP, GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
-}
-
-SIZE SizeOfWindow(HWND window)
-{
-    const RECT rect = RectInParent(window);
-    return {rect.right - rect.left, rect.bottom - rect.top};
-}
-
-POINT PositionOfWindow(HWND window)
-{
-    const RECT rect = RectInParent(window);
-    return {rect.left, rect.top};
-}
-
-void MoveTo(HWND window, int x, int y)
-{
-    if (window != nullptr && IsWindow(window))
-        SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-} // namespace
-
 // Static text -------------------------------------------------------------------------------
 
 CFdtStaticTextControl::CFdtStaticTextControl(int controlId, IApplicationView* view, IUIController* controller)
@@ -87,21 +51,6 @@ void CFdtStaticTextControl::UpdateFromXml(IXMLDOMNode* controlData)
         return;
     if (auto label = ControlDataXml::Find(*controlData, L"./@label"))
         SetLabel(*label);
-}
-
-SIZE CFdtStaticTextControl::GetSize()
-{
-    return SizeOfWindow(Handle());
-}
-
-POINT CFdtStaticTextControl::GetPosition()
-{
-    return PositionOfWindow(Handle());
-}
-
-void CFdtStaticTextControl::SetPosition(int x, int y)
-{
-    MoveTo(Handle(), x, y);
 }
 
 // Gradient ----------------------------------------------------------------------------------
@@ -196,19 +145,4 @@ void CFdtStaticControl::UpdateEditableState()
 {
     if (m_gradient.IsBound())
         EnableWindow(m_gradient.Handle(), Controller() == nullptr || Controller()->IsEditingAllowed());
-}
-
-SIZE CFdtStaticControl::GetSize()
-{
-    return SizeOfWindow(m_gradient.Handle());
-}
-
-POINT CFdtStaticControl::GetPosition()
-{
-    return PositionOfWindow(m_gradient.Handle());
-}
-
-void CFdtStaticControl::SetPosition(int x, int y)
-{
-    MoveTo(m_gradient.Handle(), x, y);
 }

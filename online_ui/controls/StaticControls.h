@@ -18,11 +18,9 @@ public:
     void SetLabel(std::wstring_view text) override;
     std::wstring GetTypeName() const override { return L"FdtStaticTextControl"; }
     void UpdateFromXml(IXMLDOMNode* controlData) override;
-    SIZE GetSize() override;
-    POINT GetPosition() override;
-    void SetPosition(int x, int y) override;
-
-    HWND TextWindow() const { return Handle(); }
+    SIZE GetSize() override { return SizeOfWindow(Handle()); }
+    POINT GetPosition() override { return PositionOfWindow(Handle()); }
+    void SetPosition(int x, int y) override { MoveWindowTo(Handle(), x, y); }
 
 private:
     window::Font m_font;
@@ -61,9 +59,9 @@ public:
     void SetLabel(std::wstring_view text) override { SetWindowTextOf(m_gradient.Handle(), text); }
     std::wstring GetTypeName() const override { return L"FdtStaticControl"; }
     void UpdateEditableState() override;
-    SIZE GetSize() override;
-    POINT GetPosition() override;
-    void SetPosition(int x, int y) override;
+    SIZE GetSize() override { return SizeOfWindow(m_gradient.Handle()); }
+    POINT GetPosition() override { return PositionOfWindow(m_gradient.Handle()); }
+    void SetPosition(int x, int y) override { MoveWindowTo(m_gradient.Handle(), x, y); }
 
     HWND BarWindow() const { return m_gradient.Handle(); }
 

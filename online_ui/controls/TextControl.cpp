@@ -3,19 +3,15 @@
 #include "online_ui/shell/IUIController.h"
 #include "online_ui/shell/UIEvents.h"
 #include "online_ui/validators/ControlDataXml.h"
-#include "online_ui/validators/ValidatorFactory.h"
 
 #include "foundation/text/Conversions.h"
+
+#include <algorithm>
 
 using ControlDataXml::Find;
 
 namespace
 {
-HFONT GuiFont()
-{
-    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-}
-
 void AddStyle(HWND window, LONG_PTR style)
 {
     if (window != nullptr)
@@ -24,7 +20,7 @@ void AddStyle(HWND window, LONG_PTR style)
 } // namespace
 
 CFdtTextControl::CFdtTextControl(int controlId, IApplicationView* view, IUIController* controller, bool iconTooltips)
-    : CFdtControlBase(controlId, view, controller, iconTooltips)
+    : CFdtRowFieldControl(controlId, view, controller, iconTooltips)
 {
     m_geometry = {s_LabelWidth, 32, 0, 10, 150, 24, 10, 40, 24};
 }
@@ -35,33 +31,15 @@ void CFdtTextControl::CreateControlWindow()
 {
     if (IsAttached())
         return;
-    HWND parent = ViewWindow();
-    m_row.Create(parent, m_geometry, false);
     if (m_autoSize && m_stringLength > 0)
     {
         const int wanted = GetTextWidth(L"W", GuiFont()) * m_stringLength + 6;
         m_geometry.controlWidth = std::max(m_geometry.controlWidth, wanted);
     }
-    HWND edit = CreateWindowExW(
-        WS_EX_CLIENTEDGE, L"EDIT", L"",
-        WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_TABSTOP | ES_AUTOHSCROLL | ExtraEditStyle(), m_geometry.FieldX(),
-        0, m_geometry.controlWidth, m_geometry.controlHeight, parent, nullptr, nullptr, nullptr);
-    SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(GuiFont()), FALSE);
-    Subclass(edit);
+    CreateRowAndField(L"EDIT", WS_CLIPCHILDREN | WS_TABSTOP | ES_AUTOHSCROLL | ExtraEditStyle(), true);
     if (m_stringLength >= 0)
         Send(EM_LIMITTEXT, static_cast<WPARAM>(m_stringLength));
-    m_row.unit = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, m_geometry.UnitX(), 0,
-                                 m_geometry.unitWidth, m_geometry.unitHeight, parent, nullptr, nullptr, nullptr);
-    SendMessageW(m_row.unit, WM_SETFONT, reinterpret_cast<WPARAM>(GuiFont()), FALSE);
-    SetWindowContextHelpId(edit, GetHelpContextId());
-}
-
-void CFdtTextControl::DestroyControlWindow()
-{
-    if (IsAttached())
-        return;
-    m_row.Destroy();
-    DestroyWindow();
+    SetWindowContextHelpId(Handle(), GetHelpContextId());
 }
 
 void CFdtTextControl::AttachWindows(HWND label, HWND icon, HWND edit, HWND unit)
@@ -99,11 +77,6 @@ void CFdtTextControl::UnsubclassControl()
         Unsubclass();
 }
 
-void CFdtTextControl::SetLabel(std::wstring_view text)
-{
-    SetWindowTextOf(m_row.label, text);
-}
-
 void CFdtTextControl::SetUnit(std::wstring_view text)
 {
     SetWindowTextOf(m_row.unit, text);
@@ -112,17 +85,6 @@ void CFdtTextControl::SetUnit(std::wstring_view text)
 void CFdtTextControl::SetValidator(std::unique_ptr<IValidator> validator)
 {
     m_validator = std::move(validator);
-}
-
-RECT CFdtTextControl::GetBoundingRect() const
-{
-    return m_row.Bounds(Handle());
-}
-
-void CFdtTextControl::SetPosition(int x, int y)
-{
-    const POINT at = GetPosition();
-    MoveAllBy(x - at.x, y - at.y, m_row.label, m_row.icon, Handle(), m_row.unit);
 }
 
 void CFdtTextControl::SetStringLength(int length)
@@ -147,13 +109,6 @@ void CFdtTextControl::TruncateToLimit()
     Send(EM_SCROLLCARET);
 }
 
-void CFdtTextControl::Show(bool visible)
-{
-    if (IsBound())
-        ShowWindow(Handle(), visible ? SW_SHOW : SW_HIDE);
-    m_row.Show(visible);
-}
-
 void CFdtTextControl::UpdateEditableState()
 {
     if (!IsReadOnly() && IsBound())
@@ -162,15 +117,7 @@ void CFdtTextControl::UpdateEditableState()
 
 bool CFdtTextControl::ValidateText(std::wstring_view text)
 {
-    if (!m_validator)
-        return true;
-    if (m_validator->Validate(text))
-    {
-        m_validationMessage.clear();
-        return true;
-    }
-    m_validationMessage = m_validator->GetMessage();
-    return false;
+    return Validate(m_validator.get(), text, m_validationMessage);
 }
 
 bool CFdtTextControl::IsValid()
@@ -216,10 +163,7 @@ void CFdtTextControl::UpdateFromXml(IXMLDOMNode* controlData)
 
 void CFdtTextControl::ApplyControlData(IXMLDOMNode& node)
 {
-    IUIController* controller = Controller();
-    SetValidator(CValidatorFactory::GetInstance().CreateValidator(
-        node, controller ? controller->GetTextResource() : nullptr,
-        controller ? controller->GetCustomValidatorFactory() : nullptr));
+    SetValidator(ValidatorFor(node));
     ReadAvailable(&node);
     if (auto value = Find(node, L"./@value"); value && IsBound())
     {

@@ -6,14 +6,12 @@
 // A change is committed on Enter or when the focus leaves, whichever comes first, and only once:
 // the edit's modified mark records an uncommitted change; a commit and a value from the DTM
 // clear it. Invalid text is sent too, with valid false; the edit model drops it.
-#include "online_ui/controls/ControlBase.h"
+#include "online_ui/controls/RowFieldControl.h"
 #include "online_ui/validators/Validator.h"
-
-#include "platform/window/Window.h"
 
 #include <memory>
 
-class CFdtTextControl : public window::Window, public CFdtControlBase
+class CFdtTextControl : public CFdtRowFieldControl
 {
 public:
     CFdtTextControl(int controlId, IApplicationView* view, IUIController* controller, bool iconTooltips);
@@ -21,26 +19,17 @@ public:
 
     // IFdtControl
     void CreateControlWindow() override;
-    void DestroyControlWindow() override;
-    void SetLabel(std::wstring_view text) override;
     std::wstring GetTypeName() const override { return L"FdtTextControl"; }
     void UpdateFromXml(IXMLDOMNode* controlData) override;
     void UpdateEditableState() override;
-    // ILayoutItem
-    SIZE GetSize() override { return SizeOf(GetBoundingRect()); }
-    POINT GetPosition() override { return PositionOf(GetBoundingRect()); }
-    void SetPosition(int x, int y) override;
 
     // Works on windows that exist already (the header's tag field) instead of creating them.
     virtual void AttachWindows(HWND label, HWND icon, HWND edit, HWND unit);
     virtual void SetUnit(std::wstring_view text);
     virtual void SetValidator(std::unique_ptr<IValidator> validator);
-    // Screen coordinates.
-    virtual RECT GetBoundingRect() const;
     // A negative length is ignored; otherwise the edit's limit, and a longer text is cut to it.
     virtual void SetStringLength(int length);
     void SetAutoSize(bool autoSize) { m_autoSize = autoSize; }
-    virtual void Show(bool visible);
     // The validator's verdict on the field's text; true without one.
     virtual bool IsValid();
     virtual void UpdateStateIcon();
@@ -49,9 +38,6 @@ public:
     virtual void CommitText();
 
     HWND EditWindow() const { return Handle(); }
-    HWND LabelWindow() const { return m_row.label; }
-    HWND IconWindow() const { return m_row.icon; }
-    HWND UnitWindow() const { return m_row.unit; }
     IValidator* Validator() const { return m_validator.get(); }
 
 protected:
@@ -65,11 +51,7 @@ protected:
     void TruncateToLimit();
     // The part of UpdateFromXml after the events block: may throw.
     void ApplyControlData(IXMLDOMNode& node);
-    bool EventsBlocked() const { return m_eventsBlocked; }
-    void SetValidationMessage(std::wstring message) { m_validationMessage = std::move(message); }
     bool ValidateText(std::wstring_view text);
-
-    CControlRow m_row;
 
 private:
     std::unique_ptr<IValidator> m_validator;

@@ -81,22 +81,35 @@ bool CEditModel::WriteValue(CUIEventBase& event, std::wstring_view tag, std::wst
     {
         return false;
     }
-    com::Bstr error;
-    com::Check(Access().SetEngineeringValue(m_dataSet, *id, com::Bstr(value).Get(), error.Out()));
-    if (!error.View().empty())
-    {
-        event.SetErrorText(error.Text());
-        m_noRefresh = true; // the view keeps what the user typed
-        return false;
-    }
-    // The DTM may leave the flag untouched on success: it starts as queued.
-    VARIANT_BOOL queued = VARIANT_TRUE;
-    const HRESULT result = Access().RequestParameterWrite(m_dataSet, com::Bstr(m_progId).Get(), *id, 0, &queued);
-    if (FAILED(result) || queued == VARIANT_FALSE)
-    {
-        event.SetErrorText(Texts().GetTextByKey(L"ONLINEUI_WRITE_REFUSED"));
+    // A refusal fails the event, so that its control shows the text and keeps what the user
+    // typed instead of looking written.
+    const auto refuse = [&](std::wstring text) {
+        event.SetErrorText(std::move(text));
         m_noRefresh = true;
         return false;
+    };
+    com::Bstr error;
+    if (FAILED(Access().SetEngineeringValue(m_dataSet, *id, com::Bstr(value).Get(), error.Out())))
+    {
+        return refuse(Texts().GetTextByKey(L"ONLINEUI_WRITE_FAILED"));
+    }
+    if (!error.View().empty())
+    {
+        return refuse(error.Text());
+    }
+    // The DTM may leave the flag untouched on success: it starts as queued. The write goes
+    // before the reads that the view queued: a read of the same command would otherwise put the
+    // device's old value back into the data set, and the write would send that.
+    VARIANT_BOOL queued = VARIANT_TRUE;
+    const HRESULT result =
+        Access().RequestParameterWrite(m_dataSet, com::Bstr(m_progId).Get(), *id, VARIANT_TRUE, &queued);
+    if (FAILED(result))
+    {
+        return refuse(Texts().GetTextByKey(L"ONLINEUI_WRITE_FAILED"));
+    }
+    if (queued == VARIANT_FALSE)
+    {
+        return refuse(Texts().GetTextByKey(L"ONLINEUI_WRITE_REFUSED"));
     }
     if (!m_methodProxy.IsInMethodMode())
     {

@@ -350,7 +350,8 @@ void CFdtActiveXImpl::RefreshDtmState()
 
 HRESULT CFdtActiveXImpl::OnUpdateUI(long code, const VARIANT& value)
 {
-    return com::Guard([&] {
+    // Whatever failed, the DTM learns only that the notification was not applied.
+    const HRESULT result = com::Guard([&] {
         // Behind waiting records, and while an event is being sent, a notification waits its turn:
         // it must neither overtake nor change the views in the middle of an event.
         if (m_queueWhileSending && (m_controller.IsSendingEvent() || !m_queue.empty()))
@@ -363,6 +364,7 @@ HRESULT CFdtActiveXImpl::OnUpdateUI(long code, const VARIANT& value)
         }
         com::Check(Apply(code, value));
     });
+    return SUCCEEDED(result) ? S_OK : E_FAIL;
 }
 
 HRESULT CFdtActiveXImpl::Apply(long code, const VARIANT& value)

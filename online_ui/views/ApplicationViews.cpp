@@ -1,6 +1,7 @@
 #include "online_ui/views/ApplicationViews.h"
 
 #include "online_ui/areas/DialogTemplate.h"
+#include "online_ui/areas/HelpRequest.h"
 #include "online_ui/areas/Tooltips.h"
 #include "online_ui/controls/FdtControl.h"
 #include "online_ui/shell/IUIController.h"
@@ -270,7 +271,7 @@ bool CApplicationViewBase::ProcessMessage(window::Message& message)
     }
     case WM_HELP:
         if (m_controller != nullptr)
-            m_controller->ShowHelp(m_viewId, reinterpret_cast<const HELPINFO*>(message.lParam)->dwContextId);
+            m_controller->ShowHelp(m_viewId, HelpContextOf(message.lParam));
         message.result = TRUE;
         return true;
     case WM_DESTROY: return false;

@@ -1,5 +1,6 @@
 #include "online_ui/views/NavigationArea.h"
 
+#include "online_ui/areas/HelpRequest.h"
 #include "online_ui/shell/IUIController.h"
 #include "online_ui/shell/IconStore.h"
 #include "online_ui/shell/XmlHelpers.h"
@@ -441,17 +442,6 @@ void CNavigationArea::Enable(bool enable)
     EnableWindow(Handle(), enable ? TRUE : FALSE);
 }
 
-void CNavigationArea::OnHelp(const HELPINFO& help)
-{
-    if (m_controller == nullptr)
-        return;
-    IApplicationView* view = m_controller->FindApplicationView(m_controller->GetActiveViewId());
-    if (view != nullptr && IsWindow(view->GetHwnd()))
-        m_controller->ShowHelp(view->GetViewId(), GetWindowContextHelpId(view->GetHwnd()));
-    else
-        m_controller->ShowHelp(0, help.dwContextId);
-}
-
 void CNavigationArea::OnRightClick()
 {
     const DWORD position = GetMessagePos();
@@ -470,7 +460,8 @@ bool CNavigationArea::ProcessMessage(window::Message& message)
     switch (message.id)
     {
     case WM_HELP:
-        OnHelp(*reinterpret_cast<const HELPINFO*>(message.lParam));
+        if (m_controller != nullptr)
+            ShowHelpOfShownView(*m_controller, message.lParam);
         message.result = TRUE;
         return true;
     case WM_COMMAND:

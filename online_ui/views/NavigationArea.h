@@ -178,7 +178,6 @@ private:
     void RecomputeAllStates();
     void ShowState(HTREEITEM item, int state);
     void ExpandBranch(HTREEITEM item, UINT action);
-    void OnHelp(const HELPINFO& help);
     void OnRightClick();
 
     std::map<HTREEITEM, std::unique_ptr<CNavigationEntry>> m_entries;

@@ -1,5 +1,6 @@
 #include "online_ui/views/TabbedViews.h"
 
+#include "online_ui/areas/HelpRequest.h"
 #include "online_ui/shell/IUIController.h"
 
 #include <algorithm>
@@ -245,7 +246,7 @@ bool CTabbedApplicationViewBase::ProcessMessage(window::Message& message)
     case WM_ERASEBKGND: message.result = 1; return true;
     case WM_HELP:
         if (m_controller != nullptr)
-            m_controller->ShowHelp(m_viewId, reinterpret_cast<const HELPINFO*>(message.lParam)->dwContextId);
+            m_controller->ShowHelp(m_viewId, HelpContextOf(message.lParam));
         message.result = TRUE;
         return true;
     case WM_DESTROY: return false;

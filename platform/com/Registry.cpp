@@ -145,6 +145,38 @@ std::vector<RegistrySet> AllSets(std::span<const ClassEntry> classes, std::span<
     std::ranges::move(ClassSets(classes, path), std::back_inserter(sets));
     return sets;
 }
+
+// Writes the sets in order; on a failure removes them again, last first, and rethrows.
+void WriteAll(const std::vector<RegistrySet>& sets)
+{
+    try
+    {
+        std::ranges::for_each(sets, [](const RegistrySet& set) { Write(HKEY_CLASSES_ROOT, set); });
+    }
+    catch (...)
+    {
+        std::for_each(sets.rbegin(), sets.rend(),
+                      [](const RegistrySet& set) { Guard([&] { Remove(HKEY_CLASSES_ROOT, set); }); });
+        throw;
+    }
+}
+
+void RemoveAll(const std::vector<RegistrySet>& sets)
+{
+    std::for_each(sets.rbegin(), sets.rend(), [](const RegistrySet& set) { Remove(HKEY_CLASSES_ROOT, set); });
+}
+
+class SystemLocale
+{
+public:
+    SystemLocale() : m_previous(GetThreadLocale()) { SetThreadLocale(LOCALE_SYSTEM_DEFAULT); }
+    SystemLocale(const SystemLocale&) = delete;
+    SystemLocale& operator=(const SystemLocale&) = delete;
+    ~SystemLocale() { SetThreadLocale(m_previous); }
+
+private:
+    LCID m_previous;
+};
 } // namespace
 
 std::wstring GuidText(REFGUID guid)
@@ -274,26 +306,61 @@ std::vector<RegistrySet> TypeLibrarySets(std::wstring_view modulePath, UINT reso
 
 HRESULT RegisterServer(std::span<const ClassEntry> classes, std::span<const UINT> typeLibraries) noexcept
 {
-    return Guard([&] {
-        const std::vector<RegistrySet> sets = AllSets(classes, typeLibraries);
-        try
-        {
-            std::ranges::for_each(sets, [](const RegistrySet& set) { Write(HKEY_CLASSES_ROOT, set); });
-        }
-        catch (...)
-        {
-            std::for_each(sets.rbegin(), sets.rend(),
-                          [](const RegistrySet& set) { Guard([&] { Remove(HKEY_CLASSES_ROOT, set); }); });
-            throw;
-        }
-    });
+    return Guard([&] { WriteAll(AllSets(classes, typeLibraries)); });
 }
 
 HRESULT UnregisterServer(std::span<const ClassEntry> classes, std::span<const UINT> typeLibraries) noexcept
 {
+    return Guard([&] { RemoveAll(AllSets(classes, typeLibraries)); });
+}
+
+std::vector<RegistrySet> ServerSets(const ServerModule& module, std::wstring_view modulePath,
+                                    std::span<const RegistryValue> classValues)
+{
+    const std::wstring appKey = std::wstring(L"AppID\\") + module.appId;
+    const std::wstring moduleKey = std::wstring(L"AppID\\") + module.moduleName;
+    std::vector<RegistrySet> sets{
+        {appKey, {{appKey, L"", module.appName}}, {appKey, L"", module.appName}},
+        {moduleKey, {{moduleKey, L"AppID", module.appId}}, {moduleKey, L"AppID", module.appId}}};
+
+    std::vector<RegistrySet> classSets = ClassSets({module.entry, 1}, modulePath);
+    RegistrySet& classSet = classSets.front();
+    const std::wstring key = classSet.root;
+    classSet.values.insert(classSet.values.end(),
+                           {{key + L"\\VersionIndependentProgID", L"", module.versionIndependentProgId},
+                            {key + L"\\Programmable", L"", L""},
+                            {key, L"AppID", module.appId},
+                            {key + L"\\TypeLib", L"", module.typeLibraryId}});
+    for (const RegistryValue& value : classValues)
+    {
+        classSet.values.push_back({value.key.empty() ? key : key + L"\\" + value.key, value.name, value.data});
+    }
+    std::ranges::move(classSets, std::back_inserter(sets));
+
+    const std::wstring clsid = GuidText(*module.entry->clsid);
+    const std::wstring independent = module.versionIndependentProgId;
+    sets.push_back({independent,
+                    {{independent, L"", module.entry->name},
+                     {independent + L"\\CLSID", L"", clsid},
+                     {independent + L"\\CurVer", L"", module.entry->progId}},
+                    {independent + L"\\CLSID", L"", clsid}});
+    std::ranges::move(TypeLibrarySets(modulePath, module.typeLibraryResource), std::back_inserter(sets));
+    return sets;
+}
+
+HRESULT RegisterModule(SetsOfModule sets) noexcept
+{
     return Guard([&] {
-        const std::vector<RegistrySet> sets = AllSets(classes, typeLibraries);
-        std::for_each(sets.rbegin(), sets.rend(), [](const RegistrySet& set) { Remove(HKEY_CLASSES_ROOT, set); });
+        const SystemLocale locale;
+        WriteAll(sets(Module::Path()));
+    });
+}
+
+HRESULT UnregisterModule(SetsOfModule sets) noexcept
+{
+    return Guard([&] {
+        const SystemLocale locale;
+        RemoveAll(sets(Module::Path()));
     });
 }
 } // namespace com

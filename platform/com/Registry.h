@@ -58,5 +58,32 @@ std::vector<RegistrySet> TypeLibrarySets(std::wstring_view modulePath, UINT reso
 HRESULT RegisterServer(std::span<const ClassEntry> classes, std::span<const UINT> typeLibraries) noexcept;
 HRESULT UnregisterServer(std::span<const ClassEntry> classes, std::span<const UINT> typeLibraries) noexcept;
 
+// A module that serves one class with a versioned and a version-independent ProgID, under an
+// application identifier that is also found by the module's file name, and its own type library.
+struct ServerModule
+{
+    const ClassEntry* entry; // its progId is the versioned one
+    const wchar_t* versionIndependentProgId;
+    const wchar_t* appId;
+    const wchar_t* appName;
+    const wchar_t* moduleName; // the file name under AppID
+    const wchar_t* typeLibraryId;
+    UINT typeLibraryResource;
+};
+
+// In registration order: application identifier, the class with its ProgIDs, the module's type
+// library. The class key carries VersionIndependentProgID, Programmable, AppID and TypeLib, then
+// `classValues`, whose keys are relative to the class key (empty for the class key itself).
+std::vector<RegistrySet> ServerSets(const ServerModule& module, std::wstring_view modulePath,
+                                    std::span<const RegistryValue> classValues);
+
+using SetsOfModule = std::vector<RegistrySet> (*)(std::wstring_view modulePath);
+
+// DllRegisterServer and DllUnregisterServer of a module whose sets `sets` makes from the path
+// of the module this code is linked into. Both run under the system default locale, as type
+// library registration expects; a registration that fails half-way is undone.
+HRESULT RegisterModule(SetsOfModule sets) noexcept;
+HRESULT UnregisterModule(SetsOfModule sets) noexcept;
+
 std::wstring GuidText(REFGUID guid);
 } // namespace com

@@ -2,20 +2,15 @@
 // Helpers of the foundation core tests: a COM apartment for the test's thread and scratch files.
 #include <windows.h>
 
+#include "tests/support/Apartment.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
 #include <vector>
 
-class ComApartment
-{
-public:
-    ComApartment() { EXPECT_HRESULT_SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)); }
-    ~ComApartment() { CoUninitialize(); }
-    ComApartment(const ComApartment&) = delete;
-    ComApartment& operator=(const ComApartment&) = delete;
-};
+using ComApartment = TestSupport::CApartment;
 
 // A fresh file path in the temporary folder, removed with the object.
 class ScratchFile

@@ -85,12 +85,7 @@ protected:
     // control registered.
     void StartNewDevice()
     {
-        m_frame.InitNewDataSet();
-        m_frame.Environment();
-        const std::vector<std::wstring> types = DeviceTypesOf(m_frame.GetInformation());
-        ASSERT_FALSE(types.empty());
-        m_frame.InitNew(types.front());
-        m_frame.Config();
+        m_frame.ConfigureNewDevice();
         Connect();
     }
 

@@ -6,6 +6,7 @@
 #include "harness/frame/ControlHost.h"
 #include "harness/frame/FdtLibrary.h"
 #include "harness/frame/TestFrame.h"
+#include "harness/frame/WindowSearch.h"
 #include "harness/transmitter/SimulatedTransmitter.h"
 
 #include <commctrl.h>
@@ -25,8 +26,8 @@ namespace ui_test
 inline constexpr wchar_t progId[] = L"TolvanetQuolan.DTMCore";
 // fdtOnlineParameterize: the online user interface.
 inline constexpr wchar_t onlineFunction[] = L"<FDT xmlns='x-schema:DTMFunctionCallSchema.xml' "
-                                     L"xmlns:func='x-schema:DTMFunctionsSchema.xml'>"
-                                     L"<FDTFunctionCall func:functionId='3'/></FDT>";
+                                            L"xmlns:func='x-schema:DTMFunctionsSchema.xml'>"
+                                            L"<FDTFunctionCall func:functionId='3'/></FDT>";
 inline constexpr int RefreshCommand = 13;
 inline constexpr int PrintCommand = 11;
 inline constexpr std::uint8_t WriteDamping = 34;
@@ -37,40 +38,16 @@ inline std::wstring Answer(const wchar_t* button)
            L"'/></FDT>";
 }
 
-// Dispatches the thread's messages until the condition holds or the deadline passes.
+using harness::ClassOf;
+using harness::Descendants;
+using harness::ItemLabel;
+using harness::TextOf;
+using harness::ThreadWindows;
+using harness::TreeItems;
+
 inline bool PumpUntil(const std::function<bool()>& condition, DWORD deadline = 10000)
 {
-    const ULONGLONG end = GetTickCount64() + deadline;
-    for (;;)
-    {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-        {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        if (condition())
-            return true;
-        const ULONGLONG now = GetTickCount64();
-        if (now >= end)
-            return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min<ULONGLONG>(end - now, 50)),
-                                  QS_ALLINPUT);
-    }
-}
-
-inline std::wstring ClassOf(HWND window)
-{
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    return name;
-}
-
-inline std::wstring TextOf(HWND window)
-{
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
+    return harness::PumpUntil(condition, deadline);
 }
 
 // Shown within the frame: the frame itself may be hidden, so IsWindowVisible cannot say.
@@ -80,25 +57,6 @@ inline bool Shown(HWND window, HWND top)
         if ((GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) == 0)
             return false;
     return window == top;
-}
-
-struct Collected
-{
-    std::vector<HWND>* windows;
-};
-
-inline BOOL CALLBACK CollectChild(HWND window, LPARAM data)
-{
-    reinterpret_cast<Collected*>(data)->windows->push_back(window);
-    return TRUE;
-}
-
-inline std::vector<HWND> Descendants(HWND parent)
-{
-    std::vector<HWND> windows;
-    Collected collected{&windows};
-    EnumChildWindows(parent, &CollectChild, reinterpret_cast<LPARAM>(&collected));
-    return windows;
 }
 
 // The shown windows of a class, optionally with a text, in the order of the window tree.
@@ -162,42 +120,6 @@ inline std::string Dump(HWND top)
     return out.str();
 }
 
-inline std::vector<HTREEITEM> TreeItems(HWND tree)
-{
-    std::vector<HTREEITEM> items;
-    std::vector<HTREEITEM> pending{TreeView_GetRoot(tree)};
-    while (!pending.empty())
-    {
-        HTREEITEM item = pending.back();
-        pending.pop_back();
-        for (; item; item = TreeView_GetNextSibling(tree, item))
-        {
-            items.push_back(item);
-            SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
-            if (HTREEITEM child = TreeView_GetChild(tree, item))
-            {
-                if (HTREEITEM next = TreeView_GetNextSibling(tree, item))
-                    pending.push_back(next);
-                pending.push_back(child);
-                break;
-            }
-        }
-    }
-    return items;
-}
-
-inline std::wstring ItemLabel(HWND tree, HTREEITEM item)
-{
-    wchar_t text[128] = {};
-    TVITEMW data{};
-    data.mask = TVIF_TEXT;
-    data.hItem = item;
-    data.pszText = text;
-    data.cchTextMax = 128;
-    TreeView_GetItem(tree, &data);
-    return text;
-}
-
 inline std::wstring PaneText(HWND bar, int pane)
 {
     const LRESULT length = SendMessageW(bar, SB_GETTEXTLENGTHW, pane, 0);
@@ -210,21 +132,6 @@ inline std::wstring PaneText(HWND bar, int pane)
 inline HICON PaneIcon(HWND bar, int pane)
 {
     return reinterpret_cast<HICON>(SendMessageW(bar, SB_GETICON, pane, 0));
-}
-
-inline BOOL CALLBACK CollectTop(HWND window, LPARAM data)
-{
-    reinterpret_cast<Collected*>(data)->windows->push_back(window);
-    return TRUE;
-}
-
-// The top-level windows of this thread (a named callback: the 32-bit build needs stdcall).
-inline std::vector<HWND> ThreadWindows()
-{
-    std::vector<HWND> windows;
-    Collected collected{&windows};
-    EnumThreadWindows(GetCurrentThreadId(), &CollectTop, reinterpret_cast<LPARAM>(&collected));
-    return windows;
 }
 
 // Every tool text of the thread's tooltip windows.
@@ -352,8 +259,8 @@ protected:
     {
         return Tree() && Toolbar() && Bar() && PaneText(Bar(), 0) == L"Connected" && !FindShown(Top(), PROGRESS_CLASSW);
     }
-    // The upload may run twice (the identity check reads again): online counts once it has held
-    // for a second.
+    // The progress page shows twice: the end of the identity check ends it, and the upload that
+    // follows shows it again, by then connected. Online counts once it has held for a second.
     bool WaitOnline()
     {
         const ULONGLONG end = GetTickCount64() + 30000;

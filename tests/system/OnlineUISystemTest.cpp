@@ -5,6 +5,28 @@ namespace
 {
 using namespace ui_test;
 
+// What the window paints, background included, at a point of its client area: drawn into a
+// bitmap that starts magenta, so that a pixel nobody paints stays magenta.
+COLORREF PaintedPixel(HWND window, POINT point)
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    HDC screen = GetDC(window);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    ReleaseDC(window, screen);
+    const HGDIOBJ previous = SelectObject(dc, bitmap);
+    HBRUSH magenta = CreateSolidBrush(RGB(255, 0, 255));
+    FillRect(dc, &client, magenta);
+    DeleteObject(magenta);
+    SendMessageW(window, WM_PRINT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+    const COLORREF pixel = GetPixel(dc, point.x, point.y);
+    SelectObject(dc, previous);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return pixel;
+}
+
 TEST_F(OnlineUISystemTest, TheWindowShowsItsAreasGoesOnlineThroughTheProgressPageAndFollowsAResize)
 {
     OpenUI(false);
@@ -16,6 +38,10 @@ TEST_F(OnlineUISystemTest, TheWindowShowsItsAreasGoesOnlineThroughTheProgressPag
     EXPECT_NE(FindShown(Top(), L"Static", L"Tag"), nullptr) << Dump(Top());
     EXPECT_NE(Toolbar(), nullptr);
     EXPECT_EQ(SendMessageW(Toolbar(), TB_BUTTONCOUNT, 0, 0), 3) << "tree, print and refresh";
+    // Beside its buttons the toolbar paints its own face, not what stood there before it showed.
+    RECT toolbar{};
+    GetClientRect(Toolbar(), &toolbar);
+    EXPECT_EQ(PaintedPixel(Toolbar(), {toolbar.right - 10, toolbar.bottom / 2}), GetSysColor(COLOR_BTNFACE));
     EXPECT_GE(TreeItems(Tree()).size(), 10u);
     EXPECT_NE(FindShown(Top(), L"Button", L"Help"), nullptr);
     EXPECT_NE(FindShown(Top(), L"Button", L"Close"), nullptr);
@@ -210,16 +236,122 @@ TEST_F(OnlineUISystemTest, StatusBitsLightTheirLedsAndTheAlarmIconWhoseClickOpen
     ASSERT_TRUE(PumpUntil([&] { return FindShown(Top(), L"Static", L"Device status") != nullptr; })) << Dump(Top());
 }
 
+// Every look that the connection pane of the thread's status bars takes, in order: a hook sees
+// each change as it is made, also those that the next message undoes.
+class CConnectionPaneRecorder
+{
+public:
+    struct Look
+    {
+        std::wstring text;
+        HICON icon;
+        bool operator==(const Look&) const = default;
+    };
+
+    CConnectionPaneRecorder()
+    {
+        s_recording = this;
+        m_hook = SetWindowsHookExW(WH_CALLWNDPROCRET, &Watch, nullptr, GetCurrentThreadId());
+    }
+    ~CConnectionPaneRecorder()
+    {
+        UnhookWindowsHookEx(m_hook);
+        s_recording = nullptr;
+    }
+    CConnectionPaneRecorder(const CConnectionPaneRecorder&) = delete;
+    CConnectionPaneRecorder& operator=(const CConnectionPaneRecorder&) = delete;
+
+    // One look for each icon in turn, with the text that it showed: a pane setter clears the
+    // text first, the icon next, then sets the icon and last the text.
+    std::vector<Look> Looks() const
+    {
+        std::vector<Look> shown;
+        for (const Look& look : m_looks)
+        {
+            if (look.icon == nullptr)
+                continue;
+            if (shown.empty() || shown.back().icon != look.icon)
+                shown.push_back(look);
+            else if (!look.text.empty())
+                shown.back().text = look.text;
+        }
+        return shown;
+    }
+
+private:
+    static LRESULT CALLBACK Watch(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const auto* sent = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+        if (code == HC_ACTION && s_recording && (sent->message == SB_SETTEXTW || sent->message == SB_SETICON) &&
+            LOWORD(sent->wParam) == 0)
+            s_recording->m_looks.push_back({PaneText(sent->hwnd, 0), PaneIcon(sent->hwnd, 0)});
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static inline CConnectionPaneRecorder* s_recording = nullptr;
+    HHOOK m_hook = nullptr;
+    std::vector<Look> m_looks;
+};
+
+std::string Describe(const std::vector<CConnectionPaneRecorder::Look>& looks)
+{
+    std::ostringstream out;
+    for (const auto& look : looks)
+        out << '"' << testing::PrintToString(look.text) << "\" " << look.icon << '\n';
+    return out.str();
+}
+
+// A look without text whose icon is none of the others: a state in between.
+bool ShowsStateBetween(const std::vector<CConnectionPaneRecorder::Look>& looks, HICON from, HICON to)
+{
+    return std::any_of(looks.begin(), looks.end(), [&](const CConnectionPaneRecorder::Look& look) {
+        return look.text.empty() && look.icon != from && look.icon != to;
+    });
+}
+
 TEST_F(OnlineUISystemTest, TheStatusBarFollowsConnectingAndAnAbort)
 {
-    OpenUI(false);
-    ASSERT_TRUE(PumpUntil([&] { return Bar() != nullptr; }));
-    ASSERT_TRUE(WaitOnline());
-    const HICON online = PaneIcon(Bar(), 0);
+    CConnectionPaneRecorder connecting;
+    OpenUI();
+    // Disconnected, going online (an icon of its own and no text), connected.
+    const auto looks = connecting.Looks();
+    ASSERT_GE(looks.size(), 3u) << Describe(looks);
+    const CConnectionPaneRecorder::Look offline = looks.front();
+    const CConnectionPaneRecorder::Look online = looks.back();
+    EXPECT_EQ(offline.text, L"Disconnected") << Describe(looks);
+    EXPECT_EQ(online.text, L"Connected") << Describe(looks);
+    EXPECT_NE(offline.icon, online.icon);
+    EXPECT_TRUE(ShowsStateBetween(looks, offline.icon, online.icon)) << Describe(looks);
 
+    // The abort: an icon of its own, no text, and it stays.
     m_channel->AbortConnection();
-    EXPECT_TRUE(PumpUntil([&] { return PaneText(Bar(), 0) != L"Connected" && PaneIcon(Bar(), 0) != online; }))
-        << "the abort does not show";
+    const auto aborted = [&] {
+        const HICON icon = PaneIcon(Bar(), 0);
+        return PaneText(Bar(), 0).empty() && icon != nullptr &&
+               std::none_of(looks.begin(), looks.end(),
+                            [&](const CConnectionPaneRecorder::Look& look) { return look.icon == icon; });
+    };
+    ASSERT_TRUE(PumpUntil(aborted)) << "the abort does not show";
+    PumpUntil([] { return false; }, 1000);
+    EXPECT_TRUE(aborted());
+}
+
+TEST_F(OnlineUISystemTest, TheStatusBarFollowsDisconnecting)
+{
+    OpenUI();
+    const HICON online = PaneIcon(Bar(), 0);
+    CConnectionPaneRecorder disconnecting;
+    m_frame.PrepareToReleaseCommunication();
+    m_frame.ReleaseCommunication();
+    // Going offline (an icon of its own and no text), then disconnected.
+    ASSERT_TRUE(PumpUntil([&] { return PaneText(Bar(), 0) == L"Disconnected"; })) << Dump(Top());
+    const auto looks = disconnecting.Looks();
+    EXPECT_NE(PaneIcon(Bar(), 0), online);
+    EXPECT_TRUE(ShowsStateBetween(looks, online, PaneIcon(Bar(), 0))) << Describe(looks);
+
+    // The frame's own shutdown at the end starts from a set communication.
+    EXPECT_EQ(CloseUI(), 0u);
+    m_frame.SetCommunication(m_channel.Get());
 }
 
 TEST_F(OnlineUISystemTest, PrintAndRefreshReachTheDtmAndCloseAsksTheFrame)
@@ -239,7 +371,61 @@ TEST_F(OnlineUISystemTest, PrintAndRefreshReachTheDtmAndCloseAsksTheFrame)
     EXPECT_TRUE(PumpUntil([&] { return m_frame.Log().Count(L"IFdtActiveX::CloseActiveXControlRequest") == 1; }));
 }
 
-TEST_F(OnlineUISystemTest, OpeningAndClosingRepeatedlyLeavesNoWindowOrReferenceBehind)
+TEST_F(OnlineUISystemTest, HelpWaitsForTheFramesLeaveAndAMissingHelpFileOpensNothing)
+{
+    OpenUI();
+    OpenPage(L"Basic setup", L"Damping");
+    const HWND help = FindShown(Top(), L"Button", L"Help");
+    ASSERT_NE(help, nullptr);
+    // The DTM shows its help in a window of its own: only once the frame allows it its own dialogs.
+    EXPECT_FALSE(IsWindowEnabled(help));
+    com::Ptr<IDtm> dtm;
+    ASSERT_EQ(m_frame.Dtm()->QueryInterface(IID_PPV_ARGS(dtm.Out())), S_OK);
+    VARIANT_BOOL accepted = VARIANT_FALSE;
+    ASSERT_EQ(dtm->PrivateDialogEnabled(VARIANT_TRUE, &accepted), S_OK);
+    ASSERT_TRUE(PumpUntil([&] { return IsWindowEnabled(help) != FALSE; })) << "help stays greyed";
+
+    // No help file is installed: the button and F1 on the page open nothing, and the control
+    // goes on working.
+    const std::size_t windows = ThreadWindows().size();
+    Click(help);
+    const HWND page = GetParent(FindShown(Top(), L"Static", L"Damping"));
+    HELPINFO request{};
+    request.cbSize = sizeof(request);
+    request.iContextType = HELPINFO_WINDOW;
+    request.hItemHandle = page;
+    request.dwContextId = GetWindowContextHelpId(page);
+    EXPECT_NE(request.dwContextId, 0u) << "the page has no help of its own";
+    SendMessageW(page, WM_HELP, 0, reinterpret_cast<LPARAM>(&request));
+    PumpUntil([] { return false; }, 500);
+    EXPECT_EQ(ThreadWindows().size(), windows);
+    OpenPage(L"Device status", L"Device status");
+}
+
+// Counts the access violations of this process while it lives, also those that the system
+// swallows.
+class CFaultCounter
+{
+public:
+    CFaultCounter() : m_handler(AddVectoredExceptionHandler(1, &Count)) { s_faults = 0; }
+    ~CFaultCounter() { RemoveVectoredExceptionHandler(m_handler); }
+    CFaultCounter(const CFaultCounter&) = delete;
+    CFaultCounter& operator=(const CFaultCounter&) = delete;
+    long Count() const { return s_faults; }
+
+private:
+    static LONG CALLBACK Count(EXCEPTION_POINTERS* exception)
+    {
+        if (exception->ExceptionRecord->ExceptionCode == EXCEPTION_ACCESS_VIOLATION)
+            InterlockedIncrement(&s_faults);
+        return EXCEPTION_CONTINUE_SEARCH;
+    }
+
+    static inline volatile LONG s_faults = 0;
+    void* m_handler;
+};
+
+TEST_F(OnlineUISystemTest, OpeningAndClosingRepeatedlyLeavesNoWindowHookTimerOrReferenceBehind)
 {
     const auto threadWindows = [] { return ThreadWindows().size(); };
     OpenUI();
@@ -254,8 +440,23 @@ TEST_F(OnlineUISystemTest, OpeningAndClosingRepeatedlyLeavesNoWindowOrReferenceB
         EXPECT_EQ(CloseUI(), 0u) << "round " << round;
         PumpUntil([] { return false; }, 300);
     }
-    EXPECT_EQ(threadWindows(), windows);
+    ASSERT_EQ(threadWindows(), windows);
     EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), userObjects);
+
+    // Nothing of the control is left: no object and no lock keep its module, which unloads. A hook
+    // or a timer left behind would then call into the unloaded module with the next input or
+    // tick (window timers went with their windows, counted above); the system swallows the fault
+    // of such a call, but it passes the vectored handler first.
+    CoFreeUnusedLibraries();
+    ASSERT_EQ(GetModuleHandleW(L"QuolanOnlineUI.dll"), nullptr) << "something holds the control's module";
+    const HWND probe = CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(probe, nullptr);
+    const CFaultCounter faults;
+    PostMessageW(probe, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    PostMessageW(probe, WM_KEYDOWN, VK_TAB, 1);
+    PumpUntil([] { return false; }, 1000);
+    EXPECT_EQ(faults.Count(), 0) << "a hook or timer of the unloaded control still runs";
+    EXPECT_TRUE(DestroyWindow(probe));
 }
 } // namespace
 

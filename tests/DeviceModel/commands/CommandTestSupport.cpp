@@ -6,18 +6,6 @@
 
 #include <objbase.h>
 
-std::wstring CSimulatedTransport::DataExchange(std::uint8_t command, const std::wstring& request,
-                                               CHARTDataExchangeResult& result)
-{
-    const auto reply = m_device.Exchange(command, CConversions::to_byte_array(request, false));
-    if (!reply)
-        ThrowError(EFrameworkError::NoResponse, L"the device kept silent");
-    result.deviceStatus = reply->deviceStatus;
-    result.isCommandResponse = reply->IsCommunicationError() ? 0 : 1;
-    result.value = reply->status;
-    return CConversions::to_hex_string(reply->data);
-}
-
 CommandTest::CommandTest()
 {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);

@@ -11,6 +11,7 @@
 #include "harness/transmitter/SimulatedTransmitter.h"
 
 #include "tests/fdt/services/ServiceMocks.h"
+#include "tests/support/TransmitterTransport.h"
 
 #include <gmock/gmock.h>
 
@@ -18,31 +19,7 @@
 #include <string>
 #include <vector>
 
-class CSimulatedTransport : public IHartTransport
-{
-public:
-    explicit CSimulatedTransport(CSimulatedTransmitter& device) : m_device(device) {}
-    bool ObtainOwnership(DWORD milliseconds) override
-    {
-        return m_ownership.try_lock_for(std::chrono::milliseconds(milliseconds));
-    }
-    void ReleaseOwnership() override { m_ownership.unlock(); }
-    bool IsConnected() override { return connected; }
-    void Reconnect() override
-    {
-        ++reconnects;
-        connected = true;
-    }
-    std::wstring DataExchange(std::uint8_t command, const std::wstring& request,
-                              CHARTDataExchangeResult& result) override;
-
-    bool connected = false;
-    int reconnects = 0;
-    std::timed_mutex m_ownership;
-
-private:
-    CSimulatedTransmitter& m_device;
-};
+using CSimulatedTransport = CTransmitterTransport;
 
 class CMockDialog : public IUserDialog
 {

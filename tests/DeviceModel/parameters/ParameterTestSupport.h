@@ -6,6 +6,8 @@
 #include "DeviceModel/parameters/VirtualMemory.h"
 #include "fdt/services/NotificationSink.h"
 
+#include "tests/support/HexBytes.h"
+
 #include <gmock/gmock.h>
 
 #include <string>
@@ -31,7 +33,6 @@ public:
 
 // Bytes as "04 28 20".
 std::string Hex(std::span<const std::uint8_t> bytes);
-std::vector<std::uint8_t> Bytes(const std::string& hex);
 
 class ParameterTest : public testing::Test
 {

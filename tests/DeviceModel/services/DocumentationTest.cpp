@@ -220,9 +220,21 @@ TEST_F(NavigationTest, ListsFollowTheNavigationTreeWithTheValuesOfTheDataSet)
     EXPECT_EQ(Display(xml, L"Mode"), L"On");
 }
 
-TEST_F(NavigationTest, OnlinePrintReadsEachViewFirstAndStopsReadingAfterAFailure)
+TEST_F(NavigationTest, OnlinePrintReadsOnPastRefusedParametersAndReportsThemOnce)
 {
+    // Pressure and Status lie in two views.
     EXPECT_CALL(communication, ReadParameter(Pressure)).WillOnce(Return(false));
+    EXPECT_CALL(communication, ReadParameter(Mode)).WillOnce(Return(true));
+    EXPECT_CALL(communication, ReadParameter(Status)).WillOnce(Return(false));
+    EXPECT_CALL(notification, SignalError(std::wstring(L"##ERROR_UPLOAD_PRINT")));
+    const auto xml = service.GetDocumentation(NavigationId, true);
+    EXPECT_THAT(Outline(xml), ElementsAre(L"[]", L"[Device]", L"[Setup]", L"Pressure", L"Mode", L"[State]", L"Status"));
+}
+
+TEST_F(NavigationTest, OnlinePrintStopsReadingWhenTheDeviceDoesNotAnswer)
+{
+    EXPECT_CALL(communication, ReadParameter(Pressure))
+        .WillOnce(testing::Throw(CBaseException(L"test", EFrameworkError::NoResponse)));
     EXPECT_CALL(communication, ReadParameter(Mode)).Times(0);
     EXPECT_CALL(communication, ReadParameter(Status)).Times(0);
     EXPECT_CALL(notification, SignalError(std::wstring(L"##ERROR_UPLOAD_PRINT")));

@@ -9,6 +9,7 @@
 #include "foundation/xml/XMLLoader.h"
 #include "foundation/xml/XmlDom.h"
 #include "foundation/xml/XmlSelection.h"
+#include "tests/support/StandardParameters.h"
 
 #include <objbase.h>
 
@@ -56,18 +57,6 @@ public:
     bool ExecuteMethod(int, const std::wstring&) override { return true; }
 };
 
-// The three parameters that the HART device model creates before the family's table.
-void CreateStandardParameters(IVirtualMemory& memory, ICommonServices* services)
-{
-    CParameterFactory factory(memory, services);
-    auto* address =
-        static_cast<CEnum8Parameter*>(factory.CreateEnumParameter(quolan::PollingAddress, L"polling_address", 60));
-    for (std::uint8_t digit = 0; digit < 16; ++digit)
-        address->AddPossibleValue(digit, L"DIGIT_" + std::to_wstring(digit), L"");
-    address->ApplyDefaultValue();
-    factory.CreateStringParameter(quolan::Tag, L"tag", 80, 8);
-    factory.CreateBitEnumParameter(quolan::DeviceStatus, L"device_status", 70)->ApplyDefaultValue();
-}
 } // namespace
 
 FamilyDevice::FamilyDevice()

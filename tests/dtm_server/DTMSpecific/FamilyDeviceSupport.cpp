@@ -4,8 +4,6 @@
 #include "dtm_server/DTMSpecific/MenuInitializer.h"
 #include "dtm_server/DTMSpecific/MethodInitializer.h"
 #include "dtm_server/DTMSpecific/ParameterTable.h"
-#include "foundation/errors/BaseException.h"
-#include "foundation/text/Conversions.h"
 #include "foundation/text/LanguageSupport.h"
 #include "foundation/xml/NamespaceManager.h"
 #include "foundation/xml/XMLLoader.h"
@@ -83,18 +81,6 @@ void LoadFamilyTexts()
             for (const auto& [key, text] : FamilyTexts(name))
                 GetLanguageSupport().SetText(key, text);
     });
-}
-
-std::wstring CTransmitterTransport::DataExchange(std::uint8_t command, const std::wstring& request,
-                                                 CHARTDataExchangeResult& result)
-{
-    const auto reply = m_device.Exchange(command, CConversions::to_byte_array(request, false));
-    if (!reply)
-        ThrowError(EFrameworkError::NoResponse, L"the device kept silent");
-    result.deviceStatus = reply->deviceStatus;
-    result.isCommandResponse = reply->IsCommunicationError() ? 0 : 1;
-    result.value = reply->status;
-    return CConversions::to_hex_string(reply->data);
 }
 
 MethodExchangeStatus CServiceCommandChannel::ExecuteCommand(const MethodCommand& command)

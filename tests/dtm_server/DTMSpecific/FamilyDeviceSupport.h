@@ -14,6 +14,8 @@
 #include "harness/transmitter/SimulatedTransmitter.h"
 
 #include "tests/fdt/services/ServiceMocks.h"
+#include "tests/support/TransmitterTransport.h"
+
 
 #include <gmock/gmock.h>
 
@@ -27,26 +29,6 @@
 void LoadFamilyTexts();
 // The keys and texts of one language file, in file order.
 std::vector<std::pair<std::wstring, std::wstring>> FamilyTexts(const char* name);
-
-// Each exchange straight to the simulated transmitter.
-class CTransmitterTransport final : public IHartTransport
-{
-public:
-    explicit CTransmitterTransport(CSimulatedTransmitter& device) : m_device(device) {}
-    bool ObtainOwnership(DWORD milliseconds) override
-    {
-        return m_ownership.try_lock_for(std::chrono::milliseconds(milliseconds));
-    }
-    void ReleaseOwnership() override { m_ownership.unlock(); }
-    bool IsConnected() override { return true; }
-    void Reconnect() override {}
-    std::wstring DataExchange(std::uint8_t command, const std::wstring& request,
-                              CHARTDataExchangeResult& result) override;
-
-private:
-    CSimulatedTransmitter& m_device;
-    std::timed_mutex m_ownership;
-};
 
 // The method built-ins' view of the HART communication service.
 class CServiceCommandChannel final : public IMethodCommandChannel
@@ -111,7 +93,7 @@ protected:
     CVirtualMemory online{nullptr, &services, L"OnlineParameters", true};
     CParameters parameters;
     CSimulatedTransmitter device;
-    CTransmitterTransport transport{device};
+    CTransmitterTransport transport{device, true};
     testing::NiceMock<MockDTMNotification> notification;
     testing::NiceMock<MockDTMStatus> status;
     CHARTCommunicationService communication{{services, parameters, &notification, &status, nullptr, nullptr}};

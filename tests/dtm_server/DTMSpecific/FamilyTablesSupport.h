@@ -9,6 +9,7 @@
 #include "dtm_server/DTMSpecific/ParameterTable.h"
 #include "fdt/services/NotificationSink.h"
 #include "foundation/errors/ErrorServices.h"
+#include "tests/support/StandardParameters.h"
 
 #include <gtest/gtest.h>
 
@@ -61,9 +62,6 @@ class CNoOperations final : public IOperations
 public:
     bool ExecuteMethod(int, const std::wstring&) override { return true; }
 };
-
-// The three parameters that the HART device model creates before any family table.
-void CreateStandardParameters(IVirtualMemory& memory, ICommonServices* services);
 
 class FamilyDataSets : public testing::Test
 {

@@ -165,6 +165,47 @@ TEST_F(LoopMethodTest, LeavingFixedCurrentRetriesUntilTheDeviceTakesTheRelease)
     ExpectOutputNormal();
 }
 
+TEST_F(LoopMethodTest, ACancelledRunTriesARefusedReleaseAgainAndThenEnds)
+{
+    // Nobody answers the page that says why after the cancellation: the release is tried three
+    // times in all before the run gives up on a device that keeps refusing it.
+    struct Case
+    {
+        const char* device;
+        int refusals;
+        std::size_t releasesSent;
+        double current;
+    };
+    const Case cases[] = {
+        {"refuses once", 1, 2, 12.0},
+        {"refuses throughout", 10, 3, 4.0},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.device);
+        device.ClearRequests();
+        int refused = 0;
+        channel.afterExchange = [&](int command) {
+            if (command == 40 && ++refused >= test.refusals)
+                device.ClearInjection(40);
+        };
+        auto run = Start(L"loop_test");
+        Begin();
+        Answer(L"ok", L"0");
+        EXPECT_EQ(MessageOf(NextPage()), L"The device output is fixed at 4.000 mA.");
+        refused = 0;
+        device.Inject(40, {.responseCode = 16});
+        ASSERT_TRUE(operations.CancelMethod());
+        ExpectFinished(run);
+        channel.afterExchange = nullptr;
+        device.ClearInjection(40);
+        std::vector<Bytes> currents(1 + test.releasesSent, Released);
+        currents.front() = {0x40, 0x80, 0x00, 0x00};
+        EXPECT_EQ(FixedCurrents(), currents);
+        EXPECT_NEAR(device.LoopCurrent(), test.current, 1e-3);
+    }
+}
+
 namespace
 {
 // A meter in the loop: what it reads now, as the user types it.

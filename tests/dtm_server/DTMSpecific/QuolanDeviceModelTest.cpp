@@ -2,6 +2,7 @@
 #include "QuolanModelSupport.h"
 
 #include "DeviceModel/commands/IdentificationService.h"
+#include "DeviceModel/methods/Method.h"
 #include "DeviceModel/parameters/EnumParameter.h"
 #include "DeviceModel/services/AuditService.h"
 #include "DeviceModel/services/DownloadService.h"
@@ -199,6 +200,41 @@ TEST_F(QuolanDeviceModelTest, BothDataSetsSurviveSavingAndLoading)
     EXPECT_FLOAT_EQ(restored.Parameter(restored.Offline(), SensorDampingValue).GetValueWrapper().GetFloat(), 7.25F);
     EXPECT_FLOAT_EQ(restored.Parameter(restored.Online(), SensorDampingValue).GetValueWrapper().GetFloat(), 2.5F);
     EXPECT_FALSE(persistence.IsModified());
+}
+
+// A method in working-copy mode: it reads the output current in its copy and changes it there.
+class CCopyingMethod final : public CHARTMethodBase
+{
+public:
+    explicit CCopyingMethod(CMethodEnvironment* environment)
+        : CHARTMethodBase(environment, 29999, L"copying", L"copying", L"", true)
+    {}
+    std::wstring Run(const std::wstring&, IMethod*) override
+    {
+        auto& copy = dynamic_cast<CVirtualMemory&>(*GetWorkingMemory());
+        name = copy.GetName();
+        layoutSize = copy.GetLayoutSize();
+        CValueWrapper& current = copy.GetPrimitiveParameter(AnalogValue).GetValueWrapper();
+        seen = current.GetFloat();
+        current.SetFloat(20.0F);
+        return {};
+    }
+
+    std::wstring name;
+    std::uint32_t layoutSize = 0;
+    float seen = 0.0F;
+};
+
+TEST_F(QuolanDeviceModelTest, AMethodOnACopyWorksOnTheFamilysParametersAndLeavesTheDataSetAlone)
+{
+    subject.Parameter(subject.Online(), AnalogValue).GetValueWrapper().SetFloat(12.5F);
+    CCopyingMethod method(subject.model.GetMethodEnvironment());
+    method.Execute(L"", L"", nullptr);
+    EXPECT_EQ(method.name, L"WorkingVM");
+    EXPECT_EQ(method.layoutSize, 237u) << "the copy holds the whole parameter table";
+    EXPECT_FLOAT_EQ(method.seen, 12.5F) << "with the values of the data set current at the start";
+    EXPECT_FLOAT_EQ(subject.Parameter(subject.Online(), AnalogValue).GetValueWrapper().GetFloat(), 12.5F)
+        << "the copy is never written back";
 }
 } // namespace
 

@@ -8,6 +8,8 @@
 #include "harness/transmitter/SimulatedTransmitter.h"
 
 #include "tests/fdt/services/ServiceMocks.h"
+#include "tests/support/TransmitterTransport.h"
+
 
 #include <gmock/gmock.h>
 
@@ -15,34 +17,6 @@
 #include <mutex>
 #include <string>
 #include <vector>
-
-// Each exchange goes to the transmitter; a test may rewrite a reply on its way back.
-class CTransmitterTransport final : public IHartTransport
-{
-public:
-    explicit CTransmitterTransport(CSimulatedTransmitter& device) : m_device(device) {}
-    bool ObtainOwnership(DWORD milliseconds) override
-    {
-        return m_ownership.try_lock_for(std::chrono::milliseconds(milliseconds));
-    }
-    void ReleaseOwnership() override { m_ownership.unlock(); }
-    bool IsConnected() override { return connected; }
-    void Reconnect() override
-    {
-        ++reconnects;
-        connected = true;
-    }
-    std::wstring DataExchange(std::uint8_t command, const std::wstring& request,
-                              CHARTDataExchangeResult& result) override;
-
-    bool connected = false;
-    int reconnects = 0;
-    std::function<void(TransmitterReply&)> rewrite;
-    std::timed_mutex m_ownership;
-
-private:
-    CSimulatedTransmitter& m_device;
-};
 
 class CRecordingNotifier final : public IUserInterfaceNotifier
 {
@@ -85,7 +59,8 @@ public:
     std::vector<int> Commands() const;
 
     CSimulatedTransmitter device;
-    CTransmitterTransport transport{device};
+    // Closed until the model first talks to the device.
+    CTransmitterTransport transport{device, false};
     testing::NiceMock<MockDTMNotification> notification;
     testing::NiceMock<MockDTMStatus> status;
     CRecordingNotifier notifier;

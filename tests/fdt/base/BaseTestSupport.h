@@ -7,6 +7,8 @@
 #include "support/TestLog.h"
 #include "support/Watchdog.h"
 
+#include "tests/support/Apartment.h"
+
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -34,17 +36,7 @@ inline int CountInLog(const std::string& text)
     return TestLog::Count(TestLogFile(), text);
 }
 
-class Apartment
-{
-public:
-    explicit Apartment(DWORD model = COINIT_APARTMENTTHREADED)
-    {
-        EXPECT_HRESULT_SUCCEEDED(CoInitializeEx(nullptr, model));
-    }
-    ~Apartment() { CoUninitialize(); }
-    Apartment(const Apartment&) = delete;
-    Apartment& operator=(const Apartment&) = delete;
-};
+using Apartment = TestSupport::CApartment;
 
 // Dispatches this thread's messages until the condition holds; false when the deadline passed.
 inline bool PumpUntil(const std::function<bool()>& condition, DWORD milliseconds = Deadline)

@@ -14,19 +14,6 @@ XmlDocumentPtr LoadXml(std::wstring_view xml)
     return GetXMLLoader().LoadFromString(xml, false, g_FdtNamespaceManager);
 }
 
-std::uint16_t ErrorOf(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const CBaseException& error)
-    {
-        return error.GetErrorCode();
-    }
-    return 0;
-}
-
 std::string StandardErrorOf(const std::function<void()>& action)
 {
     try

@@ -4,22 +4,6 @@
 
 #include <cstdio>
 
-std::vector<std::uint8_t> Bytes(const std::string& hex)
-{
-    std::vector<std::uint8_t> bytes;
-    for (std::size_t i = 0; i + 1 < hex.size();)
-    {
-        if (hex[i] == ' ')
-        {
-            ++i;
-            continue;
-        }
-        bytes.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
-        i += 2;
-    }
-    return bytes;
-}
-
 std::string Hex(IStream& stream)
 {
     STATSTG stat{};

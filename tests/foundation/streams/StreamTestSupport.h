@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/HexBytes.h"
+
 using StreamPtr = Microsoft::WRL::ComPtr<IStream>;
 
-std::vector<std::uint8_t> Bytes(const std::string& hex);
 std::string Hex(IStream& stream);
 // A memory stream holding the bytes, positioned at 0.
 StreamPtr StreamOf(const std::vector<std::uint8_t>& bytes);

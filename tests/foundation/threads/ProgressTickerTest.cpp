@@ -2,6 +2,7 @@
 
 #include "foundation/errors/BaseException.h"
 #include "foundation/threads/ProgressTicker.h"
+#include "tests/support/ErrorOf.h"
 
 #include <algorithm>
 #include <mutex>
@@ -78,18 +79,6 @@ private:
     const Event* m_holdEnd = nullptr;
 };
 
-std::uint16_t ErrorOf(const std::function<void()>& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const CBaseException& error)
-    {
-        return error.GetErrorCode();
-    }
-    return 0;
-}
 } // namespace
 
 TEST(ProgressTicker, SteppedRunWrapsAfterHundredUntilStopped)

@@ -4,6 +4,8 @@
 #include "foundation/threads/Handle.h"
 #include "foundation/threads/MessagePump.h"
 
+#include "tests/support/Apartment.h"
+
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -19,17 +21,7 @@ namespace ThreadTest
 {
 constexpr DWORD Deadline = 5000;
 
-class Apartment
-{
-public:
-    explicit Apartment(DWORD model = COINIT_APARTMENTTHREADED)
-    {
-        EXPECT_HRESULT_SUCCEEDED(CoInitializeEx(nullptr, model));
-    }
-    ~Apartment() { CoUninitialize(); }
-    Apartment(const Apartment&) = delete;
-    Apartment& operator=(const Apartment&) = delete;
-};
+using Apartment = TestSupport::CApartment;
 
 class Event
 {

@@ -6,6 +6,7 @@
 #include "foundation/xml/XMLWriter.h"
 #include "foundation/xml/XmlDom.h"
 #include "foundation/xml/XmlSelection.h"
+#include "tests/support/ErrorOf.h"
 
 #include <gmock/gmock.h>
 
@@ -22,19 +23,6 @@ constexpr wchar_t parameters[] = LR"(<FDT xmlns:fdt="x-schema:FDTDataTypesSchema
 XmlDocumentPtr Load(std::wstring_view xml)
 {
     return GetXMLLoader().LoadFromString(xml, false, g_NullNamespaceManager);
-}
-
-std::uint16_t ErrorOf(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const CBaseException& error)
-    {
-        return error.GetErrorCode();
-    }
-    return 0;
 }
 
 std::wstring DetailsOf(const std::function<void()>& action)

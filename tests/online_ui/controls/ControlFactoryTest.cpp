@@ -6,6 +6,7 @@
 #include "online_ui/controls/ChoiceControls.h"
 #include "online_ui/controls/ControlFactory.h"
 #include "online_ui/controls/FloatBarControl.h"
+#include "online_ui/controls/IPAddressControl.h"
 #include "online_ui/controls/NumericControl.h"
 #include "online_ui/controls/OptionControl.h"
 #include "online_ui/controls/StaticControls.h"
@@ -224,7 +225,7 @@ constexpr wchar_t Layout[] =
     L"<FdtStaticControl label='All controls'/>"
     L"<FdtCaptionControl label='Identification'/>"
     L"<FdtPackedAsciiControl tag='2' label='Tag' stringLength='8'/>"
-    L"<FdtTextControl tag='3' label='Message' stringLength='32' autoSize='1'/>"
+    L"<FdtTextControl tag='3' label='Message' stringLength='20' autoSize='1'/>"
     L"<FdtDatePickerControl tag='4' label='Date'/>"
     L"<FdtNumericControl tag='5' label='Damping' editFormat='%.2f'/>"
     L"<FdtComboBoxControl tag='6' label='Units'><Choice caption='inH2O' tag='1'/><Choice caption='bar' tag='7'/>"
@@ -280,7 +281,7 @@ TEST_F(FactoryTest, HandWrittenLayoutShowsEveryControl)
     {
         const int column = index < 9 ? 0 : 1;
         ILayoutItem* item = LayoutItemOf(controls[index].get());
-        item->SetPosition(4 + column * 440, y[column]);
+        item->SetPosition(4 + column * 450, y[column]);
         y[column] += item->GetSize().cy + 6;
     }
     const XmlDocumentPtr data = Document(ViewData);
@@ -309,6 +310,49 @@ TEST_F(FactoryTest, HandWrittenLayoutShowsEveryControl)
     EXPECT_EQ(controller.events[1].text, L"12.5");
     EXPECT_TRUE(controller.events[1].valid);
     Screenshot("all-controls");
+
+    // The controls that the family never shows send what their user chose.
+    controller.events.clear();
+    auto& units = dynamic_cast<CFdtComboBoxControl&>(*controls[6]);
+    SendMessageW(units.ComboWindow(), CB_SETCURSEL, 0, 0);
+    SendMessageW(view.Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(units.ComboWindow()), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(units.ComboWindow()));
+    auto& address = dynamic_cast<CFdtIPAddressControl&>(*controls[8]);
+    SetFocus(address.AddressWindow());
+    SendMessageW(address.AddressWindow(), IPM_SETADDRESS, 0, MAKEIPADDRESS(10, 0, 0, 7));
+    FocusElsewhere(view);
+    SendMessageW(view.Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(address.AddressWindow()), EN_KILLFOCUS),
+                 reinterpret_cast<LPARAM>(address.AddressWindow()));
+    SendMessageW(dynamic_cast<CFdtOptionControl&>(*controls[9]).Button(0), BM_CLICK, 0, 0);
+    SendMessageW(dynamic_cast<CFdtBitEnumeratedControl&>(*controls[10]).CheckBox(0), BM_CLICK, 0, 0);
+    SendMessageW(dynamic_cast<CFdtLabelButtonControl&>(*controls[15]).ButtonWindow(), BM_CLICK, 0, 0);
+    SendMessageW(dynamic_cast<CFdtButtonControl&>(*controls[16]).Handle(), BM_CLICK, 0, 0);
+    Pump();
+    struct Sent
+    {
+        EUIEventKind kind;
+        const wchar_t* tag;
+        const wchar_t* text;
+        int actionId;
+    };
+    constexpr Sent sent[] = {
+        {EUIEventKind::ComboBoxSet, L"6", L"1", 0},   {EUIEventKind::TextDataSet, L"8", L"10.0.0.7", 0},
+        {EUIEventKind::OptionSet, L"9", L"0", 0},     {EUIEventKind::BitEnumSet, L"10", L"", 0},
+        {EUIEventKind::Action, L"Loop_test", L"", 3}, {EUIEventKind::Action, L"", L"", 1},
+    };
+    ASSERT_EQ(controller.events.size(), std::size(sent));
+    for (std::size_t index = 0; index < std::size(sent); ++index)
+    {
+        const SentEvent& event = controller.events[index];
+        EXPECT_EQ(event.kind, sent[index].kind) << index;
+        EXPECT_EQ(event.tag, sent[index].tag) << index;
+        if (*sent[index].text)
+        {
+            EXPECT_EQ(event.text, sent[index].text) << index;
+        }
+        EXPECT_EQ(event.actionId, sent[index].actionId) << index;
+    }
+    EXPECT_EQ(controller.events[3].bits, 1u);
 
     // Every control is in the view and none overlaps the next of its column.
     for (std::size_t index = 0; index + 1 < controls.size(); ++index)

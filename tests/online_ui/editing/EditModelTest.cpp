@@ -97,10 +97,18 @@ TEST_F(EditModelFixture, AWriteThatTheDtmDoesNotQueueFailsTheEvent)
 {
     Start();
     Show(1005004);
-    for (const auto& [queued, result] : {std::pair{VARIANT_FALSE, S_OK}, std::pair{VARIANT_TRUE, E_FAIL}})
+    struct Refusal
     {
+        HRESULT value;
+        VARIANT_BOOL queued;
+        HRESULT write;
+    };
+    for (const auto& [value, queued, write] :
+         {Refusal{S_OK, VARIANT_FALSE, S_OK}, Refusal{S_OK, VARIANT_TRUE, E_FAIL}, Refusal{E_FAIL, VARIANT_TRUE, S_OK}})
+    {
+        dtm->script.valueResult = value;
         dtm->script.writeQueued = queued;
-        dtm->script.writeResult = result;
+        dtm->script.writeResult = write;
         dtm->ClearCalls();
         CTextDataSetEvent event(1005004, 2, L"5", L"1.5", true);
         EXPECT_FALSE(controller.SendEvent(event));
@@ -121,7 +129,8 @@ TEST_F(EditModelFixture, AnAcceptedValueIsWrittenItsPostEditActionsAskedAndTheVi
     const CallList calls = dtm->calls;
     ASSERT_GE(calls.size(), 4u);
     EXPECT_EQ(calls[0], L"SetEngineeringValue(2,5,1.5)");
-    EXPECT_EQ(calls[1], L"Write(2,QuolanOnlineUI.UICtrl,5,0)");
+    // The write goes ahead of the reads already queued (priority VARIANT_TRUE).
+    EXPECT_EQ(calls[1], L"Write(2,QuolanOnlineUI.UICtrl,5,-1)");
     EXPECT_EQ(calls[2], L"EditSession(2,13,5)");
     EXPECT_TRUE(calls[3].starts_with(L"GetViewDataOfControls(2,"));
 

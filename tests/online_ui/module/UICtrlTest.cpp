@@ -3,6 +3,7 @@
 #include "ScriptedDtm.h"
 
 #include "harness/frame/ControlHost.h"
+#include "harness/frame/WindowSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -24,30 +25,9 @@ constexpr wchar_t Layout[] =
     L"<GenericView viewId='1005004'><FdtTextControl controlId='2' label='Damping' tag='5'/></GenericView>"
     L"</ApplicationArea></UILayoutDescription>";
 
-// Dispatches the thread's messages until the condition holds or the deadline passes.
 bool PumpUntil(const std::function<bool()>& condition, DWORD deadline = 3000)
 {
-    const ULONGLONG end = GetTickCount64() + deadline;
-    for (;;)
-    {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-        {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        if (condition())
-        {
-            return true;
-        }
-        const ULONGLONG now = GetTickCount64();
-        if (now >= end)
-        {
-            return false;
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min<ULONGLONG>(end - now, 50)),
-                                  QS_ALLINPUT);
-    }
+    return harness::PumpUntil(condition, deadline);
 }
 
 // Pumps what is queued now (posted layouts and replays).
@@ -56,56 +36,14 @@ void Settle()
     PumpUntil([] { return false; }, 100);
 }
 
-struct TextSearch
+HWND FindChildWithText(HWND parent, const wchar_t* text)
 {
-    std::wstring_view text;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK MatchText(HWND window, LPARAM data)
-{
-    auto& search = *reinterpret_cast<TextSearch*>(data);
-    wchar_t buffer[128]{};
-    GetWindowTextW(window, buffer, 128);
-    if (search.text == buffer)
-    {
-        search.found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND FindChildWithText(HWND parent, std::wstring_view text)
-{
-    TextSearch search{text};
-    EnumChildWindows(parent, MatchText, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-struct ClassSearch
-{
-    std::wstring_view name;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK MatchClass(HWND window, LPARAM data)
-{
-    auto& search = *reinterpret_cast<ClassSearch*>(data);
-    wchar_t buffer[64]{};
-    GetClassNameW(window, buffer, 64);
-    if (search.name == buffer)
-    {
-        search.found = window;
-        return FALSE;
-    }
-    return TRUE;
+    return harness::FindChild(parent, {}, text, false);
 }
 
 HWND FindChildOfClass(HWND parent, std::wstring_view name)
 {
-    ClassSearch search{name};
-    EnumChildWindows(parent, MatchClass, reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return harness::FindChild(parent, name, nullptr, false);
 }
 
 RECT RectIn(HWND window, HWND parent)
@@ -260,6 +198,20 @@ TEST_F(ControlFixture, NotificationsDuringAnEventArePlayedInOrderAfterIt)
     EXPECT_EQ(dtm->CallsOf(L"GetParameterDescription(2,1"),
               (CallList{L"GetParameterDescription(2,11)", L"GetParameterDescription(2,12)",
                         L"GetParameterDescription(2,13)"}));
+}
+
+TEST_F(ControlFixture, ANotificationThatCannotBeAppliedAnswersEFail)
+{
+    ASSERT_TRUE(Open());
+    // A value that has no text, and a fragment whose flag is no boolean.
+    com::Variant object;
+    object.Get()->vt = VT_UNKNOWN;
+    object.Get()->punkVal = &dtm->Unknown();
+    object.Get()->punkVal->AddRef();
+    EXPECT_EQ(Updates()->UpdateUI(1, *object.Get()), E_FAIL);
+    const com::Variant fragment(std::wstring_view(L"<DTMInfo modifiedInDevice='maybe'/>"));
+    EXPECT_EQ(Updates()->UpdateUI(1, *fragment.Get()), E_FAIL);
+    Notify(1, L"<DTMInfo state='Online'/>");
 }
 
 TEST_F(ControlFixture, ClosingIsRefusedWhileEditActionsRunAndAllowedAfterThem)

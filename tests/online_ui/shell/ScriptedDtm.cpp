@@ -183,6 +183,10 @@ STDMETHODIMP CScriptedDtm::SetEngineeringValue(long dataSetId, long parameterId,
     Log(L"SetEngineeringValue(" + std::to_wstring(dataSetId) + L"," + std::to_wstring(parameterId) + L"," +
         Text(value) + L")");
     const auto found = script.valueErrors.find(Text(value));
+    if (FAILED(script.valueResult))
+    {
+        return script.valueResult;
+    }
     return Answer(errorText, found != script.valueErrors.end() ? found->second : L"");
 }
 

@@ -34,6 +34,7 @@ struct DtmScript
     std::map<std::wstring, std::wstring> valueErrors; // SetEngineeringValue by value text
     VARIANT_BOOL writeQueued = VARIANT_TRUE;
     HRESULT writeResult = S_OK;
+    HRESULT valueResult = S_OK;                      // of SetEngineeringValue
     std::map<long, VARIANT_BOOL> editSessionAnswers; // ManageEditSession by action
     VARIANT_BOOL methodAccepted = VARIANT_TRUE;
     long dialogAnswer = 6;

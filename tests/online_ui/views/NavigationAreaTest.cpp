@@ -199,12 +199,14 @@ TEST_F(NavigationTest, HelpGoesWithTheShownViewOrWithTheRequestsOwnContext)
     HELPINFO help{sizeof(help)};
     help.dwContextId = 77;
     SendMessageW(tree.Handle(), WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+    SendMessageW(tree.Handle(), WM_HELP, 0, 0); // a request that carries nothing
     StatedView shown = AddView(13);
     SetWindowContextHelpId(shown.view->Handle(), 5005);
     tree.SelectView(13);
     SendMessageW(tree.Handle(), WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
-    ASSERT_EQ(controller.helpRequests.size(), 2u);
+    ASSERT_EQ(controller.helpRequests.size(), 3u);
     EXPECT_EQ(controller.helpRequests[0], (std::pair<std::uint32_t, std::uint32_t>{0, 77}));
-    EXPECT_EQ(controller.helpRequests[1], (std::pair<std::uint32_t, std::uint32_t>{13, 5005}));
+    EXPECT_EQ(controller.helpRequests[1], (std::pair<std::uint32_t, std::uint32_t>{0, 0}));
+    EXPECT_EQ(controller.helpRequests[2], (std::pair<std::uint32_t, std::uint32_t>{13, 5005}));
 }
 } // namespace
