@@ -3,6 +3,8 @@
 // interface.
 #include "dtm_server/core/DTMCoreImpl.h"
 
+#include "dtm_server/core/CoreHelpers.h"
+
 #include "DeviceModel/services/DocumentationService.h"
 #include "DeviceModel/services/OnlineConsistencyService.h"
 #include "dtm_server/DTMSpecific/QuolanDeviceModel.h"
@@ -33,11 +35,6 @@ constexpr std::int32_t AboutFunction = 10;
 // The print layout of the online view: registered so that printing finds it, never offered.
 constexpr std::int32_t PrintLayoutFunction = 200;
 
-std::wstring Source(std::string_view function, const std::source_location& where = std::source_location::current())
-{
-    return FormatSourceLocation(function, ".\\DTMCoreImpl.cpp", where.line());
-}
-
 XmlNodePtr RequireInformation(const CBrandingManager& branding)
 {
     XmlNodePtr information = branding.GetDTMInformation();
@@ -56,6 +53,32 @@ std::wstring VariantText(const VARIANT& value)
     return V_BSTR(&text) != nullptr ? std::wstring(V_BSTR(&text), SysStringLen(V_BSTR(&text))) : std::wstring();
 }
 
+// The help context id of the item "ShowHelp": the 16-bit value of the VARIANT. The online user
+// interface sends it as VT_UI4 or VT_INT; any integer type gives its low 16 bits, without an
+// overflow, and any other type is converted.
+std::uint32_t HelpContextId(const VARIANT& value)
+{
+    switch (V_VT(&value))
+    {
+    case VT_I1:
+    case VT_UI1: return V_UI1(&value);
+    case VT_I2:
+    case VT_UI2: return V_UI2(&value);
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT: return static_cast<std::uint16_t>(V_UI4(&value));
+    case VT_I8:
+    case VT_UI8: return static_cast<std::uint16_t>(V_UI8(&value));
+    default: break;
+    }
+    _variant_t context;
+    const HRESULT converted = VariantChangeType(&context, const_cast<VARIANT*>(&value), 0, VT_I4);
+    if (FAILED(converted))
+        throw _com_error(converted);
+    return static_cast<std::uint16_t>(V_I4(&context));
+}
+
 void SetText(VARIANT& value, std::wstring_view text)
 {
     V_BSTR(&value) = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
@@ -68,6 +91,8 @@ void SetUnsigned(VARIANT& value, std::uint32_t number)
     V_UI4(&value) = number;
 }
 } // namespace
+
+using dtm_core::Source;
 
 void CDTMCoreImpl::LoadLanguage(const std::wstring& languageId)
 {
@@ -211,9 +236,18 @@ void CDTMCoreImpl::Callback_GetItem(const std::wstring& name, VARIANT& value)
     }
     else if (name == L"IsConsistencyUploadNeeded")
     {
-        if (IOnlineConsistencyService* consistency =
-                m_deviceModel ? m_deviceModel->GetOnlineConsistencyService() : nullptr)
-            SetText(value, consistency->IsOnlineDataSetConsistent() ? L"0" : L"1");
+        IOnlineConsistencyService* consistency = m_deviceModel ? m_deviceModel->GetOnlineConsistencyService() : nullptr;
+        if (!consistency)
+            return;
+        const bool consistent = consistency->IsOnlineDataSetConsistent();
+        SetText(value, consistent ? L"0" : L"1");
+        // The user interface asks this when it starts, and shows its progress page until the check
+        // or the upload ends. It asks for them itself only while the communication is merely set;
+        // on a connection that is open already nothing else would start them.
+        const EDTMState state = GetState();
+        if ((state == EDTMState::Online || state == EDTMState::GoingOnline) &&
+            (m_identityCheckState != 1 || !consistent))
+            QueueConsistencyUpload(2);
     }
     else if (name == L"CyclicTimeInterval")
         SetUnsigned(value, m_settings.cyclicInterval);
@@ -241,12 +275,7 @@ bool CDTMCoreImpl::Callback_SetItem(const std::wstring& name, const VARIANT& val
     {
         if (!IsPrivateDialogEnabled())
             return true;
-        // The online user interface sends the context id as VT_UI4 or VT_INT; it is a 16-bit id.
-        _variant_t context;
-        const HRESULT converted = VariantChangeType(&context, const_cast<VARIANT*>(&value), 0, VT_I4);
-        if (FAILED(converted))
-            throw _com_error(converted);
-        const std::uint32_t contextId = static_cast<std::uint16_t>(V_I4(&context));
+        const std::uint32_t contextId = HelpContextId(value);
         const std::wstring helpFile = CombinePath(m_moduleFolder, GetLanguageText(L"DTM_ONLINE_HELP"));
         if (IsWindow(ShowHtmlHelp(helpFile, contextId)))
             return true;

@@ -2,6 +2,8 @@
 // address, the data-set edits, and the work that moves whole data sets or checks the device.
 #include "dtm_server/core/DTMCoreImpl.h"
 
+#include "dtm_server/core/CoreHelpers.h"
+
 #include "DeviceModel/commands/IdentificationService.h"
 #include "DeviceModel/description/MenuBuilder.h"
 #include "DeviceModel/description/MenuItem.h"
@@ -49,26 +51,11 @@ constexpr MenuHelp menuHelp[] = {
     {1005011, 108}, {1005012, 109}, {1005013, 110}, {1005014, 111}, {1005015, 112}, {1005016, 113},
 };
 
-std::wstring Source(std::string_view function, const std::source_location& where = std::source_location::current())
-{
-    return FormatSourceLocation(function, ".\\DTMCoreImpl.cpp", where.line());
-}
-
-// Runs body under the collected failure handling and logs what it collected at level 1.
-void Collected(std::string_view function, const std::wstring& context, const std::function<void()>& body)
-{
-    try
-    {
-        body();
-    }
-    catch (...)
-    {
-        const CBaseException failure = CollectCurrent(Source(function));
-        GetLogger().Log(ELogLevel::LOG_LEVEL_ERROR, context.empty() ? Source(function) : context, failure.GetSource(),
-                        failure.GetMessage(), failure.GetDetails());
-    }
-}
 } // namespace
+
+using dtm_core::Collected;
+using dtm_core::Source;
+using dtm_core::Text;
 
 CDTMCoreImpl::CDTMCoreImpl() : m_deviceModel(std::make_unique<CQuolanDeviceModel>()) {}
 
@@ -281,27 +268,27 @@ bool CDTMCoreImpl::CheckDeviceIdentity(bool showSuccess)
     return false;
 }
 
-void CDTMCoreImpl::UploadConsistentDataSet(bool afterFailure)
+void CDTMCoreImpl::UploadConsistentDataSet(bool retryAfterFailure)
 {
-    if (afterFailure || !m_consistencyFailed)
+    if (m_identityCheckState != 1 && m_identityCheckState != 2)
+        CheckDeviceIdentity(false);
+    IUIService* ui = m_deviceModel->GetUIService();
+    if (ui)
+        ui->SetMaximumValueAge(60);
+    IOnlineConsistencyService* consistency = m_deviceModel->GetOnlineConsistencyService();
+    if (consistency && m_identityCheckState == 1 && !consistency->IsOnlineDataSetConsistent() &&
+        (retryAfterFailure || !m_consistencyFailed))
     {
-        if (m_identityCheckState != 1 && m_identityCheckState != 2)
-            CheckDeviceIdentity(false);
-        IUIService* ui = m_deviceModel->GetUIService();
-        if (ui)
-            ui->SetMaximumValueAge(60);
-        IOnlineConsistencyService* consistency = m_deviceModel->GetOnlineConsistencyService();
-        if (consistency && m_identityCheckState == 1 && !consistency->IsOnlineDataSetConsistent())
-        {
-            const bool done = consistency->CreateConsistentOnlineDataSet();
-            m_consistencyFailed = !done;
-            if (!done)
-                m_identityCheckState = 0;
-        }
+        const bool done = consistency->CreateConsistentOnlineDataSet();
+        // A cancel that this run did not meet goes with it.
+        const bool cancelled = m_consistencyCancelled.exchange(false);
+        m_consistencyFailed = !done && !cancelled;
+        if (!done)
+            m_identityCheckState = 0;
     }
     CAutoLock lock(m_lock);
     m_deviceReadPending = false;
-    if (IUIService* ui = m_deviceModel->GetUIService())
+    if (ui)
         ui->SetMaximumValueAge(10);
 }
 
@@ -379,7 +366,7 @@ void CDTMCoreImpl::AdoptUpload(bool success)
 
 HRESULT CDTMCoreImpl::CancelTransfer(BSTR requestId, VARIANT_BOOL* done)
 {
-    const std::wstring id = requestId != nullptr ? std::wstring(requestId, SysStringLen(requestId)) : std::wstring();
+    const std::wstring id = Text(requestId);
     bool upload = false;
     bool download = false;
     {
@@ -416,7 +403,7 @@ HRESULT CDTMCoreImpl::Upload(BSTR invokeId, BSTR, VARIANT_BOOL* accepted)
         if (upload && !upload->CheckUnappliedData())
             return;
         StartWorker();
-        const std::wstring id = invokeId != nullptr ? std::wstring(invokeId, SysStringLen(invokeId)) : std::wstring();
+        const std::wstring id = Text(invokeId);
         {
             CAutoLock lock(m_lock);
             m_uploadRequestId = id;
@@ -440,7 +427,7 @@ HRESULT CDTMCoreImpl::Download(BSTR invokeId, BSTR, VARIANT_BOOL* accepted)
         IDownloadService* download = m_deviceModel->GetDownloadService();
         if (download && !download->CheckUnappliedData())
             return;
-        const std::wstring id = invokeId != nullptr ? std::wstring(invokeId, SysStringLen(invokeId)) : std::wstring();
+        const std::wstring id = Text(invokeId);
         {
             CAutoLock lock(m_lock);
             m_downloadRequestId = id;

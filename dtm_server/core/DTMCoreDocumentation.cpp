@@ -1,6 +1,8 @@
 // The frame's request for the printable documentation of a function.
 #include "dtm_server/core/DTMCoreImpl.h"
 
+#include "dtm_server/core/CoreHelpers.h"
+
 #include "DeviceModel/methods/Operations.h"
 #include "DeviceModel/services/DocumentationService.h"
 #include "dtm_server/DTMSpecific/QuolanDeviceModel.h"
@@ -15,14 +17,16 @@
 #include "foundation/xml/XMLLoader.h"
 #include "foundation/xml/XMLUtilities.h"
 
+using dtm_core::Collected;
+using dtm_core::Copy;
+using dtm_core::Text;
+
 HRESULT CDTMCoreImpl::GetDocumentation(BSTR functionCall, BSTR* documentation)
 {
     if (documentation == nullptr)
         return E_POINTER;
     std::wstring result;
-    CBaseException failure;
-    try
-    {
+    Collected("CDTMCoreImpl::_GetDocumentation", {}, [&] {
         // The worker is busy with the method and would print only after it: the user hears why,
         // and the frame gets the notice instead.
         if (IMethodOperations* operations = Operations(); operations && operations->IsMethodRunning())
@@ -31,12 +35,10 @@ HRESULT CDTMCoreImpl::GetDocumentation(BSTR functionCall, BSTR* documentation)
                                           GetLanguageText(L"PRINT_TIP_MESSAGE"));
             if (IDocumentationService* service = m_deviceModel->GetDocumentationService())
                 result = service->GetDocumentation(201, false);
-            *documentation = SysAllocStringLen(result.data(), static_cast<UINT>(result.size()));
-            return S_OK;
+            return;
         }
         VerifyCondition(EDTMCondition::DtmDocumentation);
-        const std::wstring call =
-            functionCall != nullptr ? std::wstring(functionCall, SysStringLen(functionCall)) : std::wstring();
+        const std::wstring call = Text(functionCall);
         const XmlDocumentPtr document = GetXMLLoader().LoadFromString(call, true, g_FdtNamespaceManager);
         const std::wstring functionId =
             CXMLUtilities::GetAttributeValue(document.Get(), L"//FDTFunctionCall", L"func:functionId", true);
@@ -55,16 +57,8 @@ HRESULT CDTMCoreImpl::GetDocumentation(BSTR functionCall, BSTR* documentation)
             WaitWithMessagePump(1, &done, false, INFINITE);
             result = m_printResult;
         }
-    }
-    catch (...)
-    {
-        failure = CollectCurrent(FormatSourceLocation());
-    }
-    if (failure.IsSet())
-        GetLogger().Log(ELogLevel::LOG_LEVEL_ERROR,
-                        FormatSourceLocation("CDTMCoreImpl::_GetDocumentation", ".\\DTMCoreImpl.cpp", __LINE__),
-                        failure.GetSource(), failure.GetMessage(), failure.GetDetails());
+    });
     ResetEvent(m_printDone.get());
-    *documentation = SysAllocStringLen(result.data(), static_cast<UINT>(result.size()));
+    *documentation = Copy(result);
     return S_OK;
 }

@@ -174,6 +174,12 @@ private:
     bool ExecuteCommandFromOnlineView(int subKind, const std::wstring& command);
     void ExecutePreEditActions(int dataSet, const std::wstring& listOfControls);
     void ExecutePostEditAction(int dataSet, std::int32_t parameterId);
+    // Runs an edit action when the expected device answers, else tells the frame
+    // `disconnectedText`; the user interfaces hear the end (1601) in every case.
+    void RunEditAction(const std::wstring& disconnectedText, const std::function<void()>& action);
+    void RequestPrinting(const std::wstring& documentationId);
+    // Removes the queued reads or writes of a requester, or of all, and empties the optimizer.
+    void CancelQueued(EEditSessionAction action, const std::wstring& requesterKey, bool all);
     void ExecuteMethodFromUI(const std::wstring& methodName, const std::wstring& uiKey);
     enum class ETransfer
     {
@@ -184,8 +190,11 @@ private:
     // After an upload that was not aborted: copies the uploaded values into the online data set.
     void AdoptUpload(bool success);
     bool CheckDeviceIdentity(bool showSuccess);
-    // With `afterFailure` false, a consistency upload that failed is not started again.
-    void UploadConsistentDataSet(bool afterFailure = true);
+    // The identity check when the identity is not known, then the consistency upload when the
+    // online data set is not consistent. With `retryAfterFailure` false an upload that failed is
+    // not run again (the identity check still is), so that a command that always fails does not
+    // bring its message with every read.
+    void UploadConsistentDataSet(bool retryAfterFailure = true);
     void ReadParameterFromDevice(std::int32_t parameterId);
     void WriteParameterToDevice(std::int32_t parameterId);
 
@@ -204,6 +213,9 @@ private:
     CCommunicationService& Communication() const;
     // The frame's thread: the request pushed or refused; the method page of an edit action sent.
     bool PushEditRequest(std::unique_ptr<CommandRequest> request, bool front);
+    // Queues the identity check and the consistency upload of that data set at the front, as the
+    // user interface's explicit request; false when the worker refused it.
+    bool QueueConsistencyUpload(long dataSet);
     void SendEditActionPage();
     // The standard failure handling of the COM-facing operations: E_FAIL after a failure, which is
     // logged at level 1 with the tag as context.
@@ -247,8 +259,12 @@ private:
     CCriticalSection m_shutdownLock;
     Threading::CUniqueHandle m_shutdownThread;
     // A consistency upload failed: reads and audit events do not start it again (each would show
-    // the user the same failure), an explicit upload, a write, a print or a new connection does.
+    // the user the same failure), an explicit upload, a starting user interface, a write, a print
+    // or a new connection does.
     std::atomic<bool> m_consistencyFailed{false};
+    // The user interface cancelled the consistency upload: the run that stops on it was not a
+    // failure.
+    std::atomic<bool> m_consistencyCancelled{false};
     // Last: made by the constructor, it goes first, before everything it was given.
     std::unique_ptr<CQuolanDeviceModel> m_deviceModel;
 };

@@ -2,6 +2,8 @@
 // device methods, the edit sessions, and their work on the worker thread.
 #include "dtm_server/core/DTMCoreImpl.h"
 
+#include "dtm_server/core/CoreHelpers.h"
+
 #include "DeviceModel/commands/CommandData.h"
 #include "DeviceModel/commands/IdentificationService.h"
 #include "DeviceModel/description/UIService.h"
@@ -41,21 +43,6 @@ constexpr int MethodFinished = 5001;
 constexpr int LoopWarningList = 46001;
 constexpr int AnswerCancel = 5;
 
-std::wstring Source(std::string_view function, const std::source_location& where = std::source_location::current())
-{
-    return FormatSourceLocation(function, ".\\DTMCoreImpl.cpp", where.line());
-}
-
-std::wstring Text(BSTR text)
-{
-    return text != nullptr ? std::wstring(text, SysStringLen(text)) : std::wstring();
-}
-
-BSTR Copy(const std::wstring& text)
-{
-    return SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-}
-
 template <class T>
 HRESULT Preset(T* out, T value)
 {
@@ -65,6 +52,11 @@ HRESULT Preset(T* out, T value)
     return S_OK;
 }
 } // namespace
+
+using dtm_core::Collected;
+using dtm_core::Copy;
+using dtm_core::Source;
+using dtm_core::Text;
 
 IUIService& CDTMCoreImpl::UI() const
 {
@@ -261,19 +253,11 @@ void CDTMCoreImpl::ExecuteMethodFromUI(const std::wstring& methodName, const std
         return;
     m_methodRunning = true;
     SignalFunctionChanged();
-    try
-    {
-        operations->ExecuteMethodByName(methodName, uiKey);
-    }
-    catch (...)
-    {
-        const CBaseException failure = CollectCurrent(Source("CDTMCoreImpl::ExecuteMethodFromUI"));
-        GetLogger().Log(ELogLevel::LOG_LEVEL_ERROR, GetTag(), failure.GetSource(), failure.GetMessage(),
-                        failure.GetDetails());
-        // The method's own end was never reached: the user interface still waits for it.
-        if (!uiKey.empty())
-            GetUIManager().NotifyControl(uiKey, MethodFinished, L"");
-    }
+    // After a failure the method's own end was never reached: the user interface still waits for it.
+    if (!Collected("CDTMCoreImpl::ExecuteMethodFromUI", GetTag(),
+                   [&] { operations->ExecuteMethodByName(methodName, uiKey); }) &&
+        !uiKey.empty())
+        GetUIManager().NotifyControl(uiKey, MethodFinished, L"");
     m_methodRunning = false;
     SignalFunctionChanged();
 }
@@ -282,35 +266,30 @@ void CDTMCoreImpl::ExecuteMethodFromUI(const std::wstring& methodName, const std
 
 void CDTMCoreImpl::ExecutePreEditActions(int dataSet, const std::wstring& listOfControls)
 {
+    RunEditAction(GetLanguageText(L"PREEDIT_ACTION_DEVICE_DISCONNECT"),
+                  [&] { UI().ExecutePreEditActions(dataSet, listOfControls); });
+}
+
+void CDTMCoreImpl::ExecutePostEditAction(int dataSet, std::int32_t parameterId)
+{
+    RunEditAction(GetLanguageText(L"POSTEDIT_ACTION_DEVICE_DISCONNECT"),
+                  [&] { UI().ExecutePostEditAction(dataSet, parameterId); });
+}
+
+void CDTMCoreImpl::RunEditAction(const std::wstring& disconnectedText, const std::function<void()>& action)
+{
     // The user interface shows the action's page until it hears the end, whatever happens.
     try
     {
         IIdentificationService* identification = m_deviceModel->GetIdentificationService();
         if (identification && identification->IsExpectedDeviceTypeConnected())
-            UI().ExecutePreEditActions(dataSet, listOfControls);
+            action();
         else
-            SignalError(GetLanguageText(L"PREEDIT_ACTION_DEVICE_DISCONNECT"));
+            SignalError(disconnectedText);
     }
     catch (...)
     {
-        LogCurrent(GetTag(), Source("CDTMCoreImpl::ExecutePreEditActions"));
-    }
-    GetUIManager().NotifyAll(NotifyEditAction, L"");
-}
-
-void CDTMCoreImpl::ExecutePostEditAction(int dataSet, std::int32_t parameterId)
-{
-    try
-    {
-        IIdentificationService* identification = m_deviceModel->GetIdentificationService();
-        if (identification && identification->IsExpectedDeviceTypeConnected())
-            UI().ExecutePostEditAction(dataSet, parameterId);
-        else
-            SignalError(GetLanguageText(L"POSTEDIT_ACTION_DEVICE_DISCONNECT"));
-    }
-    catch (...)
-    {
-        LogCurrent(GetTag(), Source("CDTMCoreImpl::ExecutePostEditAction"));
+        LogCurrent(GetTag(), Source("CDTMCoreImpl::RunEditAction"));
     }
     GetUIManager().NotifyAll(NotifyEditAction, L"");
 }
@@ -380,6 +359,12 @@ void CDTMCoreImpl::WriteParameterToDevice(std::int32_t parameterId)
         audit->CommitCachedEvents(name);
 }
 
+void CDTMCoreImpl::RequestPrinting(const std::wstring& documentationId)
+{
+    if (IDocumentationService* documentation = m_deviceModel->GetDocumentationService())
+        documentation->RequestPrinting(std::to_wstring(CConversions::to_long(documentationId, 10)));
+}
+
 bool CDTMCoreImpl::ExecuteManageEditSessionFromOnlineView(int subKind, const std::wstring& data)
 {
     using Action = EEditSessionAction;
@@ -388,8 +373,7 @@ bool CDTMCoreImpl::ExecuteManageEditSessionFromOnlineView(int subKind, const std
         return true;
     if (action == Action::EPrintDocumentation)
     {
-        if (IDocumentationService* documentation = m_deviceModel->GetDocumentationService())
-            documentation->RequestPrinting(std::to_wstring(CConversions::to_long(data, 10)));
+        RequestPrinting(data);
         return true;
     }
     // A failed consistency upload is started again only by an explicit upload or a write.
@@ -420,12 +404,34 @@ bool CDTMCoreImpl::ExecuteManageEditSessionFromOnlineView(int subKind, const std
 
 void CDTMCoreImpl::HandleEditSessionRequest(const CommandRequest& request)
 {
-    if (!m_deviceModel)
-        return;
     using Action = EEditSessionAction;
     const std::wstring& data = request.Data();
     const long dataSet = request.DataSetId();
     const auto action = static_cast<Action>(request.SubKind());
+    // The user interface shows an edit action's page until it hears the end: an action that does
+    // not run here (no device model, no communication, the offline data set, a failure before it)
+    // is ended all the same.
+    bool editActionEnded = action != Action::EExecutePreEditActions && action != Action::EExecutePostEditAction;
+    struct EndEditAction
+    {
+        CDTMCoreImpl& dtm;
+        const bool& ended;
+        ~EndEditAction()
+        {
+            if (ended)
+                return;
+            try
+            {
+                dtm.GetUIManager().NotifyAll(NotifyEditAction, L"");
+            }
+            catch (...)
+            {
+                // Nothing leaves the worker's handler; the notification is only queued anyway.
+            }
+        }
+    } endEditAction{*this, editActionEnded};
+    if (!m_deviceModel)
+        return;
     // A failure ends the request silently: the services report their own.
     try
     {
@@ -434,29 +440,26 @@ void CDTMCoreImpl::HandleEditSessionRequest(const CommandRequest& request)
         {
             if (communicationSet && action == Action::EExecutePreEditActions)
             {
+                editActionEnded = true;
                 ExecutePreEditActions(dataSet, data);
                 ExecuteManageEditSessionFromOnlineView(request.SubKind(), data);
             }
             else if (communicationSet && action == Action::EExecutePostEditAction)
             {
-                ExecutePostEditAction(dataSet, static_cast<std::int32_t>(CConversions::to_unsigned_int(data, 10)));
+                const auto parameterId = static_cast<std::int32_t>(CConversions::to_unsigned_int(data, 10));
+                editActionEnded = true;
+                ExecutePostEditAction(dataSet, parameterId);
                 ExecuteManageEditSessionFromOnlineView(request.SubKind(), data);
             }
             else if (communicationSet)
                 ExecuteManageEditSessionFromOnlineView(request.SubKind(), data);
             else if (action == Action::EPrintDocumentation)
-            {
-                if (IDocumentationService* documentation = m_deviceModel->GetDocumentationService())
-                    documentation->RequestPrinting(std::to_wstring(CConversions::to_long(data, 10)));
-            }
+                RequestPrinting(data);
             return;
         }
         switch (action)
         {
-        case Action::EPrintDocumentation:
-            if (IDocumentationService* documentation = m_deviceModel->GetDocumentationService())
-                documentation->RequestPrinting(std::to_wstring(CConversions::to_long(data, 10)));
-            break;
+        case Action::EPrintDocumentation: RequestPrinting(data); break;
         case Action::EApplyOfflineEdits: ApplyDataSetEdits(dataSet); break;
         case Action::EDiscardOfflineEdits: DiscardDataSetEdits(dataSet); break;
         case Action::EUserDocumentation:
@@ -486,6 +489,19 @@ void CDTMCoreImpl::HandleEditSessionRequest(const CommandRequest& request)
 }
 
 // The edit sessions on the frame's thread -------------------------------------------------------
+
+bool CDTMCoreImpl::QueueConsistencyUpload(long dataSet)
+{
+    ClearCommunicationOptimizer();
+    // An explicit upload may try again after a failure.
+    m_consistencyFailed = false;
+    const bool pushed = PushFrontRequest(
+        std::make_unique<CommandRequest>(ECommandRequestKind::ERequestManageEditSession, dataSet,
+                                         static_cast<int>(EEditSessionAction::EConsistencyUpload), L"", L"", L""));
+    if (pushed)
+        SetDeviceReadPending(true);
+    return pushed;
+}
 
 bool CDTMCoreImpl::PushEditRequest(std::unique_ptr<CommandRequest> request, bool front)
 {
@@ -587,12 +603,7 @@ HRESULT CDTMCoreImpl::RequestParameterWrite(long dataSet, BSTR requesterKey, lon
 
 HRESULT CDTMCoreImpl::CancelParameterRead(BSTR requesterKey, VARIANT_BOOL all, VARIANT_BOOL* result)
 {
-    if (m_worker.IsStarted())
-    {
-        m_worker.RemoveIf(Threading::CManageEditSessionPredicate<CommandRequest>(
-            static_cast<int>(EEditSessionAction::EReadParameter), Text(requesterKey), all == VARIANT_TRUE));
-        ClearCommunicationOptimizer();
-    }
+    CancelQueued(EEditSessionAction::EReadParameter, Text(requesterKey), all == VARIANT_TRUE);
     if (result != nullptr)
         *result = VARIANT_TRUE;
     return S_OK;
@@ -600,15 +611,19 @@ HRESULT CDTMCoreImpl::CancelParameterRead(BSTR requesterKey, VARIANT_BOOL all, V
 
 HRESULT CDTMCoreImpl::CancelParameterWrite(BSTR requesterKey, VARIANT_BOOL all, VARIANT_BOOL* result)
 {
-    if (m_worker.IsStarted())
-    {
-        m_worker.RemoveIf(Threading::CManageEditSessionPredicate<CommandRequest>(
-            static_cast<int>(EEditSessionAction::EWriteParameter), Text(requesterKey), all == VARIANT_TRUE));
-        ClearCommunicationOptimizer();
-    }
+    CancelQueued(EEditSessionAction::EWriteParameter, Text(requesterKey), all == VARIANT_TRUE);
     if (result != nullptr)
         *result = VARIANT_TRUE;
     return S_OK;
+}
+
+void CDTMCoreImpl::CancelQueued(EEditSessionAction action, const std::wstring& requesterKey, bool all)
+{
+    if (!m_worker.IsStarted())
+        return;
+    m_worker.RemoveIf(
+        Threading::CManageEditSessionPredicate<CommandRequest>(static_cast<int>(action), requesterKey, all));
+    ClearCommunicationOptimizer();
 }
 
 HRESULT CDTMCoreImpl::ManageEditSession(long dataSet, long action, BSTR data, VARIANT_BOOL* result)
@@ -633,6 +648,7 @@ HRESULT CDTMCoreImpl::ManageEditSession(long dataSet, long action, BSTR data, VA
                 CAutoLock lock(m_lock);
                 if (m_deviceReadPending)
                 {
+                    m_consistencyCancelled = true;
                     consistency->Abort();
                     m_identityCheckState = 0;
                     m_deviceReadPending = false;
@@ -686,14 +702,7 @@ HRESULT CDTMCoreImpl::ManageEditSession(long dataSet, long action, BSTR data, VA
         else if (kind == Action::EPrintDocumentation)
             pushed = PushFrontRequest(std::move(request));
         else if (kind == Action::EConsistencyUpload)
-        {
-            ClearCommunicationOptimizer();
-            // An explicit upload may try again after a failure.
-            m_consistencyFailed = false;
-            pushed = PushFrontRequest(std::move(request));
-            if (pushed)
-                SetDeviceReadPending(true);
-        }
+            pushed = QueueConsistencyUpload(dataSet);
         else if (kind == Action::EExecutePreEditActions)
         {
             const XmlDocumentPtr viewData =

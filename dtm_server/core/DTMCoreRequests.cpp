@@ -2,6 +2,8 @@
 // set-up and the shutdown of the device work.
 #include "dtm_server/core/DTMCoreImpl.h"
 
+#include "dtm_server/core/CoreHelpers.h"
+
 #include "DeviceModel/methods/Operations.h"
 #include "DeviceModel/services/DocumentationService.h"
 #include "DeviceModel/services/OnlineConsistencyService.h"
@@ -25,12 +27,10 @@ namespace
 {
 // The notification of a changed parameter that the frame may want to save: its text is the tag.
 constexpr int NotifyParameterChanged = 0x20000000;
-
-std::wstring Source(std::string_view function, const std::source_location& where = std::source_location::current())
-{
-    return FormatSourceLocation(function, ".\\DTMCoreImpl.cpp", where.line());
-}
 } // namespace
+
+using dtm_core::Collected;
+using dtm_core::Source;
 
 bool CDTMCoreImpl::PushBackRequest(std::unique_ptr<CommandRequest> request)
 {
@@ -87,27 +87,18 @@ void CDTMCoreImpl::HandlePrintRequest()
 {
     // A failed print answers nothing rather than the print before it.
     m_printResult.clear();
-    try
-    {
-        if (IDocumentationService* documentation = m_deviceModel->GetDocumentationService();
-            documentation && CFunctionManagerImpl::GetFunctionId(m_printFunctionCall) == 3)
-        {
-            UploadConsistentDataSet();
-            const bool consistent = m_identityCheckState == 1;
-            const XmlDocumentPtr call =
-                GetXMLLoader().LoadFromString(m_printFunctionCall, false, g_FdtNamespaceManager);
-            // The online view prints from its print layout, registered as function 200.
-            CXMLUtilities::SetNodeValue(call.Get(), L"//@func:functionId", L"200");
-            m_printFunctionCall = XmlDom::Xml(*call.Get());
-            m_printResult = documentation->GetFunctionDocumentation(m_printFunctionCall, consistent);
-        }
-    }
-    catch (...)
-    {
-        const CBaseException failure = CollectCurrent(Source("CDTMCoreImpl::HandlePrintRequest"));
-        GetLogger().Log(ELogLevel::LOG_LEVEL_ERROR, Source("CDTMCoreImpl::HandlePrintRequest"), failure.GetSource(),
-                        failure.GetMessage(), failure.GetDetails());
-    }
+    Collected("CDTMCoreImpl::HandlePrintRequest", {}, [&] {
+        IDocumentationService* documentation = m_deviceModel->GetDocumentationService();
+        if (!documentation || CFunctionManagerImpl::GetFunctionId(m_printFunctionCall) != 3)
+            return;
+        UploadConsistentDataSet();
+        const bool consistent = m_identityCheckState == 1;
+        const XmlDocumentPtr call = GetXMLLoader().LoadFromString(m_printFunctionCall, false, g_FdtNamespaceManager);
+        // The online view prints from its print layout, registered as function 200.
+        CXMLUtilities::SetNodeValue(call.Get(), L"//@func:functionId", L"200");
+        m_printFunctionCall = XmlDom::Xml(*call.Get());
+        m_printResult = documentation->GetFunctionDocumentation(m_printFunctionCall, consistent);
+    });
     SetEvent(m_printDone.get());
 }
 

@@ -93,6 +93,11 @@ protected:
     {
         m_frame.SetCommunication(m_channel.Get());
         m_communicationSet = true;
+        RegisterControl();
+    }
+
+    void RegisterControl()
+    {
         m_control = com::Make<CRecordingControl>();
         VARIANT_BOOL granted = VARIANT_FALSE;
         ASSERT_EQ(Services()->RegisterActiveXControl(com::Bstr(onlineUI).Get(), com::Bstr(L"ui-1").Get(),
@@ -124,6 +129,59 @@ protected:
     {
         ASSERT_TRUE(ManageEditSession(0, L""));
         ASSERT_TRUE(m_control->WaitFor(142)) << "no end of the consistency upload";
+    }
+
+    // Queues a request behind all work queued so far and waits until the worker has told its end:
+    // what that work notified has arrived by then.
+    void AwaitWorker()
+    {
+        const com::Ptr<IMethodInteraction> methods = m_frame.Interface<IMethodInteraction>(L"IMethodInteraction");
+        const std::size_t ends = m_control->Count(5001);
+        VARIANT_BOOL accepted = VARIANT_FALSE;
+        ASSERT_EQ(methods->ExecuteMethod(com::Bstr(onlineUI).Get(), com::Bstr(L"no_such_method").Get(), &accepted),
+                  S_OK);
+        ASSERT_EQ(accepted, VARIANT_TRUE);
+        ASSERT_TRUE(m_control->WaitFor(5001, ends + 1));
+    }
+
+    // The starts and ends of identity checks (150, 151) and consistency uploads (141, 142), in order.
+    std::vector<long> CheckAndUploadCodes() const
+    {
+        std::vector<long> codes;
+        for (const Notification& notification : m_control->Received())
+            if (notification.code == 150 || notification.code == 151 || notification.code == 141 ||
+                notification.code == 142)
+                codes.push_back(notification.code);
+        return codes;
+    }
+
+    // Cancels the consistency upload of the connection while it waits for the device, as a user
+    // interface that closes does; the connection stays open.
+    void CancelTheUploadUnderWay()
+    {
+        m_channel->SetTiming(EAnswerTiming::Held);
+        ASSERT_TRUE(ManageEditSession(0, L""));
+        // One answer at a time (the connection, the identity) until the upload has started.
+        while (m_control->Count(141) == 0)
+        {
+            ASSERT_TRUE(m_control->WaitUntil([&] { return m_channel->HeldCount() > 0 || m_control->Count(141) > 0; }));
+            if (m_control->Count(141) == 0)
+                m_channel->ReleaseHeld();
+        }
+        ASSERT_TRUE(m_control->WaitUntil([&] { return m_channel->HeldCount() > 0; }));
+        EXPECT_FALSE(ManageEditSession(1, L"CancelConsistencyUpload"));
+        m_channel->SetTiming(EAnswerTiming::Later);
+        m_channel->ReleaseHeld();
+        ASSERT_TRUE(m_control->WaitFor(142));
+        ASSERT_EQ(m_control->Last(142), L"canceled");
+    }
+
+    bool RequestRead(long parameterId)
+    {
+        VARIANT_BOOL queued = VARIANT_FALSE;
+        EXPECT_EQ(Access()->RequestParameterRead(Online, com::Bstr(L"view").Get(), parameterId, VARIANT_FALSE, &queued),
+                  S_OK);
+        return queued == VARIANT_TRUE;
     }
 
     std::size_t RequestsOf(std::uint8_t command) const
@@ -203,6 +261,79 @@ TEST_F(DTMCoreSystemTest, AFailedIdentityCheckIsToldAndCheckedAgainAfterTheQuest
             ->text,
         L"1");
     EXPECT_EQ(Item(L"IsIdentityCheckNeeded"), L"0");
+}
+
+// Asked for again on a device that is online and consistent, the upload has nothing to do and
+// says nothing; a user interface does not wait for it, as its start-up questions tell it that
+// neither a check nor an upload is due.
+TEST_F(DTMCoreSystemTest, AnUploadAskedForAgainOnAConsistentDeviceSendsNothing)
+{
+    StartNewDevice();
+    GoOnline();
+    AwaitWorker();
+    m_control->Clear();
+    m_transmitter.ClearRequests();
+    EXPECT_EQ(Item(L"IsIdentityCheckNeeded"), L"0");
+    EXPECT_EQ(Item(L"IsConsistencyUploadNeeded"), L"0");
+    EXPECT_TRUE(ManageEditSession(0, L""));
+    AwaitWorker();
+    EXPECT_EQ(CheckAndUploadCodes(), std::vector<long>{});
+    EXPECT_EQ(m_transmitter.Requests().size(), 0u);
+}
+
+// A user interface opened again on the open connection after a cancelled upload asks whether a
+// check is due and shows its progress page: the check and the upload run to their end, although
+// it asks for the upload only while the connection is not open yet.
+TEST_F(DTMCoreSystemTest, AUserInterfaceStartingOnAnOpenConnectionGetsTheDueUploadRun)
+{
+    StartNewDevice();
+    CancelTheUploadUnderWay();
+    m_control->Clear();
+    EXPECT_EQ(Item(L"IsIdentityCheckNeeded"), L"1");
+    EXPECT_EQ(Item(L"IsConsistencyUploadNeeded"), L"1");
+    ASSERT_TRUE(m_control->WaitFor(142));
+    EXPECT_EQ(CheckAndUploadCodes(), (std::vector<long>{150, 151, 141, 142}));
+    EXPECT_EQ(m_control->Last(142), L"success");
+    EXPECT_EQ(Item(L"IsConsistencyUploadNeeded"), L"0");
+}
+
+// A cancel is no failure: the next read checks the device and runs the upload again.
+TEST_F(DTMCoreSystemTest, AReadAfterACancelledUploadRunsItAgain)
+{
+    StartNewDevice();
+    CancelTheUploadUnderWay();
+    m_control->Clear();
+    EXPECT_TRUE(RequestRead(DampingParameter));
+    ASSERT_TRUE(m_control->WaitFor(142));
+    EXPECT_EQ(CheckAndUploadCodes(), (std::vector<long>{150, 151, 141, 142}));
+    EXPECT_EQ(m_control->Last(142), L"success");
+}
+
+// An upload that failed is not run again by the reads that follow, each of which would bring the
+// user the same failure; they check the identity once more and reach the device.
+TEST_F(DTMCoreSystemTest, AFailedUploadIsNotRunAgainByReads)
+{
+    StartNewDevice();
+    FaultInjection lost;
+    lost.silent = true;
+    m_transmitter.Inject(13, lost);
+    ASSERT_TRUE(ManageEditSession(0, L""));
+    ASSERT_TRUE(m_control->WaitFor(142));
+    ASSERT_EQ(m_control->Last(142), L"error");
+    m_control->Clear();
+    m_transmitter.ClearRequests();
+    EXPECT_TRUE(RequestRead(DampingParameter));
+    AwaitWorker();
+    EXPECT_TRUE(RequestRead(DampingParameter) || RequestsOf(15) > 0);
+    AwaitWorker();
+    EXPECT_EQ(m_control->Count(141), 0u);
+    EXPECT_GE(RequestsOf(15), 1u);
+    // An explicit upload tries again.
+    m_transmitter.ClearInjection(13);
+    m_control->Clear();
+    EXPECT_TRUE(ManageEditSession(0, L""));
+    ASSERT_TRUE(m_control->WaitFor(142));
+    EXPECT_EQ(m_control->Last(142), L"success");
 }
 
 // The frame's parameter document sets the tag and the polling address together, or neither.
@@ -373,6 +504,20 @@ TEST_F(DTMCoreSystemTest, BeforeTheDeviceIsOnlineAReadOnlyInvalidatesTheValue)
     EXPECT_FALSE(ManageEditSession(12, L"<ListOfControls><Control tag='10'/></ListOfControls>"));
 }
 
+// The user interface shows an edit action's page until it hears the end of the action: one that
+// cannot run, as no communication is set, ends all the same.
+TEST_F(DTMCoreSystemTest, AnEditActionWithoutACommunicationStillEnds)
+{
+    m_frame.InitNewDataSet();
+    m_frame.Environment();
+    m_frame.InitNew(DeviceTypesOf(m_frame.GetInformation()).front());
+    m_frame.Config();
+    RegisterControl();
+    ASSERT_TRUE(ManageEditSession(12, L"<ListOfControls><Control tag='4'/></ListOfControls>"));
+    ASSERT_TRUE(m_control->WaitFor(1600)) << "no page of the edit action";
+    EXPECT_TRUE(m_control->WaitFor(1601)) << "the edit action never ended";
+}
+
 TEST_F(DTMCoreSystemTest, ASavedDeviceLoadsWithItsTagAddressAndValues)
 {
     StartNewDevice();
@@ -453,6 +598,28 @@ TEST_F(DTMCoreSystemTest, ReleaseCompletesWhileAMethodWaitsForTheUser)
     m_frame.PrepareToReleaseCommunication();
     m_frame.ReleaseCommunication();
     m_communicationSet = false;
+}
+
+// Help opens only where the frame allows private dialogs. Without the help file nothing opens and
+// the item says so, whichever integer type carries the context id.
+TEST_F(DTMCoreSystemTest, HelpWithoutItsFileOpensNothingAndSaysSo)
+{
+    StartNewDevice();
+    const auto showHelp = [&](VARTYPE type) {
+        VARIANT context;
+        VariantInit(&context);
+        V_VT(&context) = type;
+        V_UI4(&context) = 107;
+        VARIANT_BOOL shown = VARIANT_FALSE;
+        EXPECT_EQ(Services()->SetItem(com::Bstr(L"ShowHelp").Get(), context, &shown), S_OK);
+        return shown == VARIANT_TRUE;
+    };
+    EXPECT_TRUE(showHelp(VT_UI4)) << "without private dialogs there is nothing to show";
+    VARIANT_BOOL accepted = VARIANT_FALSE;
+    ASSERT_EQ(m_frame.Interface<IDtm>(L"IDtm")->PrivateDialogEnabled(VARIANT_TRUE, &accepted), S_OK);
+    ASSERT_EQ(accepted, VARIANT_TRUE);
+    EXPECT_FALSE(showHelp(VT_UI4));
+    EXPECT_FALSE(showHelp(VT_INT));
 }
 
 // A text without its key in the language file shows as "##" and the key.
