@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 enum class ECommandRequestKind : std::int32_t
 {
@@ -92,6 +93,11 @@ public:
     const std::wstring& UIKey() const { return m_uiKey; }
     // The requester key, which the edit-session predicate of the worker queue matches.
     const std::wstring& Key() const { return m_requesterKey; }
+    // A parameter write's value as the user left it when the write was asked for. A read that
+    // was already on the wire can store the device's old value before the write goes; the write
+    // puts this back first, so it never sends the old value to the device.
+    void SetWrittenValue(std::vector<std::uint8_t> bytes) { m_writtenValue = std::move(bytes); }
+    const std::vector<std::uint8_t>& WrittenValue() const { return m_writtenValue; }
 
 private:
     ECommandRequestKind m_kind;
@@ -101,6 +107,7 @@ private:
     std::int32_t m_subKind = 0;
     std::wstring m_uiKey;
     std::wstring m_requesterKey;
+    std::vector<std::uint8_t> m_writtenValue;
     HANDLE m_doneEvent = nullptr;
     std::function<void()> m_onDropped;
     bool m_taken = false;

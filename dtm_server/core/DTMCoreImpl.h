@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 class CQuolanDeviceModel;
@@ -170,7 +171,9 @@ private:
     void HandlePrintRequest();
     void CloseConnection();
     void HandleEditSessionRequest(const CommandRequest& request);
-    bool ExecuteManageEditSessionFromOnlineView(int subKind, const std::wstring& data);
+    // `writtenValue`: for a parameter write, the value that the user asked to write (may be empty).
+    bool ExecuteManageEditSessionFromOnlineView(int subKind, const std::wstring& data,
+                                                std::span<const std::uint8_t> writtenValue = {});
     bool ExecuteCommandFromOnlineView(int subKind, const std::wstring& command);
     void ExecutePreEditActions(int dataSet, const std::wstring& listOfControls);
     void ExecutePostEditAction(int dataSet, std::int32_t parameterId);
@@ -196,7 +199,7 @@ private:
     // bring its message with every read.
     void UploadConsistentDataSet(bool retryAfterFailure = true);
     void ReadParameterFromDevice(std::int32_t parameterId);
-    void WriteParameterToDevice(std::int32_t parameterId);
+    void WriteParameterToDevice(std::int32_t parameterId, std::span<const std::uint8_t> writtenValue = {});
 
     void InitializeDeviceModel(CDeviceType& deviceType);
     void BindViewHelpIds(IMenuBuilder* builder);

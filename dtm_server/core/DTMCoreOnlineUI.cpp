@@ -320,7 +320,7 @@ void CDTMCoreImpl::ReadParameterFromDevice(std::int32_t parameterId)
     Communication().HandleCommunicationRequest(&request);
 }
 
-void CDTMCoreImpl::WriteParameterToDevice(std::int32_t parameterId)
+void CDTMCoreImpl::WriteParameterToDevice(std::int32_t parameterId, std::span<const std::uint8_t> writtenValue)
 {
     IVirtualMemory& online = DataSet(2);
     IAuditService* audit = m_deviceModel->GetAuditService();
@@ -328,6 +328,10 @@ void CDTMCoreImpl::WriteParameterToDevice(std::int32_t parameterId)
     bool warn = false;
     {
         CParameterLockHold hold(online.GetLock());
+        // A read that was on the wire when the user set the value stored the device's old one.
+        if (!writtenValue.empty() &&
+            !std::ranges::equal(online.GetPrimitiveParameter(parameterId).GetData(), writtenValue))
+            online.CompareValue(parameterId, writtenValue);
         name = online.GetPrimitiveParameter(parameterId).GetName();
         if (const auto* list = dynamic_cast<CHARTIndexArray*>(online.GetParameter(LoopWarningList)))
             for (std::size_t index = 0; index < list->GetElementCount() && !warn; ++index)
@@ -365,7 +369,8 @@ void CDTMCoreImpl::RequestPrinting(const std::wstring& documentationId)
         documentation->RequestPrinting(std::to_wstring(CConversions::to_long(documentationId, 10)));
 }
 
-bool CDTMCoreImpl::ExecuteManageEditSessionFromOnlineView(int subKind, const std::wstring& data)
+bool CDTMCoreImpl::ExecuteManageEditSessionFromOnlineView(int subKind, const std::wstring& data,
+                                                          std::span<const std::uint8_t> writtenValue)
 {
     using Action = EEditSessionAction;
     const auto action = static_cast<Action>(subKind);
@@ -389,7 +394,7 @@ bool CDTMCoreImpl::ExecuteManageEditSessionFromOnlineView(int subKind, const std
             ReadParameterFromDevice(static_cast<std::int32_t>(CConversions::to_unsigned_long(data, 10)));
             break;
         case Action::EWriteParameter:
-            WriteParameterToDevice(static_cast<std::int32_t>(CConversions::to_unsigned_long(data, 10)));
+            WriteParameterToDevice(static_cast<std::int32_t>(CConversions::to_unsigned_long(data, 10)), writtenValue);
             break;
         case Action::EExecuteCommand: ExecuteCommandFromOnlineView(subKind, data); break;
         default: break;
@@ -452,7 +457,7 @@ void CDTMCoreImpl::HandleEditSessionRequest(const CommandRequest& request)
                 ExecuteManageEditSessionFromOnlineView(request.SubKind(), data);
             }
             else if (communicationSet)
-                ExecuteManageEditSessionFromOnlineView(request.SubKind(), data);
+                ExecuteManageEditSessionFromOnlineView(request.SubKind(), data, request.WrittenValue());
             else if (action == Action::EPrintDocumentation)
                 RequestPrinting(data);
             return;
@@ -582,20 +587,22 @@ HRESULT CDTMCoreImpl::RequestParameterWrite(long dataSet, BSTR requesterKey, lon
                                             VARIANT_BOOL* queued)
 {
     return Guarded("CDTMCoreImpl::RequestParameterWrite", [&] {
+        auto request = std::make_unique<CommandRequest>(ECommandRequestKind::ERequestManageEditSession, dataSet,
+                                                        static_cast<int>(EEditSessionAction::EWriteParameter),
+                                                        CConversions::to_string(static_cast<long>(parameterId)),
+                                                        Text(requesterKey), L"");
         {
             IVirtualMemory& online = DataSet(2);
             CParameterLockHold hold(online.GetLock());
-            if (!online.GetPrimitiveParameter(parameterId).HasDeviceAccess())
+            const CPrimitiveParameter& parameter = online.GetPrimitiveParameter(parameterId);
+            if (!parameter.HasDeviceAccess())
                 return;
+            const auto value = parameter.GetData();
+            request->SetWrittenValue(std::vector<std::uint8_t>(value.begin(), value.end()));
         }
         if (ICommunicationOptimizer* optimizer = Optimizer())
             optimizer->RemoveCommandParameters(parameterId);
-        const bool pushed =
-            PushEditRequest(std::make_unique<CommandRequest>(ECommandRequestKind::ERequestManageEditSession, dataSet,
-                                                             static_cast<int>(EEditSessionAction::EWriteParameter),
-                                                             CConversions::to_string(static_cast<long>(parameterId)),
-                                                             Text(requesterKey), L""),
-                            priority == VARIANT_TRUE);
+        const bool pushed = PushEditRequest(std::move(request), priority == VARIANT_TRUE);
         if (queued != nullptr)
             *queued = pushed ? VARIANT_TRUE : VARIANT_FALSE;
     });

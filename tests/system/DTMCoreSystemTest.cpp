@@ -29,6 +29,7 @@ constexpr wchar_t onlineUI[] = L"QuolanOnlineUI.UICtrl";
 constexpr long Online = 2;
 constexpr long PollingAddressParameter = 1;
 constexpr long DampingParameter = 10;
+constexpr long TagParameter = 2;
 
 std::wstring Answer(const wchar_t* button)
 {
@@ -405,6 +406,42 @@ TEST_F(DTMCoreSystemTest, TheLoopWarningGuardsTheDampingWrite)
     ASSERT_NE(write, requests.end());
     EXPECT_EQ(write->data, (std::vector<std::uint8_t>{0x40, 0x20, 0x00, 0x00}));
     EXPECT_TRUE(m_frame.Log().WaitFor(L"IDtmAuditTrailEvents::OnAuditTrailEvent", 5000, auditBefore + 1));
+}
+
+// The shown page is read all the time: the user's new tag can meet a read of it already on the
+// wire, whose answer stores the device's old tag just before the write goes.
+TEST_F(DTMCoreSystemTest, AWriteSendsTheUsersValueThoughAReadOnTheWireStoredTheOldOne)
+{
+    StartNewDevice();
+    GoOnline();
+    m_channel->SetTiming(EAnswerTiming::Held);
+    m_transmitter.ClearRequests();
+    VARIANT_BOOL queued = VARIANT_FALSE;
+    ASSERT_EQ(Access()->RequestParameterRead(Online, com::Bstr(L"page").Get(), TagParameter, VARIANT_FALSE, &queued),
+              S_OK);
+    ASSERT_EQ(queued, VARIANT_TRUE);
+    ASSERT_TRUE(m_control->WaitUntil([&] { return m_channel->HeldCount() > 0; })) << "the read never went";
+
+    BSTR error = nullptr;
+    ASSERT_EQ(Access()->SetEngineeringValue(Online, TagParameter, com::Bstr(L"PT-202").Get(), &error), S_OK);
+    EXPECT_EQ(Text(error), L"");
+    SysFreeString(error);
+    ASSERT_EQ(Access()->RequestParameterWrite(Online, com::Bstr(L"page").Get(), TagParameter, VARIANT_TRUE, &queued),
+              S_OK);
+    ASSERT_EQ(queued, VARIANT_TRUE);
+    m_channel->SetTiming(EAnswerTiming::Later);
+    m_channel->ReleaseHeld();
+
+    ASSERT_TRUE(m_control->WaitUntil([&] { return RequestsOf(18) == 1; })) << "no write of the tag";
+    const std::vector<LoggedRequest> requests = m_transmitter.Requests();
+    const auto write = std::find_if(requests.begin(), requests.end(), [](auto& r) { return r.command == 18; });
+    ASSERT_NE(write, requests.end());
+    ASSERT_GE(write->data.size(), 6u);
+    // "PT-202  " in packed ASCII.
+    EXPECT_EQ(std::vector<std::uint8_t>(write->data.begin(), write->data.begin() + 6),
+              (std::vector<std::uint8_t>{0x41, 0x4B, 0x72, 0xC3, 0x28, 0x20}));
+    AwaitWorker();
+    EXPECT_EQ(ValueOf(*Access().Get(), TagParameter), L"PT-202");
 }
 
 TEST_F(DTMCoreSystemTest, AMethodRunsIsAnsweredAndCancelled)

@@ -16,7 +16,6 @@
 #include "tests/fdt/services/ServiceMocks.h"
 #include "tests/support/TransmitterTransport.h"
 
-
 #include <gmock/gmock.h>
 
 #include <functional>
