@@ -13,8 +13,10 @@ constexpr EDTMCondition persistSave = EDTMCondition::PersistSave;
 
 HRESULT CDTMBase::_InitNew()
 {
-    return PersistEntry(&persistInitNew, "CDTMBase::_InitNew (IPersistInit)",
-                        [&] { Impl().SetState(EDTMState::NewCreated, false, {}); });
+    return PersistEntry(&persistInitNew, "CDTMBase::_InitNew (IPersistInit)", [&] {
+        Impl().SetState(EDTMState::NewCreated, false, {});
+        HoldSelfUntilRelease();
+    });
 }
 
 HRESULT CDTMBase::_Load(IStream* stream)
@@ -23,6 +25,7 @@ HRESULT CDTMBase::_Load(IStream* stream)
     return PersistEntry(&persistLoad, "CDTMBase::_Load", [&] {
         Impl().GetPersistenceManager().Load(held.Get());
         Impl().SetState(EDTMState::ExistingCreated, false, {});
+        HoldSelfUntilRelease();
     });
 }
 

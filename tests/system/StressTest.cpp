@@ -1,0 +1,821 @@
+// Seeded loops over the registered DTM server: damaged data sets, a device answering every
+// command with every length and random bytes, damaged documents and random calls from the frame,
+// releases at random moments, and two DTMs with open windows side by side. Each loop is bounded
+// in time; QUOLAN_SOAK=1 runs them long (QUOLAN_NO_STRESS=1 keeps them short whatever else is
+// set), QUOLAN_SEED=n replays one run. A failure names the seed and the round.
+#include "harness/frame/RecordingControl.h"
+
+#include "harness/channel/ParentChannel.h"
+#include "harness/frame/ControlHost.h"
+#include "harness/frame/FdtLibrary.h"
+#include "harness/frame/TestFrame.h"
+#include "harness/transmitter/SimulatedTransmitter.h"
+#include "platform/com/Owners.h"
+
+#include <Fdt.h>
+#include <HalvoxSatellite.h>
+#include <MireloSatellite.h>
+
+#include <tlhelp32.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+constexpr wchar_t progId[] = L"TolvanetQuolan.DTMCore";
+constexpr wchar_t classKey[] = L"CLSID\\{3286F37E-DACA-4F6B-8450-4BD7878F6943}";
+constexpr wchar_t onlineUI[] = L"QuolanOnlineUI.UICtrl";
+constexpr long Online = 2;
+constexpr long DampingParameter = 10;
+constexpr long FirstMenu = 1005002;
+constexpr long LastMenu = 1005017;
+
+bool Flag(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && std::string(value) == "1";
+}
+
+bool Soak()
+{
+    return Flag("QUOLAN_SOAK") && !Flag("QUOLAN_NO_STRESS");
+}
+
+// How long a loop runs: a few seconds in the ordinary run, long in the soak.
+Clock::duration Budget(int shortSeconds, int soakSeconds)
+{
+    return std::chrono::seconds(Soak() ? soakSeconds : shortSeconds);
+}
+
+unsigned Seed()
+{
+    const char* value = std::getenv("QUOLAN_SEED");
+    return value != nullptr ? static_cast<unsigned>(std::strtoul(value, nullptr, 10))
+                            : static_cast<unsigned>(Clock::now().time_since_epoch().count());
+}
+
+std::wstring Text(BSTR text)
+{
+    return text != nullptr ? std::wstring(text, SysStringLen(text)) : std::wstring();
+}
+
+std::wstring FunctionCall(const wchar_t* functionId)
+{
+    return std::wstring(L"<FDT xmlns='x-schema:DTMFunctionCallSchema.xml' xmlns:func='x-schema:DTMFunctionsSchema.xml'>"
+                        L"<FDTFunctionCall func:functionId='") +
+           functionId + L"'/></FDT>";
+}
+
+// Pumps this thread's messages for a while: the DTM's answers come through them.
+void Pump(DWORD milliseconds)
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+    do
+    {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 2, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    } while (Clock::now() < end);
+}
+
+bool PumpUntil(const std::function<bool()>& condition, DWORD deadline)
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(deadline);
+    while (!condition())
+    {
+        if (Clock::now() > end)
+            return false;
+        Pump(5);
+    }
+    return true;
+}
+
+std::size_t ThreadsOfThisProcess()
+{
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    std::size_t count = 0;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        count += entry.th32OwnerProcessID == GetCurrentProcessId() ? 1 : 0;
+    CloseHandle(snapshot);
+    return count;
+}
+
+BOOL CALLBACK CountWindow(HWND window, LPARAM count)
+{
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == GetCurrentProcessId())
+        ++*reinterpret_cast<std::size_t*>(count);
+    return TRUE;
+}
+
+std::size_t WindowsOfThisProcess()
+{
+    std::size_t count = 0;
+    EnumWindows(&CountWindow, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+std::wstring ServerPath()
+{
+    wchar_t path[MAX_PATH]{};
+    LONG size = sizeof(path);
+    const std::wstring key = std::wstring(classKey) + L"\\InprocServer32";
+    EXPECT_EQ(RegQueryValueW(HKEY_CLASSES_ROOT, key.c_str(), path, &size), ERROR_SUCCESS);
+    return path;
+}
+
+// Waits until the server, loaded once more beside the frame's load, answers that it can unload.
+bool ServerCanUnload(DWORD deadline)
+{
+    HMODULE server = LoadLibraryW(ServerPath().c_str());
+    if (server == nullptr)
+        return false;
+    const auto canUnloadNow = reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(
+        reinterpret_cast<void*>(GetProcAddress(server, "DllCanUnloadNow")));
+    const bool can = canUnloadNow != nullptr && PumpUntil([&] { return canUnloadNow() == S_OK; }, deadline);
+    FreeLibrary(server);
+    return can;
+}
+
+// One DTM with its frame, parent channel, transmitter and recording control. The channel and
+// its sink proxy go with the rig, so that the DTM's communication events thread can end.
+struct CRig
+{
+    CSimulatedTransmitter transmitter;
+    com::Ptr<CParentChannel> channel;
+    CTestFrame frame;
+    com::Ptr<CRecordingControl> control;
+    bool communicationSet = false;
+
+    CRig()
+    {
+        frame.SetDeadline(20000);
+        channel = CParentChannel::Create(transmitter);
+        channel->SetTiming(EAnswerTiming::Later);
+        frame.Create(progId);
+    }
+
+    void StartNewDevice()
+    {
+        frame.InitNewDataSet();
+        frame.Environment();
+        const std::vector<std::wstring> types = DeviceTypesOf(frame.GetInformation());
+        ASSERT_FALSE(types.empty());
+        frame.InitNew(types.front());
+        frame.Config();
+        Connect();
+    }
+
+    void Connect()
+    {
+        frame.SetCommunication(channel.Get());
+        communicationSet = true;
+        control = com::Make<CRecordingControl>();
+        VARIANT_BOOL granted = VARIANT_FALSE;
+        ASSERT_EQ(Services()->RegisterActiveXControl(com::Bstr(onlineUI).Get(), com::Bstr(L"ui-1").Get(),
+                                                     control.Get(), VARIANT_FALSE, &granted),
+                  S_OK);
+    }
+
+    com::Ptr<IDTMBaseServices> Services() { return frame.Interface<IDTMBaseServices>(L"IDTMBaseServices"); }
+    com::Ptr<IParameterAccess> Access() { return frame.Interface<IParameterAccess>(L"IParameterAccess"); }
+
+    bool StartUpload()
+    {
+        VARIANT_BOOL result = VARIANT_FALSE;
+        return SUCCEEDED(Access()->ManageEditSession(Online, 0, com::Bstr(L"").Get(), &result)) &&
+               result == VARIANT_TRUE;
+    }
+
+    // The upload's end, or its identity check's failure.
+    bool WaitForUploadEnd(std::size_t endsBefore, DWORD deadline = 20000)
+    {
+        return control->WaitUntil(
+            [&] {
+                if (control->Count(142) > endsBefore)
+                    return true;
+                for (const Notification& n : control->Received())
+                    if (n.code == 151 && n.text != L"1")
+                        return true;
+                return false;
+            },
+            deadline);
+    }
+
+    void GoOnline()
+    {
+        control->Clear();
+        ASSERT_TRUE(StartUpload());
+        ASSERT_TRUE(control->WaitFor(142)) << "no end of the upload";
+    }
+
+    // The FDT order from the state reached; answers the count of the frame's last release.
+    ULONG ReleaseInOrder()
+    {
+        if (communicationSet)
+        {
+            frame.PrepareToReleaseCommunication();
+            frame.ReleaseCommunication();
+            communicationSet = false;
+        }
+        frame.PrepareToRelease();
+        control.Reset();
+        return frame.Release();
+    }
+
+    // Every menu's layout and view data: none answers an error or has a text without its key.
+    void ExpectPagesDescribeThemselves()
+    {
+        const com::Ptr<IParameterAccess> access = Access();
+        for (long menu = FirstMenu; menu <= LastMenu; ++menu)
+        {
+            BSTR text = nullptr;
+            EXPECT_EQ(access->GetLayoutDescriptionForMenu(com::Bstr(onlineUI).Get(), Online, menu, &text), S_OK)
+                << "menu " << menu;
+            EXPECT_EQ(Text(text).find(L"##"), std::wstring::npos) << "menu " << menu;
+            SysFreeString(text);
+            text = nullptr;
+            EXPECT_EQ(access->GetViewData(com::Bstr(onlineUI).Get(), Online, menu, &text), S_OK) << "menu " << menu;
+            EXPECT_EQ(Text(text).find(L"##"), std::wstring::npos) << "menu " << menu;
+            SysFreeString(text);
+        }
+    }
+};
+
+class StressTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite() { RegisterFdtLibrary(); }
+
+    void SetUp() override
+    {
+        m_seed = Seed();
+        m_random.seed(m_seed);
+        RecordProperty("seed", std::to_string(m_seed));
+    }
+
+    int Below(int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(m_random); }
+    std::uint8_t Byte() { return static_cast<std::uint8_t>(Below(256)); }
+    std::string Where(std::size_t round) const
+    {
+        return "seed " + std::to_string(m_seed) + ", round " + std::to_string(round);
+    }
+
+    // A saved data set of a device that has been online, with its tag read from the device.
+    std::vector<std::uint8_t> SavedDataSet()
+    {
+        CRig rig;
+        rig.StartNewDevice();
+        rig.GoOnline();
+        com::Ptr<IStream> stored;
+        EXPECT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, stored.Out()), S_OK);
+        rig.frame.Save(*stored.Get());
+        EXPECT_EQ(rig.ReleaseInOrder(), 0u);
+        STATSTG status{};
+        stored->Stat(&status, STATFLAG_NONAME);
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(status.cbSize.QuadPart));
+        LARGE_INTEGER start{};
+        stored->Seek(start, STREAM_SEEK_SET, nullptr);
+        ULONG read = 0;
+        stored->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &read);
+        bytes.resize(read);
+        return bytes;
+    }
+
+    // Loads the bytes into a new DTM: it loads or refuses, and either way it still works as far
+    // as its state allows and releases to nothing.
+    void LoadOrFailCleanly(const std::vector<std::uint8_t>& bytes, std::size_t round)
+    {
+        SCOPED_TRACE(Where(round) + ", " + std::to_string(bytes.size()) + " bytes");
+        com::Ptr<IStream> stored;
+        ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, stored.Out()), S_OK);
+        ULONG written = 0;
+        if (!bytes.empty())
+            stored->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written);
+        LARGE_INTEGER start{};
+        stored->Seek(start, STREAM_SEEK_SET, nullptr);
+        CTestFrame frame;
+        frame.Create(progId);
+        const HRESULT loaded = frame.Interface<IPersistStreamInit>(L"Load")->Load(stored.Get());
+        if (loaded == S_OK)
+        {
+            frame.Environment();
+            frame.Config();
+            VARIANT tag;
+            VariantInit(&tag);
+            frame.Interface<IDTMBaseServices>(L"GetItem")->GetItem(com::Bstr(L"Tag").Get(), &tag);
+            VariantClear(&tag);
+        }
+        else
+        {
+            EXPECT_TRUE(FAILED(loaded)) << "a load neither succeeded nor failed: " << loaded;
+        }
+        // A DTM whose data set was refused was never initialised: the frame just lets it go.
+        if (loaded == S_OK)
+            frame.PrepareToRelease();
+        EXPECT_EQ(frame.Release(), 0u);
+    }
+
+    unsigned m_seed = 0;
+    std::mt19937 m_random;
+};
+
+TEST_F(StressTest, EveryTruncationAndRandomDamageOfASavedDataSetLoadsOrFailsCleanly)
+{
+    const std::vector<std::uint8_t> saved = SavedDataSet();
+    ASSERT_GT(saved.size(), 16u);
+    const auto end = Clock::now() + Budget(4, 600);
+    // Every cut in the soak; in the ordinary run the cuts around the header and random others.
+    std::vector<std::size_t> cuts(saved.size());
+    for (std::size_t cut = 0; cut < cuts.size(); ++cut)
+        cuts[cut] = cut;
+    std::shuffle(cuts.begin() + std::min<std::size_t>(cuts.size(), 24), cuts.end(), m_random);
+    std::size_t round = 0;
+    for (const std::size_t cut : cuts)
+    {
+        if (Clock::now() > end && round > 24)
+            break;
+        LoadOrFailCleanly(std::vector<std::uint8_t>(saved.begin(), saved.begin() + static_cast<long>(cut)), round++);
+        if (HasFatalFailure())
+            return;
+    }
+    const auto damageEnd = Clock::now() + Budget(4, 600);
+    while (Clock::now() < damageEnd)
+    {
+        std::vector<std::uint8_t> damaged = saved;
+        const int hits = 1 + Below(8);
+        for (int hit = 0; hit < hits; ++hit)
+            damaged[static_cast<std::size_t>(Below(static_cast<int>(damaged.size())))] = Byte();
+        LoadOrFailCleanly(damaged, round++);
+        if (HasFatalFailure())
+            return;
+    }
+    EXPECT_TRUE(ServerCanUnload(15000)) << "a refused data set left a reference";
+    std::printf("[ stress ] data sets: %zu loads of %zu bytes, seed %u\n", round, saved.size(), m_seed);
+}
+
+TEST_F(StressTest, EveryCommandAnsweredWithAnyLengthBytesAndStatusLeavesThePagesWhole)
+{
+    CRig rig;
+    rig.StartNewDevice();
+    rig.GoOnline();
+    std::set<std::uint8_t> used;
+    for (const LoggedRequest& request : rig.transmitter.Requests())
+        used.insert(request.command);
+    ASSERT_FALSE(used.empty());
+
+    // Every (command, length) pair in a seeded order; the ordinary run takes what fits its time.
+    std::vector<std::pair<std::uint8_t, int>> cases;
+    for (const std::uint8_t command : used)
+        for (int length = 0; length < 256; ++length)
+            cases.emplace_back(command, length);
+    std::shuffle(cases.begin(), cases.end(), m_random);
+    const auto end = Clock::now() + Budget(6, 1800);
+    std::size_t round = 0;
+    for (const auto& [command, length] : cases)
+    {
+        if (Clock::now() > end)
+            break;
+        SCOPED_TRACE(Where(round) + ", command " + std::to_string(command) + ", length " + std::to_string(length));
+        FaultInjection injection;
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+        for (std::uint8_t& byte : bytes)
+            byte = Byte();
+        injection.replyData = std::move(bytes);
+        switch (Below(3))
+        {
+        case 0: // a success with any data
+            injection.deviceStatus = Byte();
+            break;
+        case 1: // any status byte pair, the data laid over the answer that has none
+            injection.responseCode = Byte();
+            injection.deviceStatus = Byte();
+            break;
+        default: // the device's own status, any data
+            break;
+        }
+        rig.transmitter.Inject(command, injection);
+        rig.control->Clear();
+        if (rig.StartUpload())
+        {
+            ASSERT_TRUE(rig.WaitForUploadEnd(0)) << "the upload never ended";
+        }
+        rig.transmitter.ClearInjection(command);
+        ++round;
+    }
+    rig.GoOnline();
+    rig.ExpectPagesDescribeThemselves();
+    EXPECT_EQ(rig.ReleaseInOrder(), 0u);
+    std::printf("[ stress ] device: %zu damaged answers of %zu (%zu commands x 256 lengths), seed %u\n", round,
+                cases.size(), used.size(), m_seed);
+}
+
+// Work under way when the frame lets go.
+enum class EWork
+{
+    Connecting,
+    Reading,
+    Writing,
+    InAMethod,
+    Printing,
+};
+
+enum class EEnd
+{
+    Release, // the FDT order
+    Abort,   // the parent aborts the connection first
+    Close,   // the frame closes without releasing the communication first
+};
+
+TEST_F(StressTest, ReleaseAbortOrCloseAtARandomMomentAlwaysEndsAndLeavesNothing)
+{
+    // One whole life first: COM and the window classes keep what they set up once.
+    {
+        CRig rig;
+        rig.StartNewDevice();
+        rig.GoOnline();
+        ASSERT_EQ(rig.ReleaseInOrder(), 0u);
+    }
+    ASSERT_TRUE(ServerCanUnload(15000));
+    const std::size_t windows = WindowsOfThisProcess();
+    std::size_t threads = ThreadsOfThisProcess();
+    const std::size_t cycles = Soak() ? 1000 : 12;
+    const auto end = Clock::now() + Budget(8, 3600);
+    std::size_t round = 0;
+    for (; round < cycles && (Soak() || Clock::now() < end); ++round)
+    {
+        const auto work = static_cast<EWork>(Below(5));
+        const auto ending = static_cast<EEnd>(Below(3));
+        SCOPED_TRACE(Where(round) + ", work " + std::to_string(static_cast<int>(work)) + ", end " +
+                     std::to_string(static_cast<int>(ending)));
+        {
+            CRig rig;
+            rig.StartNewDevice();
+            if (work != EWork::Connecting)
+                rig.GoOnline();
+            else
+                rig.StartUpload();
+            switch (work)
+            {
+            case EWork::Connecting:
+                break;
+            case EWork::Reading:
+                for (long parameter = 0; parameter < 60; ++parameter)
+                {
+                    VARIANT_BOOL queued = VARIANT_FALSE;
+                    rig.Access()->RequestParameterRead(Online, com::Bstr(L"stress").Get(), parameter, VARIANT_FALSE,
+                                                       &queued);
+                }
+                break;
+            case EWork::Writing:
+                for (int write = 0; write < 20; ++write)
+                {
+                    VARIANT_BOOL queued = VARIANT_FALSE;
+                    rig.Access()->RequestParameterWrite(Online, com::Bstr(L"stress").Get(), DampingParameter,
+                                                        VARIANT_FALSE, &queued);
+                }
+                break;
+            case EWork::InAMethod:
+            {
+                const com::Ptr<IMethodInteraction> methods =
+                    rig.frame.Interface<IMethodInteraction>(L"IMethodInteraction");
+                VARIANT_BOOL accepted = VARIANT_FALSE;
+                methods->ExecuteMethod(com::Bstr(onlineUI).Get(), com::Bstr(L"applied_zero_method").Get(), &accepted);
+                break;
+            }
+            case EWork::Printing:
+            {
+                const com::Ptr<IDtmDocumentation> documentation =
+                    rig.frame.Interface<IDtmDocumentation>(L"IDtmDocumentation");
+                BSTR text = nullptr;
+                documentation->GetDocumentation(com::Bstr(FunctionCall(L"3")).Get(), &text);
+                SysFreeString(text);
+                break;
+            }
+            }
+            Pump(static_cast<DWORD>(Below(300)));
+            try
+            {
+                switch (ending)
+                {
+                case EEnd::Release:
+                    break;
+                case EEnd::Abort:
+                    rig.channel->AbortConnection();
+                    break;
+                case EEnd::Close:
+                    rig.communicationSet = false;
+                    break;
+                }
+                EXPECT_EQ(rig.ReleaseInOrder(), 0u);
+            }
+            catch (const CFrameStepError& error)
+            {
+                ADD_FAILURE() << error.what();
+                return;
+            }
+        }
+        EXPECT_TRUE(ServerCanUnload(15000)) << "a reference or thread of the DTM is left";
+        EXPECT_TRUE(PumpUntil([&] { return ThreadsOfThisProcess() <= threads; }, 15000))
+            << ThreadsOfThisProcess() << " threads, " << threads << " before";
+        EXPECT_TRUE(PumpUntil([&] { return WindowsOfThisProcess() <= windows; }, 5000))
+            << WindowsOfThisProcess() << " windows, " << windows << " before";
+        if (HasFailure())
+            return;
+    }
+    std::printf("[ stress ] release: %zu cycles, seed %u\n", round, m_seed);
+}
+
+// Small damage to a document: a cut, a changed, removed or doubled character, or markup dropped in.
+std::wstring Damage(std::wstring document, std::mt19937& random)
+{
+    if (document.empty())
+        return L"<";
+    const auto at = [&] { return std::uniform_int_distribution<std::size_t>(0, document.size() - 1)(random); };
+    static constexpr wchar_t pieces[][12] = {L"<", L">", L"'", L"\"", L"&", L"</FDT>", L"<x a='", L"\u00e9", L"\0"};
+    switch (std::uniform_int_distribution<int>(0, 4)(random))
+    {
+    case 0:
+        document.resize(at());
+        break;
+    case 1:
+        document[at()] = static_cast<wchar_t>(std::uniform_int_distribution<int>(1, 0xFFFF)(random));
+        break;
+    case 2:
+        document.erase(at(), 1);
+        break;
+    case 3:
+    {
+        const std::size_t from = at();
+        document.insert(from, document.substr(from, 16));
+        break;
+    }
+    default:
+        document.insert(at(), pieces[std::uniform_int_distribution<std::size_t>(0, std::size(pieces) - 1)(random)]);
+        break;
+    }
+    return document;
+}
+
+TEST_F(StressTest, DamagedDocumentsAtEveryEntryAndRandomCallsInRandomStatesAreSurvived)
+{
+    CRig rig;
+    rig.frame.InitNewDataSet();
+    rig.frame.Environment();
+    const std::wstring information = rig.frame.GetInformation();
+    const std::vector<std::wstring> types = DeviceTypesOf(information);
+    ASSERT_FALSE(types.empty());
+    const std::wstring user = PlanningEngineerInformation();
+    const com::Ptr<IDtm> dtm = rig.frame.Interface<IDtm>(L"IDtm");
+    // A damaged device type or user information before the real ones.
+    const auto end = Clock::now() + Budget(2, 300);
+    std::size_t round = 0;
+    // A damage that leaves the document meaningful may be taken: then the state moves on.
+    bool created = false;
+    bool configured = false;
+    while (Clock::now() < end)
+    {
+        VARIANT_BOOL answer = VARIANT_FALSE;
+        if (!created)
+        {
+            dtm->InitNew(com::Bstr(Damage(types.front(), m_random)).Get(), &answer);
+            created = answer == VARIANT_TRUE;
+        }
+        answer = VARIANT_FALSE;
+        if (created && !configured)
+        {
+            dtm->Config(com::Bstr(Damage(user, m_random)).Get(), &answer);
+            configured = answer == VARIANT_TRUE;
+        }
+        ++round;
+    }
+    if (!created)
+        rig.frame.InitNew(types.front());
+    if (!configured)
+        rig.frame.Config();
+    rig.Connect();
+    rig.GoOnline();
+
+    const com::Ptr<IDtmParameter> parameters = rig.frame.Interface<IDtmParameter>(L"IDtmParameter");
+    BSTR text = nullptr;
+    ASSERT_EQ(parameters->GetParameters(com::Bstr(L"").Get(), &text), S_OK);
+    const std::wstring parameterDocument = Text(text);
+    SysFreeString(text);
+    const com::Ptr<IDtmDocumentation> documentation = rig.frame.Interface<IDtmDocumentation>(L"IDtmDocumentation");
+    const com::Ptr<IDtmActiveXInformation> activeX =
+        rig.frame.Interface<IDtmActiveXInformation>(L"IDtmActiveXInformation");
+    const com::Ptr<IMethodInteraction> methods = rig.frame.Interface<IMethodInteraction>(L"IMethodInteraction");
+    const com::Ptr<IParameterAccess> access = rig.Access();
+    const std::wstring call = FunctionCall(L"3");
+    const std::wstring controls = L"<ListOfControls><Control tag='10'/></ListOfControls>";
+    const std::wstring response = L"<Response clicked=\"ok\"/>";
+    const std::vector<std::function<void()>> entries = {
+        [&] {
+            VARIANT_BOOL done = VARIANT_FALSE;
+            parameters->SetParameters(com::Bstr(L"").Get(), com::Bstr(Damage(parameterDocument, m_random)).Get(),
+                                      &done);
+        },
+        [&] {
+            BSTR out = nullptr;
+            documentation->GetDocumentation(com::Bstr(Damage(call, m_random)).Get(), &out);
+            SysFreeString(out);
+        },
+        [&] {
+            BSTR out = nullptr;
+            activeX->GetActiveXProgId(com::Bstr(Damage(call, m_random)).Get(), &out);
+            SysFreeString(out);
+        },
+        [&] {
+            VARIANT_BOOL accepted = VARIANT_FALSE;
+            dtm->InvokeFunctionRequest(com::Bstr(L"stress").Get(), com::Bstr(Damage(call, m_random)).Get(), &accepted);
+        },
+        [&] {
+            VARIANT_BOOL result = VARIANT_FALSE;
+            access->ManageEditSession(Online, 12, com::Bstr(Damage(controls, m_random)).Get(), &result);
+        },
+        [&] {
+            VARIANT_BOOL done = VARIANT_FALSE;
+            methods->SetMethodResponse(com::Bstr(Damage(response, m_random)).Get(), &done);
+        },
+        [&] {
+            BSTR error = nullptr;
+            access->SetEngineeringValue(Online, DampingParameter, com::Bstr(Damage(L"1.5", m_random)).Get(), &error);
+            SysFreeString(error);
+        },
+        [&] {
+            VARIANT_BOOL answer = VARIANT_FALSE;
+            dtm->Config(com::Bstr(Damage(user, m_random)).Get(), &answer);
+        },
+    };
+    const auto entriesEnd = Clock::now() + Budget(3, 600);
+    while (Clock::now() < entriesEnd)
+    {
+        SCOPED_TRACE(Where(round));
+        for (const auto& entry : entries)
+            entry();
+        Pump(1);
+        ++round;
+    }
+    rig.GoOnline();
+    rig.ExpectPagesDescribeThemselves();
+
+    // Calls in any order from the frame and the user interface, each in whatever state the ones
+    // before left.
+    const std::vector<std::function<void()>> calls = {
+        [&] { rig.StartUpload(); },
+        [&] {
+            VARIANT_BOOL queued = VARIANT_FALSE;
+            access->RequestParameterRead(Online, com::Bstr(L"stress").Get(), Below(60), VARIANT_FALSE, &queued);
+        },
+        [&] {
+            VARIANT_BOOL queued = VARIANT_FALSE;
+            access->RequestParameterWrite(Online, com::Bstr(L"stress").Get(), DampingParameter, VARIANT_FALSE,
+                                          &queued);
+        },
+        [&] {
+            VARIANT_BOOL accepted = VARIANT_FALSE;
+            methods->ExecuteMethod(com::Bstr(onlineUI).Get(), com::Bstr(L"applied_zero_method").Get(), &accepted);
+        },
+        [&] {
+            VARIANT_BOOL done = VARIANT_FALSE;
+            methods->CancelMethod(com::Bstr(L"").Get(), &done);
+        },
+        [&] {
+            BSTR out = nullptr;
+            documentation->GetDocumentation(com::Bstr(call).Get(), &out);
+            SysFreeString(out);
+        },
+        [&] {
+            BSTR out = nullptr;
+            access->GetLayoutDescriptionForMenu(com::Bstr(onlineUI).Get(), Online, FirstMenu + Below(16), &out);
+            SysFreeString(out);
+        },
+        [&] {
+            com::Ptr<IStream> stored;
+            CreateStreamOnHGlobal(nullptr, TRUE, stored.Out());
+            rig.frame.Interface<IPersistStreamInit>(L"Save")->Save(stored.Get(), TRUE);
+        },
+        [&] {
+            VARIANT_BOOL answer = VARIANT_FALSE;
+            dtm->Config(com::Bstr(user).Get(), &answer);
+        },
+        [&] {
+            VARIANT_BOOL answer = VARIANT_FALSE;
+            dtm->PrepareToReleaseCommunication(&answer);
+        },
+        [&] {
+            VARIANT_BOOL answer = VARIANT_FALSE;
+            dtm->ReleaseCommunication(&answer);
+        },
+        [&] {
+            VARIANT_BOOL answer = VARIANT_FALSE;
+            dtm->SetCommunication(rig.channel.Get(), &answer);
+        },
+        [&] { rig.channel->AbortConnection(); },
+        [&] {
+            VARIANT_BOOL answer = VARIANT_FALSE;
+            dtm->InitNew(com::Bstr(types.front()).Get(), &answer);
+        },
+    };
+    const auto callsEnd = Clock::now() + Budget(3, 600);
+    while (Clock::now() < callsEnd)
+    {
+        calls[static_cast<std::size_t>(Below(static_cast<int>(calls.size())))]();
+        Pump(static_cast<DWORD>(Below(20)));
+        ++round;
+    }
+    VARIANT_BOOL answer = VARIANT_FALSE;
+    dtm->PrepareToReleaseCommunication(&answer);
+    PumpUntil([&] { return false; }, 200);
+    dtm->ReleaseCommunication(&answer);
+    rig.communicationSet = false;
+    const std::size_t events = rig.frame.Log().Count(L"IDtmEvents::OnPreparedToRelease");
+    EXPECT_EQ(dtm->PrepareToRelease(&answer), S_OK);
+    EXPECT_EQ(answer, VARIANT_TRUE);
+    EXPECT_TRUE(rig.frame.Log().WaitFor(L"IDtmEvents::OnPreparedToRelease", 20000, events + 1));
+    rig.control.Reset();
+    std::printf("[ stress ] frame: %zu rounds, seed %u\n", round, m_seed);
+}
+
+// Two DTMs with their online user interfaces open in one process: each talks to its own device
+// and neither's writes, values or release reach the other.
+TEST_F(StressTest, TwoDtmsWithOpenWindowsDoNotDisturbEachOther)
+{
+    CRig first;
+    CRig second;
+    first.StartNewDevice();
+    second.StartNewDevice();
+    second.transmitter.SetPressure(2.5);
+    {
+        CControlHost firstHost({900, 700}, false);
+        CControlHost secondHost({900, 700}, false);
+        first.GoOnline();
+        second.GoOnline();
+        ASSERT_TRUE(firstHost.Open(*first.frame.Dtm(), FunctionCall(L"3"), L"online-1"));
+        ASSERT_TRUE(secondHost.Open(*second.frame.Dtm(), FunctionCall(L"3"), L"online-2"));
+        first.transmitter.ClearRequests();
+        second.transmitter.ClearRequests();
+        const auto end = Clock::now() + Budget(3, 300);
+        std::size_t writes = 0;
+        while (Clock::now() < end)
+        {
+            CRig& writer = writes % 2 == 0 ? first : second;
+            const std::wstring value = std::to_wstring(1 + writes % 7) + L".5";
+            BSTR error = nullptr;
+            ASSERT_EQ(writer.Access()->SetEngineeringValue(Online, DampingParameter, com::Bstr(value).Get(), &error),
+                      S_OK);
+            SysFreeString(error);
+            VARIANT_BOOL done = VARIANT_FALSE;
+            writer.Access()->ManageEditSession(Online, 5, com::Bstr(std::to_wstring(DampingParameter)).Get(), &done);
+            ASSERT_TRUE(PumpUntil(
+                [&] {
+                    for (const LoggedRequest& request : writer.transmitter.Requests())
+                        if (request.command == 34)
+                            return true;
+                    return false;
+                },
+                10000))
+                << "write " << writes;
+            CRig& other = writes % 2 == 0 ? second : first;
+            for (const LoggedRequest& request : other.transmitter.Requests())
+                EXPECT_NE(request.command, 34) << "a write reached the other device";
+            Pump(20);
+            first.transmitter.ClearRequests();
+            second.transmitter.ClearRequests();
+            ++writes;
+        }
+        EXPECT_NE(first.transmitter.LoopCurrent(), 0.0);
+        EXPECT_TRUE(IsWindow(firstHost.ControlWindow()));
+        EXPECT_TRUE(IsWindow(secondHost.ControlWindow()));
+        // The first closes and releases while the second stays open and keeps working.
+        firstHost.PrepareToRelease();
+        firstHost.Close();
+        EXPECT_EQ(first.ReleaseInOrder(), 0u);
+        EXPECT_TRUE(IsWindow(secondHost.ControlWindow()));
+        second.ExpectPagesDescribeThemselves();
+        secondHost.PrepareToRelease();
+        secondHost.Close();
+        std::printf("[ stress ] two DTMs: %zu writes, seed %u\n", writes, m_seed);
+    }
+    EXPECT_EQ(second.ReleaseInOrder(), 0u);
+}
+} // namespace
