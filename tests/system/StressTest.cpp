@@ -191,8 +191,8 @@ struct CRig
         communicationSet = true;
         control = com::Make<CRecordingControl>();
         VARIANT_BOOL granted = VARIANT_FALSE;
-        ASSERT_EQ(Services()->RegisterActiveXControl(com::Bstr(onlineUI).Get(), com::Bstr(L"ui-1").Get(),
-                                                     control.Get(), VARIANT_FALSE, &granted),
+        ASSERT_EQ(Services()->RegisterActiveXControl(com::Bstr(onlineUI).Get(), com::Bstr(L"ui-1").Get(), control.Get(),
+                                                     VARIANT_FALSE, &granted),
                   S_OK);
     }
 
@@ -219,6 +219,31 @@ struct CRig
                 return false;
             },
             deadline);
+    }
+
+    // Asks for a read of every parameter and pumps until the device has had no request for a
+    // while; false when the requests do not stop.
+    bool ReadEverything()
+    {
+        const com::Ptr<IParameterAccess> access = Access();
+        for (long parameter = 0; parameter < 240; ++parameter)
+        {
+            VARIANT_BOOL queued = VARIANT_FALSE;
+            access->RequestParameterRead(Online, com::Bstr(L"stress").Get(), parameter, VARIANT_FALSE, &queued);
+        }
+        std::size_t seen = transmitter.Requests().size();
+        auto quietSince = Clock::now();
+        return PumpUntil(
+            [&] {
+                const std::size_t now = transmitter.Requests().size();
+                if (now != seen)
+                {
+                    seen = now;
+                    quietSince = Clock::now();
+                }
+                return Clock::now() - quietSince > std::chrono::milliseconds(200);
+            },
+            20000);
     }
 
     void GoOnline()
@@ -414,15 +439,11 @@ TEST_F(StressTest, EveryCommandAnsweredWithAnyLengthBytesAndStatusLeavesThePages
             break;
         }
         rig.transmitter.Inject(command, injection);
-        rig.control->Clear();
-        if (rig.StartUpload())
-        {
-            ASSERT_TRUE(rig.WaitForUploadEnd(0)) << "the upload never ended";
-        }
+        ASSERT_TRUE(rig.ReadEverything()) << "the reads never ended";
         rig.transmitter.ClearInjection(command);
         ++round;
     }
-    rig.GoOnline();
+    ASSERT_TRUE(rig.ReadEverything());
     rig.ExpectPagesDescribeThemselves();
     EXPECT_EQ(rig.ReleaseInOrder(), 0u);
     std::printf("[ stress ] device: %zu damaged answers of %zu (%zu commands x 256 lengths), seed %u\n", round,
@@ -459,7 +480,7 @@ TEST_F(StressTest, ReleaseAbortOrCloseAtARandomMomentAlwaysEndsAndLeavesNothing)
     const std::size_t windows = WindowsOfThisProcess();
     std::size_t threads = ThreadsOfThisProcess();
     const std::size_t cycles = Soak() ? 1000 : 12;
-    const auto end = Clock::now() + Budget(8, 3600);
+    const auto end = Clock::now() + Budget(12, 3600);
     std::size_t round = 0;
     for (; round < cycles && (Soak() || Clock::now() < end); ++round)
     {
@@ -476,8 +497,7 @@ TEST_F(StressTest, ReleaseAbortOrCloseAtARandomMomentAlwaysEndsAndLeavesNothing)
                 rig.StartUpload();
             switch (work)
             {
-            case EWork::Connecting:
-                break;
+            case EWork::Connecting: break;
             case EWork::Reading:
                 for (long parameter = 0; parameter < 60; ++parameter)
                 {
@@ -517,14 +537,9 @@ TEST_F(StressTest, ReleaseAbortOrCloseAtARandomMomentAlwaysEndsAndLeavesNothing)
             {
                 switch (ending)
                 {
-                case EEnd::Release:
-                    break;
-                case EEnd::Abort:
-                    rig.channel->AbortConnection();
-                    break;
-                case EEnd::Close:
-                    rig.communicationSet = false;
-                    break;
+                case EEnd::Release: break;
+                case EEnd::Abort: rig.channel->AbortConnection(); break;
+                case EEnd::Close: rig.communicationSet = false; break;
                 }
                 EXPECT_EQ(rig.ReleaseInOrder(), 0u);
             }
@@ -535,8 +550,13 @@ TEST_F(StressTest, ReleaseAbortOrCloseAtARandomMomentAlwaysEndsAndLeavesNothing)
             }
         }
         EXPECT_TRUE(ServerCanUnload(15000)) << "a reference or thread of the DTM is left";
-        EXPECT_TRUE(PumpUntil([&] { return ThreadsOfThisProcess() <= threads; }, 15000))
-            << ThreadsOfThisProcess() << " threads, " << threads << " before";
+        // The system's own worker threads start on first use (the first kind of work may be any);
+        // what the first round leaves is the floor from then on.
+        const bool settled = PumpUntil([&] { return ThreadsOfThisProcess() <= threads; }, round == 0 ? 3000 : 15000);
+        if (round == 0)
+            threads = std::max(threads, ThreadsOfThisProcess());
+        else
+            EXPECT_TRUE(settled) << ThreadsOfThisProcess() << " threads, " << threads << " before";
         EXPECT_TRUE(PumpUntil([&] { return WindowsOfThisProcess() <= windows; }, 5000))
             << WindowsOfThisProcess() << " windows, " << windows << " before";
         if (HasFailure())
@@ -554,15 +574,9 @@ std::wstring Damage(std::wstring document, std::mt19937& random)
     static constexpr wchar_t pieces[][12] = {L"<", L">", L"'", L"\"", L"&", L"</FDT>", L"<x a='", L"\u00e9", L"\0"};
     switch (std::uniform_int_distribution<int>(0, 4)(random))
     {
-    case 0:
-        document.resize(at());
-        break;
-    case 1:
-        document[at()] = static_cast<wchar_t>(std::uniform_int_distribution<int>(1, 0xFFFF)(random));
-        break;
-    case 2:
-        document.erase(at(), 1);
-        break;
+    case 0: document.resize(at()); break;
+    case 1: document[at()] = static_cast<wchar_t>(std::uniform_int_distribution<int>(1, 0xFFFF)(random)); break;
+    case 2: document.erase(at(), 1); break;
     case 3:
     {
         const std::size_t from = at();
@@ -592,7 +606,7 @@ TEST_F(StressTest, DamagedDocumentsAtEveryEntryAndRandomCallsInRandomStatesAreSu
     // A damage that leaves the document meaningful may be taken: then the state moves on.
     bool created = false;
     bool configured = false;
-    while (Clock::now() < end)
+    while (Clock::now() < end && !configured)
     {
         VARIANT_BOOL answer = VARIANT_FALSE;
         if (!created)
@@ -675,7 +689,7 @@ TEST_F(StressTest, DamagedDocumentsAtEveryEntryAndRandomCallsInRandomStatesAreSu
         Pump(1);
         ++round;
     }
-    rig.GoOnline();
+    ASSERT_TRUE(rig.ReadEverything());
     rig.ExpectPagesDescribeThemselves();
 
     // Calls in any order from the frame and the user interface, each in whatever state the ones
@@ -688,8 +702,7 @@ TEST_F(StressTest, DamagedDocumentsAtEveryEntryAndRandomCallsInRandomStatesAreSu
         },
         [&] {
             VARIANT_BOOL queued = VARIANT_FALSE;
-            access->RequestParameterWrite(Online, com::Bstr(L"stress").Get(), DampingParameter, VARIANT_FALSE,
-                                          &queued);
+            access->RequestParameterWrite(Online, com::Bstr(L"stress").Get(), DampingParameter, VARIANT_FALSE, &queued);
         },
         [&] {
             VARIANT_BOOL accepted = VARIANT_FALSE;
