@@ -464,7 +464,7 @@ enum class EEnd
 {
     Release, // the FDT order
     Abort,   // the parent aborts the connection first
-    Close,   // the frame closes without releasing the communication first
+    Close,   // the frame closes the project before it releases the communication
 };
 
 TEST_F(StressTest, ReleaseAbortOrCloseAtARandomMomentAlwaysEndsAndLeavesNothing)
@@ -539,7 +539,15 @@ TEST_F(StressTest, ReleaseAbortOrCloseAtARandomMomentAlwaysEndsAndLeavesNothing)
                 {
                 case EEnd::Release: break;
                 case EEnd::Abort: rig.channel->AbortConnection(); break;
-                case EEnd::Close: rig.communicationSet = false; break;
+                case EEnd::Close:
+                {
+                    // Closing the project asks first: with the communication still set the DTM
+                    // refuses, and the frame then goes the FDT order.
+                    VARIANT_BOOL ready = VARIANT_TRUE;
+                    EXPECT_EQ(rig.frame.Interface<IDtm>(L"IDtm")->PrepareToRelease(&ready), S_OK);
+                    EXPECT_EQ(ready, VARIANT_FALSE);
+                    break;
+                }
                 }
                 EXPECT_EQ(rig.ReleaseInOrder(), 0u);
             }
@@ -561,6 +569,8 @@ TEST_F(StressTest, ReleaseAbortOrCloseAtARandomMomentAlwaysEndsAndLeavesNothing)
             << WindowsOfThisProcess() << " windows, " << windows << " before";
         if (HasFailure())
             return;
+        if ((round + 1) % 100 == 0)
+            std::printf("[ stress ] release: %zu cycles so far\n", round + 1);
     }
     std::printf("[ stress ] release: %zu cycles, seed %u\n", round, m_seed);
 }
