@@ -8,6 +8,7 @@
 // Thread: the frame's, while the device model starts. Channels are built once; a later
 // FinishChannelParameters removes them all and builds them again.
 #include "DeviceModel/services/ExportService.h"
+#include "fdt/channels/BusInformationFactory.h"
 #include "fdt/channels/ChannelAdministration.h"
 
 #include <cstdint>
@@ -19,8 +20,6 @@
 class CCommandAssembler;
 class CCommandSelector;
 class ICommandBasedCommunication;
-
-inline constexpr wchar_t HartProtocolId[] = L"036D1498-387B-11D4-86E1-00E0987270B9";
 
 class CHARTExportService final : public CExportServiceBase
 {

@@ -39,8 +39,34 @@ void LogTrace(std::wstring_view message, std::wstring source)
 }
 } // namespace
 
+CUIManager::CCloseRequests::CCloseRequests()
+{
+    SetEvent(m_idle.get());
+}
+
+void CUIManager::CCloseRequests::Begin()
+{
+    std::lock_guard lock(m_lock);
+    if (m_running++ == 0)
+        ResetEvent(m_idle.get());
+}
+
+void CUIManager::CCloseRequests::End()
+{
+    std::lock_guard lock(m_lock);
+    if (--m_running == 0)
+        SetEvent(m_idle.get());
+}
+
+void CUIManager::CCloseRequests::Await()
+{
+    const HANDLE idle = m_idle.get();
+    WaitWithMessagePump(1, &idle, false, INFINITE);
+}
+
 CUIManager::~CUIManager()
 {
+    m_closeRequests->Await();
     if (m_queue.IsStarted())
     {
         Enqueue(Notification::EKind::DropAll);
@@ -52,7 +78,6 @@ void CUIManager::Initialize(IContainerServices& container, IDTMNotification& not
 {
     m_container = &container;
     m_notification = &notification;
-    m_queue.Start(*this, &CUIManager::DeliverNotification);
 }
 
 void CUIManager::RegisterControl(const std::wstring& key, const std::wstring& invokeId, IDtmActiveXControl* control)
@@ -71,6 +96,10 @@ void CUIManager::RegisterControl(const std::wstring& key, const std::wstring& in
     }
     {
         CAutoLock lock(m_lock);
+        // Notifications go to registered controls only: a DTM that never shows one (most of a
+        // project's) keeps no delivery thread.
+        if (!m_shuttingDown)
+            m_queue.Start(*this, &CUIManager::DeliverNotification);
         m_controls.push_back(std::move(entry));
         ++m_openControls;
     }
@@ -120,6 +149,8 @@ void CUIManager::DestroyControl(std::unique_ptr<RegisteredControl> control)
 
 void CUIManager::RemoveNotifications(bool everyControl)
 {
+    if (!m_queue.IsStarted())
+        return;
     m_queue.Pause(true);
     {
         CAutoLock lock(m_lock);
@@ -206,8 +237,17 @@ bool CUIManager::RequestCloseControl(const std::wstring& invokeId)
 {
     if (!m_container)
         return false;
+    m_closeRequests->Begin();
+    // Ends the request however the call into the frame leaves; the container stays valid until
+    // then, since the manager awaits every request before it goes.
+    struct Ending
+    {
+        std::shared_ptr<CCloseRequests> requests;
+        ~Ending() { requests->End(); }
+    };
+    auto ending = std::make_shared<Ending>(m_closeRequests);
     return CInvokeDecoupler::Invoke(
-        [container = m_container, invokeId] { container->CloseActiveXRequest(invokeId, false); });
+        [container = m_container, invokeId, ending] { container->CloseActiveXRequest(invokeId, false); });
 }
 
 void CUIManager::CloseAll()
@@ -248,6 +288,7 @@ void CUIManager::Shutdown()
     Enqueue(Notification::EKind::DropAll);
     // The delivery under way, if any, is a call into this thread's apartment: wait pumping.
     m_queue.Stop(true);
+    m_closeRequests->Await();
 }
 
 void CUIManager::DeliverNotification(Notification& notification)

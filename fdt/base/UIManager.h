@@ -17,6 +17,7 @@
 #include "fdt/services/NotificationSink.h"
 #include "foundation/threads/AutoLock.h"
 #include "foundation/threads/GIT.h"
+#include "foundation/threads/Handle.h"
 #include "foundation/threads/WorkerQueue.h"
 
 #include <HalvoxSatellite.h>
@@ -28,6 +29,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -45,14 +47,14 @@ public:
     // registered in the global interface table; the frame hears nothing.
     virtual ~CUIManager();
 
-    // Not owned; both must outlive this object. Starts the notification thread (a
-    // std::runtime_error when it cannot start). Called once.
+    // Not owned; both must outlive this object. Called once.
     void Initialize(IContainerServices& container, IDTMNotification& notification);
 
     // The control is parked in the global interface table under `key` (its ProgID, or
     // "<ProgID>.<function id>=FunctionId") and `invokeId`; the reference handed in is not kept.
-    // Failures are CBaseException (548 from the table); the control is then not registered.
-    // Tells the frame that the functions changed.
+    // Failures are CBaseException (548 from the table), or std::runtime_error when the
+    // notification thread, started with the first registration, cannot start; the control is
+    // then not registered. Tells the frame that the functions changed.
     void RegisterControl(const std::wstring& key, const std::wstring& invokeId, IDtmActiveXControl* control);
     // The first registration of the invoke id (ignoring case) goes with its queued notifications;
     // the frame hears that the application closed. An unknown invoke id changes nothing.
@@ -73,16 +75,36 @@ public:
     bool OpenControlRequest(const IFunction& function) override;
     // Asks the frame, from a thread of its own, to close the control of the invoke id, so that the
     // control's own call returns before the frame starts closing it. True when that thread started.
+    // Shutdown and the destructor await these threads, pumping, since their call into the frame
+    // runs on this thread.
     bool RequestCloseControl(const std::wstring& invokeId);
     // Asks the frame to close every registered control and waits a little more than 100 ms,
     // pumping, for them to unregister.
     void CloseAll();
     // No further notifications, queued ones dropped, every control asked to close, the
-    // notification thread ended. Pumps this thread's messages throughout, so a delivery that is
-    // under way reaches its control. Runs once; later calls do nothing.
+    // notification thread ended, the close requests under way awaited. Pumps this thread's messages
+    // throughout, so a delivery or close request that is under way reaches the frame. Runs once;
+    // later calls do nothing.
     void Shutdown();
 
 private:
+    // The close-request threads still running. Shared with each of them, so that the last one can
+    // report its end while the manager that awaits it is already going.
+    class CCloseRequests
+    {
+    public:
+        CCloseRequests();
+        void Begin();
+        void End();
+        // Pumps this thread's messages until no close request runs.
+        void Await();
+
+    private:
+        std::mutex m_lock;
+        unsigned m_running = 0;
+        Threading::CUniqueHandle m_idle = Threading::CreateManualResetEvent();
+    };
+
     struct RegisteredControl
     {
         std::wstring key;
@@ -131,6 +153,7 @@ private:
     std::vector<std::unique_ptr<RegisteredControl>> m_controls;
     int m_openControls = 0;
     bool m_shuttingDown = false;
+    std::shared_ptr<CCloseRequests> m_closeRequests = std::make_shared<CCloseRequests>();
     // Of the notification thread alone.
     std::map<DWORD, ControlReference> m_references;
     // Last, so that it ends its thread before the members that the thread uses go.

@@ -8,6 +8,7 @@
 #include "harness/frame/TestFrame.h"
 #include "harness/transmitter/SimulatedTransmitter.h"
 #include "platform/com/Owners.h"
+#include "support/Watchdog.h"
 
 #include <Fdt.h>
 #include <HalvoxSatellite.h>
@@ -137,6 +138,9 @@ protected:
                                                       [&](const LoggedRequest& r) { return r.command == command; }));
     }
 
+    // First, so that it also watches the teardown: a deadlock inside the platform's own calls
+    // (a revoke that waits for the RPC server thread) leaves no wait of the frame to fire.
+    TestSupport::CWatchdog m_watchdog{"the test", 120000};
     CSimulatedTransmitter m_transmitter;
     com::Ptr<CParentChannel> m_channel;
     CTestFrame m_frame;

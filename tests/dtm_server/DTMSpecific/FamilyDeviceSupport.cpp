@@ -195,11 +195,17 @@ std::wstring FamilyDevice::NextPage()
 
 std::wstring FamilyDevice::Answer(const std::wstring& clicked, const std::wstring& value)
 {
+    return Answer(clicked, [&] { return value; });
+}
+
+std::wstring FamilyDevice::Answer(const std::wstring& clicked, const std::function<std::wstring()>& makeValue)
+{
     const std::wstring page = NextPage();
     if (page.empty())
         return {};
     const XmlDocumentPtr answer = GetXMLLoader().LoadFromString(page, false, g_NullNamespaceManager);
     CXMLUtilities::SetAttributeValue(answer.Get(), L"//Response", L"clicked", clicked);
+    const std::wstring value = makeValue();
     if (!value.empty())
         CXMLUtilities::SetAttributeValue(answer.Get(), L"//Response/Value", L"value", value);
     EXPECT_TRUE(operations.SetMethodResponse(XmlDom::Xml(*answer.Get())));

@@ -89,6 +89,9 @@ protected:
     std::wstring NextPage();
     // Answers the next page and returns its text (the static text or control label shown).
     std::wstring Answer(const std::wstring& clicked, const std::wstring& value = L"");
+    // The value is made once the page is there, that is after the method did what precedes it
+    // (a reading of the loop current, say, after the method set the current).
+    std::wstring Answer(const std::wstring& clicked, const std::function<std::wstring()>& value);
     // The next page must be a delay; waits for it to count down without an answer.
     std::wstring Wait();
     void ExpectFinished(std::future<bool>& run);

@@ -188,7 +188,7 @@ TEST_F(LoopMethodTest, DacTrimCorrectsAnOutputThatReadsHighAndEndsInNormalOperat
     EXPECT_EQ(Online(AnalogValue).GetValueWrapper().GetFloat(), 4.0F);
     EXPECT_NEAR(device.LoopCurrent(), 4.0, 1e-4);
     EXPECT_EQ(Answer(L"ok"), Text(L"setting_fld_dev_20_ma"));
-    Answer(L"ok", MeterReading(device, 1.0, 4.0));
+    Answer(L"ok", [&] { return MeterReading(device, 1.0, 4.0); });
     EXPECT_EQ(Answer(L"ok", L"0"), L"Does the meter read 20.000 mA?");
     ReleaseOutput();
     ExpectFinished(run);
@@ -231,10 +231,10 @@ TEST_F(LoopMethodTest, ScaledDacTrimRefusesAScaleWithoutSpanAndSendsTheReadingIn
     // Half the scale is 12 mA, which the device does not take at its 4 mA point.
     EXPECT_EQ(Answer(L"ok", L"50"), Text(L"enter_meter_value"));
     EXPECT_EQ(Answer(L"ok"), Text(L"DISPLAY_RESPONSE_STATUS") + L": " + Text(L"passed_parameter_too_large"));
-    Answer(L"ok", MeterReading(device, 100.0 / 16.0));
+    Answer(L"ok", [&] { return MeterReading(device, 100.0 / 16.0); });
     EXPECT_EQ(Answer(L"ok", L"0"), Text(L"scaled_otpt_low_eq_dev"));
     EXPECT_EQ(Answer(L"ok"), Text(L"setting_fld_dev_20_ma"));
-    Answer(L"ok", MeterReading(device, 100.0 / 16.0));
+    Answer(L"ok", [&] { return MeterReading(device, 100.0 / 16.0); });
     EXPECT_EQ(Answer(L"ok", L"0"), Text(L"scaled_otpt_high_eq_dev"));
     ReleaseOutput();
     ExpectFinished(run);

@@ -71,8 +71,13 @@ TEST_F(SensorMethodTest, AppliedSpanReadsAgainOnRequestThenSetsTheUpperRangeValu
     LoopWarningAccepted();
     EXPECT_EQ(Answer(L"ok"), Text(L"applied_span_method_1"));
     EXPECT_EQ(Answer(L"ok"), Text(L"press_ok_when_pressure_stable"));
-    device.SetPressure(90.0); // the page shows what was read before
-    EXPECT_EQ(Answer(L"ok", L"1"), L"The applied pressure reads 80.0000 kPa. Set the upper range value to it?");
+    // The pressure moves while the page shows what was read before; reading again takes the new one.
+    EXPECT_EQ(Answer(L"ok",
+                     [&] {
+                         device.SetPressure(90.0);
+                         return std::wstring(L"1");
+                     }),
+              L"The applied pressure reads 80.0000 kPa. Set the upper range value to it?");
     EXPECT_EQ(Answer(L"ok", L"0"), L"The applied pressure reads 90.0000 kPa. Set the upper range value to it?");
     EXPECT_EQ(Wait(), Text(L"remove_pressure"));
     LoopMayReturn();

@@ -5,6 +5,7 @@
 #include "foundation/threads/MessagePump.h"
 
 #include "support/TestLog.h"
+#include "support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -62,40 +63,10 @@ inline bool PumpUntil(const std::function<bool()>& condition, DWORD milliseconds
 
 namespace BaseTest
 {
-// Ends the process with a failure when its scope is not left within the deadline: for steps that
-// would hang forever on a deadlock.
-class Watchdog
+// Ends the process with a failure when its scope is not left within the deadline.
+class Watchdog : public TestSupport::CWatchdog
 {
 public:
-    explicit Watchdog(const char* what, DWORD milliseconds = Deadline)
-        : m_what(what), m_milliseconds(milliseconds), m_done(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
-          m_thread(CreateThread(nullptr, 0, &Watchdog::Watch, this, 0, nullptr))
-    {}
-    ~Watchdog()
-    {
-        SetEvent(m_done);
-        WaitForSingleObject(m_thread, INFINITE);
-        CloseHandle(m_thread);
-        CloseHandle(m_done);
-    }
-    Watchdog(const Watchdog&) = delete;
-    Watchdog& operator=(const Watchdog&) = delete;
-
-private:
-    static DWORD WINAPI Watch(void* parameter)
-    {
-        auto& self = *static_cast<Watchdog*>(parameter);
-        if (WaitForSingleObject(self.m_done, self.m_milliseconds) != WAIT_OBJECT_0)
-        {
-            std::fprintf(stderr, "hang: %s did not end within %lu ms\n", self.m_what, self.m_milliseconds);
-            std::fflush(stderr);
-            TerminateProcess(GetCurrentProcess(), 5);
-        }
-        return 0;
-    }
-    const char* m_what;
-    DWORD m_milliseconds;
-    HANDLE m_done;
-    HANDLE m_thread;
+    explicit Watchdog(const char* what, DWORD milliseconds = Deadline) : CWatchdog(what, milliseconds) {}
 };
 } // namespace BaseTest

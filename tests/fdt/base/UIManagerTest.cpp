@@ -4,6 +4,7 @@
 
 #include "foundation/threads/AutoLock.h"
 #include "foundation/threads/GIT.h"
+#include "foundation/threads/Handle.h"
 
 #include "../services/ServiceMocks.h"
 #include "BaseTestSupport.h"
@@ -293,6 +294,95 @@ TEST_F(UIManager, CloseRequestReachesTheFrameFromAnotherThread)
     EXPECT_EQ(WaitForSingleObject(asked, BaseTest::Deadline), WAIT_OBJECT_0);
     EXPECT_NE(thread, GetCurrentThreadId());
     CloseHandle(asked);
+}
+
+// The frame's answer to a close request needs the frame's thread, as a call from another
+// apartment does: here a message sent to a window of this thread, whose answer comes with a timer
+// some pumping later, as a frame that takes a while to close its control.
+class FrameThreadCall
+{
+public:
+    FrameThreadCall()
+    {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = &FrameThreadCall::Proc;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"QuolanTestFrameThreadCall";
+        RegisterClassW(&windowClass); // fails harmlessly when registered before
+        m_window = CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                   windowClass.hInstance, nullptr);
+        SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    ~FrameThreadCall() { DestroyWindow(m_window); }
+    // From the close-request thread: returns once this thread has pumped for the timer.
+    void Call()
+    {
+        SendMessageW(m_window, WM_APP, 0, 0);
+        WaitForSingleObject(m_answer.get(), BaseTest::Deadline);
+    }
+    bool Answered() const { return m_answered; }
+
+private:
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        auto* self = reinterpret_cast<FrameThreadCall*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (message == WM_APP)
+        {
+            SetTimer(window, 1, 50, nullptr);
+            return 0;
+        }
+        if (message == WM_TIMER)
+        {
+            KillTimer(window, 1);
+            self->m_answered = true;
+            SetEvent(self->m_answer.get());
+            return 0;
+        }
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+
+    HWND m_window = nullptr;
+    std::atomic<bool> m_answered = false;
+    Threading::CUniqueHandle m_answer = Threading::CreateManualResetEvent();
+};
+
+struct TeardownCase
+{
+    const char* name;
+    bool shutdownFirst;
+};
+constexpr TeardownCase teardowns[] = {{"shutdown", true}, {"destructor alone", false}};
+
+TEST(UIManagerLifetime, TeardownAwaitsACloseRequestThatNeedsTheFramesThread)
+{
+    for (const auto& row : teardowns)
+    {
+        SCOPED_TRACE(row.name);
+        NiceMock<MockContainerServices> container;
+        NiceMock<MockDTMNotification> notification;
+        FrameThreadCall frame;
+        const Threading::CUniqueHandle asked = Threading::CreateManualResetEvent();
+        EXPECT_CALL(container, CloseActiveXRequest(std::wstring(L"{inv}"), false))
+            .WillOnce([&](const std::wstring&, bool) {
+                SetEvent(asked.get());
+                frame.Call();
+                return true;
+            });
+        {
+            BaseTest::Watchdog watchdog("teardown");
+            CUIManager manager;
+            manager.Initialize(container, notification);
+            ASSERT_TRUE(manager.RequestCloseControl(L"{inv}"));
+            ASSERT_EQ(WaitForSingleObject(asked.get(), BaseTest::Deadline), WAIT_OBJECT_0);
+            if (row.shutdownFirst)
+            {
+                manager.Shutdown();
+                EXPECT_TRUE(frame.Answered());
+            }
+        }
+        EXPECT_TRUE(frame.Answered());
+        testing::Mock::VerifyAndClearExpectations(&container);
+    }
 }
 
 TEST(UIManagerLifetime, DestroyedWithoutShutdownRevokesWhatIsRegistered)

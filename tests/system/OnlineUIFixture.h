@@ -1,0 +1,416 @@
+#pragma once
+// Fixture of the online user interface as a technician meets it: the registered control hosted in place by
+// the test frame, over the registered DTM and the simulated transmitter, driven only by window
+// messages sent to its windows (no real focus or mouse, so parallel GUI tests cannot disturb it).
+#include "harness/channel/ParentChannel.h"
+#include "harness/frame/ControlHost.h"
+#include "harness/frame/FdtLibrary.h"
+#include "harness/frame/TestFrame.h"
+#include "harness/transmitter/SimulatedTransmitter.h"
+
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace ui_test
+{
+inline constexpr wchar_t progId[] = L"TolvanetQuolan.DTMCore";
+// fdtOnlineParameterize: the online user interface.
+inline constexpr wchar_t onlineFunction[] = L"<FDT xmlns='x-schema:DTMFunctionCallSchema.xml' "
+                                     L"xmlns:func='x-schema:DTMFunctionsSchema.xml'>"
+                                     L"<FDTFunctionCall func:functionId='3'/></FDT>";
+inline constexpr int RefreshCommand = 13;
+inline constexpr int PrintCommand = 11;
+inline constexpr std::uint8_t WriteDamping = 34;
+
+inline std::wstring Answer(const wchar_t* button)
+{
+    return std::wstring(L"<FDT xmlns='x-schema:FDTUserMessageSchema.xml'><UserMessageAnswer resultMessage='") + button +
+           L"'/></FDT>";
+}
+
+// Dispatches the thread's messages until the condition holds or the deadline passes.
+inline bool PumpUntil(const std::function<bool()>& condition, DWORD deadline = 10000)
+{
+    const ULONGLONG end = GetTickCount64() + deadline;
+    for (;;)
+    {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        if (condition())
+            return true;
+        const ULONGLONG now = GetTickCount64();
+        if (now >= end)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min<ULONGLONG>(end - now, 50)),
+                                  QS_ALLINPUT);
+    }
+}
+
+inline std::wstring ClassOf(HWND window)
+{
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+inline std::wstring TextOf(HWND window)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+// Shown within the frame: the frame itself may be hidden, so IsWindowVisible cannot say.
+inline bool Shown(HWND window, HWND top)
+{
+    for (; window && window != top; window = GetParent(window))
+        if ((GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) == 0)
+            return false;
+    return window == top;
+}
+
+struct Collected
+{
+    std::vector<HWND>* windows;
+};
+
+inline BOOL CALLBACK CollectChild(HWND window, LPARAM data)
+{
+    reinterpret_cast<Collected*>(data)->windows->push_back(window);
+    return TRUE;
+}
+
+inline std::vector<HWND> Descendants(HWND parent)
+{
+    std::vector<HWND> windows;
+    Collected collected{&windows};
+    EnumChildWindows(parent, &CollectChild, reinterpret_cast<LPARAM>(&collected));
+    return windows;
+}
+
+// The shown windows of a class, optionally with a text, in the order of the window tree.
+inline std::vector<HWND> ShownOf(HWND top, std::wstring_view className, const wchar_t* text = nullptr)
+{
+    std::vector<HWND> found;
+    for (HWND window : Descendants(top))
+        if (_wcsicmp(ClassOf(window).c_str(), std::wstring(className).c_str()) == 0 && Shown(window, top) &&
+            (!text || TextOf(window) == text))
+            found.push_back(window);
+    return found;
+}
+
+inline HWND FindShown(HWND top, std::wstring_view className, const wchar_t* text = nullptr)
+{
+    const auto found = ShownOf(top, className, text);
+    return found.empty() ? nullptr : found.front();
+}
+
+inline RECT ScreenRect(HWND window)
+{
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return rect;
+}
+
+// The field of a row: the window of the class beside the row's label, on the same line.
+inline HWND FieldBeside(HWND top, const wchar_t* label, std::wstring_view className)
+{
+    const HWND caption = FindShown(top, L"Static", label);
+    if (!caption)
+        return nullptr;
+    const RECT labelRect = ScreenRect(caption);
+    for (HWND window : ShownOf(top, className))
+    {
+        const RECT rect = ScreenRect(window);
+        if (rect.left >= labelRect.left && rect.top < labelRect.bottom && rect.bottom > labelRect.top)
+            return window;
+    }
+    return nullptr;
+}
+
+// What the windows of the frame are, for a failure's message.
+inline std::string Dump(HWND top)
+{
+    std::ostringstream out;
+    for (HWND window : Descendants(top))
+    {
+        if (!Shown(window, top))
+            continue;
+        const RECT rect = ScreenRect(window);
+        std::string text;
+        for (const wchar_t c : TextOf(window))
+            text += c < 128 ? static_cast<char>(c) : '?';
+        std::string name;
+        for (const wchar_t c : ClassOf(window))
+            name += static_cast<char>(c);
+        out << name << " [" << rect.left << ',' << rect.top << ' ' << rect.right - rect.left << 'x'
+            << rect.bottom - rect.top << "] \"" << text << "\"\n";
+    }
+    return out.str();
+}
+
+inline std::vector<HTREEITEM> TreeItems(HWND tree)
+{
+    std::vector<HTREEITEM> items;
+    std::vector<HTREEITEM> pending{TreeView_GetRoot(tree)};
+    while (!pending.empty())
+    {
+        HTREEITEM item = pending.back();
+        pending.pop_back();
+        for (; item; item = TreeView_GetNextSibling(tree, item))
+        {
+            items.push_back(item);
+            SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
+            if (HTREEITEM child = TreeView_GetChild(tree, item))
+            {
+                if (HTREEITEM next = TreeView_GetNextSibling(tree, item))
+                    pending.push_back(next);
+                pending.push_back(child);
+                break;
+            }
+        }
+    }
+    return items;
+}
+
+inline std::wstring ItemLabel(HWND tree, HTREEITEM item)
+{
+    wchar_t text[128] = {};
+    TVITEMW data{};
+    data.mask = TVIF_TEXT;
+    data.hItem = item;
+    data.pszText = text;
+    data.cchTextMax = 128;
+    TreeView_GetItem(tree, &data);
+    return text;
+}
+
+inline std::wstring PaneText(HWND bar, int pane)
+{
+    const LRESULT length = SendMessageW(bar, SB_GETTEXTLENGTHW, pane, 0);
+    std::wstring text(LOWORD(length) + 1, L'\0');
+    SendMessageW(bar, SB_GETTEXTW, pane, reinterpret_cast<LPARAM>(text.data()));
+    text.resize(LOWORD(length));
+    return text;
+}
+
+inline HICON PaneIcon(HWND bar, int pane)
+{
+    return reinterpret_cast<HICON>(SendMessageW(bar, SB_GETICON, pane, 0));
+}
+
+inline BOOL CALLBACK CollectTop(HWND window, LPARAM data)
+{
+    reinterpret_cast<Collected*>(data)->windows->push_back(window);
+    return TRUE;
+}
+
+// The top-level windows of this thread (a named callback: the 32-bit build needs stdcall).
+inline std::vector<HWND> ThreadWindows()
+{
+    std::vector<HWND> windows;
+    Collected collected{&windows};
+    EnumThreadWindows(GetCurrentThreadId(), &CollectTop, reinterpret_cast<LPARAM>(&collected));
+    return windows;
+}
+
+// Every tool text of the thread's tooltip windows.
+inline std::vector<std::wstring> TooltipTexts()
+{
+    std::vector<std::wstring> texts;
+    for (HWND tip : ThreadWindows())
+    {
+        if (ClassOf(tip) != TOOLTIPS_CLASSW)
+            continue;
+        const auto count = static_cast<int>(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0));
+        for (int index = 0; index < count; ++index)
+        {
+            wchar_t text[1024] = {};
+            TTTOOLINFOW tool{};
+            tool.cbSize = sizeof(tool);
+            tool.lpszText = text;
+            if (SendMessageW(tip, TTM_ENUMTOOLSW, index, reinterpret_cast<LPARAM>(&tool)))
+                texts.emplace_back(text);
+        }
+    }
+    return texts;
+}
+
+// Whether a static's text fits its window at its font: nothing cut off at the bottom or right.
+inline bool FitsInFull(HWND text)
+{
+    RECT client{};
+    GetClientRect(text, &client);
+    HDC dc = GetDC(text);
+    const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(text, WM_GETFONT, 0, 0)));
+    RECT needed = client;
+    const std::wstring content = TextOf(text);
+    DrawTextW(dc, content.c_str(), -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
+    SelectObject(dc, previous);
+    ReleaseDC(text, dc);
+    return needed.bottom - needed.top <= client.bottom - client.top && needed.right - needed.left <= client.right;
+}
+
+// Types into an edit as the keyboard does: the characters, one by one, over a selection of all.
+inline void Type(HWND edit, std::wstring_view text)
+{
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+    for (const wchar_t c : text)
+        SendMessageW(edit, WM_CHAR, c, 1);
+}
+
+inline void PressEnter(HWND edit)
+{
+    SendMessageW(edit, WM_KEYDOWN, VK_RETURN, 1);
+    SendMessageW(edit, WM_CHAR, VK_RETURN, 1);
+    SendMessageW(edit, WM_KEYUP, VK_RETURN, 0xC0000001);
+}
+
+inline void Click(HWND button)
+{
+    SendMessageW(button, BM_CLICK, 0, 0);
+}
+
+class OnlineUISystemTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite() { RegisterFdtLibrary(); }
+
+    void SetUp() override
+    {
+        m_frame.SetDeadline(20000);
+        m_channel = CParentChannel::Create(m_transmitter);
+        m_channel->SetTiming(EAnswerTiming::Later);
+        m_frame.Create(progId);
+        m_frame.InitNewDataSet();
+        m_frame.Environment();
+        const std::vector<std::wstring> types = DeviceTypesOf(m_frame.GetInformation());
+        ASSERT_FALSE(types.empty());
+        m_frame.InitNew(types.front());
+        m_frame.Config();
+        m_frame.SetCommunication(m_channel.Get());
+    }
+
+    void TearDown() override
+    {
+        if (m_host)
+            CloseUI();
+        m_frame.PrepareToReleaseCommunication();
+        m_frame.ReleaseCommunication();
+        m_frame.PrepareToRelease();
+        EXPECT_EQ(m_frame.Release(), 0u);
+    }
+
+    // Opens the control and waits until it is online with its tree built.
+    void OpenUI(bool waitOnline = true)
+    {
+        m_host = std::make_unique<CControlHost>(SIZE{1000, 720}, false);
+        ASSERT_TRUE(m_host->Open(*m_frame.Dtm(), onlineFunction, L"online-1"));
+        if (waitOnline)
+        {
+            ASSERT_TRUE(WaitOnline()) << Dump(Top());
+        }
+    }
+
+    // Closes the control as a frame does and answers the references left on it once the DTM's
+    // notification thread has let go of its proxy (it does so asynchronously, through this
+    // thread's message loop).
+    ULONG CloseUI()
+    {
+        EXPECT_TRUE(m_host->PrepareToRelease());
+        com::Ptr<IUnknown> control(m_host->Control());
+        m_host->Close();
+        m_host.reset();
+        if (!control)
+            return 0;
+        const auto others = [&] {
+            control->AddRef();
+            return control->Release() - 1;
+        };
+        PumpUntil([&] { return others() == 0; }, 10000);
+        const ULONG left = others();
+        control.Reset();
+        return left;
+    }
+
+    HWND Top() const { return m_host->FrameWindow(); }
+    // Online with the first view shown: tree and toolbar stand, the progress page is gone.
+    bool Online() const
+    {
+        return Tree() && Toolbar() && Bar() && PaneText(Bar(), 0) == L"Connected" && !FindShown(Top(), PROGRESS_CLASSW);
+    }
+    // The upload may run twice (the identity check reads again): online counts once it has held
+    // for a second.
+    bool WaitOnline()
+    {
+        const ULONGLONG end = GetTickCount64() + 30000;
+        while (GetTickCount64() < end)
+        {
+            if (!PumpUntil([&] { return Online(); }, 30000))
+                return false;
+            if (!PumpUntil([&] { return !Online(); }, 1000))
+                return true;
+        }
+        return false;
+    }
+    HWND Tree() const { return FindShown(Top(), WC_TREEVIEWW); }
+    HWND Bar() const { return FindShown(Top(), STATUSCLASSNAMEW); }
+    HWND Toolbar() const { return FindShown(Top(), TOOLBARCLASSNAMEW); }
+
+    void ToolbarCommand(int command)
+    {
+        const HWND toolbar = Toolbar();
+        ASSERT_NE(toolbar, nullptr) << Dump(Top());
+        SendMessageW(GetParent(toolbar), WM_COMMAND, MAKEWPARAM(command, 0), reinterpret_cast<LPARAM>(toolbar));
+    }
+
+    // Selects the tree item of that label and waits for a window of the page it shows.
+    void OpenPage(const wchar_t* item, const wchar_t* shownLabel)
+    {
+        const HWND tree = Tree();
+        ASSERT_NE(tree, nullptr);
+        HTREEITEM target = nullptr;
+        for (HTREEITEM candidate : TreeItems(tree))
+            if (ItemLabel(tree, candidate) == item)
+                target = candidate;
+        ASSERT_NE(target, nullptr) << "no tree item " << testing::PrintToString(std::wstring(item));
+        SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(target));
+        ASSERT_TRUE(PumpUntil([&] { return FindShown(Top(), L"Static", shownLabel) != nullptr; }))
+            << testing::PrintToString(std::wstring(item)) << " shows no "
+            << testing::PrintToString(std::wstring(shownLabel)) << '\n'
+            << Dump(Top());
+    }
+
+    std::size_t RequestsOf(std::uint8_t command) const
+    {
+        const std::vector<LoggedRequest> requests = m_transmitter.Requests();
+        return static_cast<std::size_t>(std::count_if(requests.begin(), requests.end(),
+                                                      [&](const LoggedRequest& r) { return r.command == command; }));
+    }
+
+    void AnswerDialogs(const wchar_t* button)
+    {
+        FrameScript script = m_frame.Container().Script();
+        script.dialogAnswer = Answer(button);
+        m_frame.Container().SetScript(script);
+    }
+
+    CSimulatedTransmitter m_transmitter;
+    com::Ptr<CParentChannel> m_channel;
+    CTestFrame m_frame;
+    std::unique_ptr<CControlHost> m_host;
+};
+} // namespace ui_test

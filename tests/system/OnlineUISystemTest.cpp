@@ -1,0 +1,280 @@
+// The online user interface as a technician meets it, through the fixture of OnlineUIFixture.h.
+#include "OnlineUIFixture.h"
+
+namespace
+{
+using namespace ui_test;
+
+TEST_F(OnlineUISystemTest, TheWindowShowsItsAreasGoesOnlineThroughTheProgressPageAndFollowsAResize)
+{
+    OpenUI(false);
+    // Going online: the progress page stands until the device is read.
+    EXPECT_TRUE(PumpUntil([&] { return FindShown(Top(), PROGRESS_CLASSW) != nullptr; }, 10000)) << Dump(Top());
+    ASSERT_TRUE(PumpUntil([&] { return Online(); }, 30000)) << Dump(Top());
+
+    // Header, toolbar, tree, page, buttons and status bar.
+    EXPECT_NE(FindShown(Top(), L"Static", L"Tag"), nullptr) << Dump(Top());
+    EXPECT_NE(Toolbar(), nullptr);
+    EXPECT_EQ(SendMessageW(Toolbar(), TB_BUTTONCOUNT, 0, 0), 3) << "tree, print and refresh";
+    EXPECT_GE(TreeItems(Tree()).size(), 10u);
+    EXPECT_NE(FindShown(Top(), L"Button", L"Help"), nullptr);
+    EXPECT_NE(FindShown(Top(), L"Button", L"Close"), nullptr);
+    EXPECT_EQ(PaneText(Bar(), 2), L"Device");
+
+    // A resize moves the close button to the new right edge and the status bar to the bottom.
+    const HWND close = FindShown(Top(), L"Button", L"Close");
+    const RECT before = ScreenRect(close);
+    m_host->Resize({1200, 800});
+    ASSERT_TRUE(PumpUntil([&] { return ScreenRect(close).left != before.left; }, 3000));
+    const RECT after = ScreenRect(close);
+    EXPECT_EQ(after.left - before.left, 200);
+    EXPECT_EQ(after.top - before.top, 80);
+    RECT frame{};
+    GetClientRect(m_host->ControlWindow(), &frame);
+    MapWindowPoints(m_host->ControlWindow(), nullptr, reinterpret_cast<POINT*>(&frame), 2);
+    EXPECT_EQ(ScreenRect(Bar()).bottom, frame.bottom);
+    EXPECT_EQ(ScreenRect(Bar()).right, frame.right);
+}
+
+TEST_F(OnlineUISystemTest, EveryPageOpensFromTheTreeAndTheShownPageIsReadCyclically)
+{
+    OpenUI();
+    // The page on show is read again and again, and the device's value reaches its field.
+    OpenPage(L"Process variables", L"Process variables");
+    m_transmitter.ClearRequests();
+    ASSERT_TRUE(PumpUntil([&] { return m_transmitter.Requests().size() >= 2; }, 10000));
+    m_transmitter.ClearRequests();
+    EXPECT_TRUE(PumpUntil([&] { return m_transmitter.Requests().size() >= 2; }, 10000))
+        << "the shown page is read once only";
+
+    const HWND tree = Tree();
+    std::set<std::wstring> pages;
+    for (HTREEITEM item : TreeItems(tree))
+    {
+        const std::wstring label = ItemLabel(tree, item);
+        SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+        // Each page names itself in its group caption, or shows at least one field.
+        ASSERT_TRUE(PumpUntil([&] {
+            return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0)) == item &&
+                   (FindShown(Top(), L"Static", label.c_str()) || FindShown(Top(), L"Edit"));
+        })) << testing::PrintToString(label)
+            << '\n'
+            << Dump(Top());
+        for (HWND text : ShownOf(Top(), L"Static"))
+            EXPECT_EQ(TextOf(text).find(L"##"), std::wstring::npos) << testing::PrintToString(label);
+        for (HWND text : ShownOf(Top(), L"Edit"))
+            EXPECT_EQ(TextOf(text).find(L"##"), std::wstring::npos) << testing::PrintToString(label);
+        pages.insert(label);
+    }
+    EXPECT_TRUE(pages.count(L"Basic setup") && pages.count(L"Device status") && pages.count(L"Review"));
+}
+
+TEST_F(OnlineUISystemTest, TheDampingIsEditableAndTheSensorLimitIsNotAlsoAfterARefresh)
+{
+    OpenUI();
+    OpenPage(L"Basic setup", L"Damping");
+    const auto editable = [&](const wchar_t* label) {
+        const HWND field = FieldBeside(Top(), label, L"Edit");
+        EXPECT_NE(field, nullptr) << Dump(Top());
+        return field && IsWindowEnabled(field) && (GetWindowLongW(field, GWL_STYLE) & ES_READONLY) == 0;
+    };
+    EXPECT_TRUE(editable(L"Damping"));
+    EXPECT_FALSE(editable(L"Upper sensor limit"));
+    EXPECT_TRUE(editable(L"Lower range value"));
+
+    const HWND before = FieldBeside(Top(), L"Damping", L"Edit");
+    ToolbarCommand(RefreshCommand);
+    // The refresh rebuilds the view or reads it again; let whatever it starts end.
+    PumpUntil([&] { return !IsWindow(before); }, 1500);
+    ASSERT_TRUE(PumpUntil([&] { return FindShown(Top(), L"Static", L"Damping") != nullptr; }));
+    PumpUntil([] { return false; }, 500);
+    EXPECT_TRUE(editable(L"Damping"));
+    EXPECT_FALSE(editable(L"Upper sensor limit"));
+}
+
+TEST_F(OnlineUISystemTest, AnOutOfRangeDampingIsRefusedAndAValidOneIsWrittenOnceBehindTheLoopWarning)
+{
+    OpenUI();
+    OpenPage(L"Basic setup", L"Damping");
+    HWND damping = FieldBeside(Top(), L"Damping", L"Edit");
+    ASSERT_NE(damping, nullptr);
+    m_transmitter.ClearRequests();
+
+    Type(damping, L"128.5");
+    EXPECT_EQ(TextOf(damping), L"128.5");
+    PressEnter(damping);
+    const std::wstring message = L"Numeric value must be within 0.00 and 128.00";
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            const auto texts = TooltipTexts();
+            return std::find(texts.begin(), texts.end(), message) != texts.end();
+        },
+        3000))
+        << "no tooltip says the range";
+    PumpUntil([] { return false; }, 1000);
+    EXPECT_EQ(RequestsOf(WriteDamping), 0u);
+    EXPECT_EQ(m_frame.Log().Count(L"IFdtDialog::UserDialog"), 0u);
+
+    // A valid value, behind the loop warning answered OK, goes to the device exactly once.
+    AnswerDialogs(L"buttonOk");
+    damping = FieldBeside(Top(), L"Damping", L"Edit");
+    ASSERT_NE(damping, nullptr);
+    Type(damping, L"2.5");
+    PressEnter(damping);
+    ASSERT_TRUE(PumpUntil([&] { return RequestsOf(WriteDamping) >= 1; }, 15000))
+        << m_frame.Log().Count(L"IFdtDialog::UserDialog") << " dialogs";
+    PumpUntil([] { return false; }, 1500);
+    EXPECT_EQ(RequestsOf(WriteDamping), 1u);
+    EXPECT_GE(m_frame.Log().Count(L"IFdtDialog::UserDialog"), 1u);
+    ASSERT_TRUE(PumpUntil([&] {
+        const HWND field = FieldBeside(Top(), L"Damping", L"Edit");
+        return field && TextOf(field) == L"2.50";
+    }));
+}
+
+TEST_F(OnlineUISystemTest, TheLoopTestRunsFromItsButtonToItsEndWithEveryMessageInFullAndRefusesToClose)
+{
+    OpenUI();
+    AnswerDialogs(L"buttonOk");
+    OpenPage(L"Output conditioning", L"Output conditioning");
+    const HWND start = FindShown(Top(), L"Button", L"Loop test");
+    ASSERT_NE(start, nullptr) << Dump(Top());
+    Click(start);
+    ASSERT_TRUE(PumpUntil([&] { return FindShown(Top(), L"Button", L"OK") != nullptr; })) << Dump(Top());
+
+    // Meanwhile neither the frame nor the close button may close the control.
+    EXPECT_FALSE(m_host->PrepareToRelease());
+    const HWND close = FindShown(Top(), L"Button", L"Close");
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindowEnabled(close); }, 3000)) << "close stays enabled";
+
+    // Answer every page: 4 mA first, then the end; every text readable in full.
+    bool fixed = false;
+    std::vector<std::wstring> messages;
+    for (int page = 0; page < 20; ++page)
+    {
+        HWND ok = nullptr;
+        if (!PumpUntil([&] { return (ok = FindShown(Top(), L"Button", L"OK")) != nullptr; }, 3000))
+            break;
+        for (HWND text : ShownOf(Top(), L"Static"))
+        {
+            if (TextOf(text).empty())
+                continue;
+            messages.push_back(TextOf(text));
+            EXPECT_TRUE(FitsInFull(text)) << "cut off: " << testing::PrintToString(TextOf(text));
+        }
+        // The choice of the output level: 4 mA the first time, the last choice (the end) then.
+        if (const HWND choice = FindShown(Top(), WC_COMBOBOXW))
+        {
+            if (fixed)
+            {
+                const LRESULT last = SendMessageW(choice, CB_GETCOUNT, 0, 0) - 1;
+                SendMessageW(choice, CB_SETCURSEL, last, 0);
+                SendMessageW(GetParent(choice), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(choice), CBN_SELCHANGE),
+                             reinterpret_cast<LPARAM>(choice));
+            }
+            fixed = true;
+        }
+        const std::string before = Dump(Top());
+        Click(ok);
+        ASSERT_TRUE(PumpUntil([&] { return Dump(Top()) != before; }, 15000)) << "the page stays\n" << before;
+        PumpUntil([] { return false; }, 300);
+    }
+    EXPECT_TRUE(fixed) << "no choice of the output level";
+    EXPECT_GE(RequestsOf(40), 1u) << "the output was never fixed";
+    ASSERT_TRUE(PumpUntil([&] { return FindShown(Top(), L"Button", L"Loop test") != nullptr; }, 15000)) << Dump(Top());
+    EXPECT_TRUE(IsWindowEnabled(close));
+}
+
+TEST_F(OnlineUISystemTest, StatusBitsLightTheirLedsAndTheAlarmIconWhoseClickOpensTheStatusPage)
+{
+    OpenUI();
+    OpenPage(L"Basic setup", L"Damping");
+    // The alarm icon stands on the device picture, left of the header's texts.
+    const HWND icon = [&] {
+        HWND leftmost = nullptr;
+        for (HWND window : ShownOf(Top(), L"Static"))
+            if ((GetWindowLongW(window, GWL_STYLE) & SS_ICON) && ScreenRect(window).top < ScreenRect(Toolbar()).top &&
+                (!leftmost || ScreenRect(window).left < ScreenRect(leftmost).left))
+                leftmost = window;
+        return leftmost;
+    }();
+    ASSERT_NE(icon, nullptr) << Dump(Top());
+    const LRESULT calm = SendMessageW(icon, STM_GETICON, 0, 0);
+    m_transmitter.SetAdditionalStatus(0x01);
+    ASSERT_TRUE(PumpUntil([&] { return SendMessageW(icon, STM_GETICON, 0, 0) != calm; }, 20000))
+        << "the alarm icon stays";
+
+    SendMessageW(GetParent(icon), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(icon), STN_CLICKED),
+                 reinterpret_cast<LPARAM>(icon));
+    ASSERT_TRUE(PumpUntil([&] { return FindShown(Top(), L"Static", L"Device status") != nullptr; })) << Dump(Top());
+}
+
+TEST_F(OnlineUISystemTest, TheStatusBarFollowsConnectingAndAnAbort)
+{
+    OpenUI(false);
+    ASSERT_TRUE(PumpUntil([&] { return Bar() != nullptr; }));
+    ASSERT_TRUE(WaitOnline());
+    const HICON online = PaneIcon(Bar(), 0);
+
+    m_channel->AbortConnection();
+    EXPECT_TRUE(PumpUntil([&] { return PaneText(Bar(), 0) != L"Connected" && PaneIcon(Bar(), 0) != online; }))
+        << "the abort does not show";
+}
+
+TEST_F(OnlineUISystemTest, PrintAndRefreshReachTheDtmAndCloseAsksTheFrame)
+{
+    OpenUI();
+    OpenPage(L"Basic setup", L"Damping");
+    m_transmitter.ClearRequests();
+    ToolbarCommand(RefreshCommand);
+    EXPECT_TRUE(PumpUntil([&] { return RequestsOf(15) + RequestsOf(48) + m_transmitter.Requests().size() > 0; }));
+
+    const std::size_t prints = m_frame.Log().Count(L"IDtmEvents::OnPrint");
+    ToolbarCommand(PrintCommand);
+    EXPECT_TRUE(PumpUntil([&] { return m_frame.Log().Count(L"IDtmEvents::OnPrint") > prints; }))
+        << m_frame.Log().Count(L"") << Dump(Top());
+
+    Click(FindShown(Top(), L"Button", L"Close"));
+    EXPECT_TRUE(PumpUntil([&] { return m_frame.Log().Count(L"IFdtActiveX::CloseActiveXControlRequest") == 1; }));
+}
+
+TEST_F(OnlineUISystemTest, OpeningAndClosingRepeatedlyLeavesNoWindowOrReferenceBehind)
+{
+    const auto threadWindows = [] { return ThreadWindows().size(); };
+    OpenUI();
+    EXPECT_EQ(CloseUI(), 0u);
+    PumpUntil([] { return false; }, 300);
+    const std::size_t windows = threadWindows();
+    const DWORD userObjects = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+    for (int round = 0; round < 3; ++round)
+    {
+        OpenUI();
+        OpenPage(L"Basic setup", L"Damping");
+        EXPECT_EQ(CloseUI(), 0u) << "round " << round;
+        PumpUntil([] { return false; }, 300);
+    }
+    EXPECT_EQ(threadWindows(), windows);
+    EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), userObjects);
+}
+} // namespace
+
+namespace
+{
+// The commands that change the device (writes, fixed current, trims, resets).
+bool Changes(std::uint8_t command)
+{
+    constexpr std::uint8_t writes[] = {6, 17, 18, 19, 22, 34, 35, 36, 37, 38, 40, 43, 44, 45, 46, 47, 49, 53, 59, 79};
+    return std::find(std::begin(writes), std::end(writes), command) != std::end(writes);
+}
+
+TEST_F(OnlineUISystemTest, TheReviewPageSendsNothingThatChangesTheDevice)
+{
+    OpenUI();
+    OpenPage(L"Review", L"Review");
+    m_transmitter.ClearRequests();
+    PumpUntil([] { return false; }, 2000);
+    for (const LoggedRequest& request : m_transmitter.Requests())
+        EXPECT_FALSE(Changes(request.command)) << "the review page sent command " << int(request.command);
+}
+} // namespace
