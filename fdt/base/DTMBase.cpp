@@ -37,7 +37,7 @@ bool CDTMBase::Initialize(HMODULE module, IDtm* self)
     bool initialized = false;
     std::unique_ptr<CDTMBaseImpl> impl;
     Protect([&] {
-        m_selfInterface = self;
+        m_self = self;
         m_decoupler = &CMessageDecoupler::Create(*this);
         Callback_GetLoggerConfiguration();
         impl = std::make_unique<CDTMBaseImpl>();
@@ -65,18 +65,10 @@ bool CDTMBase::Initialize(HMODULE module, IDtm* self)
         {
             std::exchange(m_decoupler, nullptr)->Destroy();
         }
-        m_selfInterface = nullptr;
+        m_self = nullptr;
     }
     Log(5, "CDTMBase::Initialize", {});
     return initialized;
-}
-
-void CDTMBase::HoldSelfUntilRelease()
-{
-    if (m_selfInterface != nullptr)
-    {
-        m_self = std::exchange(m_selfInterface, nullptr);
-    }
 }
 
 void CDTMBase::Terminate()

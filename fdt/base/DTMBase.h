@@ -279,8 +279,6 @@ private:
     // Runs body; what escapes it is logged at level 1 with the tag as context. True when body
     // ran to its end.
     bool Protect(const std::function<void()>& body) const;
-    // From the first data set made or loaded on, the DTM holds itself until the decoupled release.
-    void HoldSelfUntilRelease();
     // An FDT entry with a result flag: false unless body, run after the state check, answers true.
     HRESULT FlagEntry(EDTMCondition condition, std::string_view function, VARIANT_BOOL* result,
                       const std::function<bool()>& body);
@@ -290,10 +288,7 @@ private:
 
     std::unique_ptr<CDTMBaseImpl> m_impl;
     bool m_terminated = false;
-    com::Ptr<IDtm> m_self; // the DTM's own IDtm until the decoupled release
-    // Its IDtm before the data set is made or loaded: a DTM still in state Up has no work to
-    // finish and no way to PrepareToRelease, so the frame's last release must destroy it.
-    IDtm* m_selfInterface = nullptr;
+    com::Ptr<IDtm> m_self;                    // the DTM's own IDtm until the decoupled release
     CMessageDecoupler* m_decoupler = nullptr; // deletes itself with its window; null once gone
     CXMLLoader* m_loader = nullptr;           // null: the process-wide loader
     CChannelOwner m_channelOwner{*this};

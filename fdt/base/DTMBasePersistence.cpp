@@ -13,10 +13,8 @@ constexpr EDTMCondition persistSave = EDTMCondition::PersistSave;
 
 HRESULT CDTMBase::_InitNew()
 {
-    return PersistEntry(&persistInitNew, "CDTMBase::_InitNew (IPersistInit)", [&] {
-        Impl().SetState(EDTMState::NewCreated, false, {});
-        HoldSelfUntilRelease();
-    });
+    return PersistEntry(&persistInitNew, "CDTMBase::_InitNew (IPersistInit)",
+                        [&] { Impl().SetState(EDTMState::NewCreated, false, {}); });
 }
 
 HRESULT CDTMBase::_Load(IStream* stream)
@@ -25,7 +23,6 @@ HRESULT CDTMBase::_Load(IStream* stream)
     return PersistEntry(&persistLoad, "CDTMBase::_Load", [&] {
         Impl().GetPersistenceManager().Load(held.Get());
         Impl().SetState(EDTMState::ExistingCreated, false, {});
-        HoldSelfUntilRelease();
     });
 }
 

@@ -12,8 +12,10 @@
 
 void CStorageHeader::WriteToStream(CStreamWrapper& stream) const
 {
+    // The data set is written in the current layout, whatever version the last load read (or
+    // took from a stream it then refused): another number would have the next load misread it.
     stream.WriteString(Marker);
-    stream.WriteDWORD(m_version);
+    stream.WriteDWORD(CurrentVersion);
     stream.WriteDWORD(m_itemCount);
 }
 
