@@ -146,6 +146,12 @@ double CSimulatedTransmitter::LoopCurrent() const
     return m_device.LoopCurrent();
 }
 
+std::optional<float> CSimulatedTransmitter::FixedCurrent() const
+{
+    std::lock_guard lock(m_lock);
+    return m_device.FixedCurrent();
+}
+
 std::uint8_t CSimulatedTransmitter::PollingAddress() const
 {
     std::lock_guard lock(m_lock);

@@ -69,6 +69,7 @@ public:
     void SetWriteProtect(bool on);
     void SetOutputError(double offsetMilliamperes, double gain);
     double LoopCurrent() const;
+    std::optional<float> FixedCurrent() const;
     std::uint8_t PollingAddress() const;
 
     void Inject(std::uint8_t command, FaultInjection injection);

@@ -1,8 +1,13 @@
 // Seeded loops over the registered DTM server: damaged data sets, a device answering every
 // command with every length and random bytes, damaged documents and random calls from the frame,
 // releases at random moments, and two DTMs with open windows side by side. Each loop is bounded
-// in time; QUOLAN_SOAK=1 runs them long (QUOLAN_NO_STRESS=1 keeps them short whatever else is
-// set), QUOLAN_SEED=n replays one run. A failure names the seed and the round.
+// in time; QUOLAN_SEED=n replays one run, and a failure names the seed and the round.
+//
+// QUOLAN_SOAK=1 runs them long (QUOLAN_NO_STRESS=1 keeps them short whatever else is set). Under
+// Wine one process can make only about 60 connections in its life, so a soak is spread over
+// several processes: QUOLAN_SOAK_PARTS=n of them, this one being QUOLAN_SOAK_PART=k (from 0).
+// The exhaustive loops take every n-th case from the k-th on; each process releases
+// releasesPerProcess DTMs. `./dev test --soak` runs the parts.
 #include "harness/frame/RecordingControl.h"
 
 #include "harness/channel/ParentChannel.h"
@@ -11,6 +16,7 @@
 #include "harness/frame/TestFrame.h"
 #include "harness/transmitter/SimulatedTransmitter.h"
 #include "platform/com/Owners.h"
+#include "support/Watchdog.h"
 
 #include <Fdt.h>
 #include <HalvoxSatellite.h>
@@ -24,8 +30,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <random>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -59,11 +68,38 @@ Clock::duration Budget(int shortSeconds, int soakSeconds)
     return std::chrono::seconds(Soak() ? soakSeconds : shortSeconds);
 }
 
+unsigned long EnvironmentNumber(const char* name, unsigned long otherwise)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? std::strtoul(value, nullptr, 10) : otherwise;
+}
+
+// This process's share of an exhaustive loop: the cases whose index modulo the count of parts is
+// this part. The ordinary run is one part.
+struct SoakShare
+{
+    std::size_t part = 0;
+    std::size_t parts = 1;
+
+    bool Takes(std::size_t index) const { return index % parts == part; }
+};
+
+SoakShare Share()
+{
+    if (!Soak())
+        return {};
+    const std::size_t parts = std::max<std::size_t>(1, EnvironmentNumber("QUOLAN_SOAK_PARTS", 1));
+    return {EnvironmentNumber("QUOLAN_SOAK_PART", 0) % parts, parts};
+}
+
+// Connections per process: the release loop's, with the few of the other loops, stay well under
+// what Wine serves a process in its life.
+constexpr std::size_t releasesPerProcess = 40;
+
 unsigned Seed()
 {
-    const char* value = std::getenv("QUOLAN_SEED");
-    return value != nullptr ? static_cast<unsigned>(std::strtoul(value, nullptr, 10))
-                            : static_cast<unsigned>(Clock::now().time_since_epoch().count());
+    return static_cast<unsigned>(
+        EnvironmentNumber("QUOLAN_SEED", static_cast<unsigned long>(Clock::now().time_since_epoch().count())));
 }
 
 std::wstring Text(BSTR text)
@@ -165,6 +201,7 @@ struct CRig
     CTestFrame frame;
     com::Ptr<CRecordingControl> control;
     bool communicationSet = false;
+    std::size_t refusedForAMethod = 0;
 
     CRig()
     {
@@ -253,18 +290,81 @@ struct CRig
         ASSERT_TRUE(control->WaitFor(142)) << "no end of the upload";
     }
 
+    // A method that must put the device back before it ends (the loop test, once it may have
+    // fixed the current) keeps the DTM from letting the communication go: the DTM tells the user
+    // so and answers false. The user then cancels the method, which runs its closing steps and
+    // ends, and the frame asks again.
+    void PrepareToReleaseCommunication()
+    {
+        try
+        {
+            frame.PrepareToReleaseCommunication();
+            return;
+        }
+        catch (const CFrameStepError&)
+        {
+            if (!control || control->Count(5000) == 0 || control->Count(5001) != 0)
+                throw;
+        }
+        ++refusedForAMethod;
+        VARIANT_BOOL done = VARIANT_FALSE;
+        EXPECT_EQ(frame.Interface<IMethodInteraction>(L"CancelMethod")->CancelMethod(com::Bstr(L"").Get(), &done),
+                  S_OK);
+        EXPECT_TRUE(control->WaitFor(5001)) << "the cancelled method never ended";
+        frame.PrepareToReleaseCommunication();
+    }
+
     // The FDT order from the state reached; answers the count of the frame's last release.
     ULONG ReleaseInOrder()
     {
         if (communicationSet)
         {
-            frame.PrepareToReleaseCommunication();
+            PrepareToReleaseCommunication();
             frame.ReleaseCommunication();
             communicationSet = false;
         }
         frame.PrepareToRelease();
         control.Reset();
         return frame.Release();
+    }
+
+    // Starts the loop test and answers each page with OK (and the first choice, 4 mA, where it
+    // asks) until `pages` pages are answered or the device's current is fixed.
+    void RunLoopTest(int pages)
+    {
+        const com::Ptr<IMethodInteraction> methods = frame.Interface<IMethodInteraction>(L"IMethodInteraction");
+        control->Clear();
+        VARIANT_BOOL accepted = VARIANT_FALSE;
+        ASSERT_EQ(methods->ExecuteMethod(com::Bstr(onlineUI).Get(), com::Bstr(L"loop_test").Get(), &accepted), S_OK);
+        ASSERT_EQ(accepted, VARIANT_TRUE);
+        for (int answered = 0;; ++answered)
+        {
+            ASSERT_TRUE(control->WaitFor(5000, static_cast<std::size_t>(answered) + 1))
+                << "no method page after " << answered << " answers";
+            if (answered == pages || transmitter.FixedCurrent())
+                return;
+            VARIANT_BOOL done = VARIANT_FALSE;
+            EXPECT_EQ(methods->SetMethodResponse(com::Bstr(Accepted(control->Last(5000))).Get(), &done), S_OK);
+            EXPECT_EQ(done, VARIANT_TRUE) << "answer " << answered;
+        }
+    }
+
+    // The page as its answer: the response clicked "ok", and its value, if it has one, 0.
+    static std::wstring Accepted(const std::wstring& page)
+    {
+        const std::size_t response = page.find(L"<Response");
+        if (response == std::wstring::npos)
+            return page;
+        static const std::wregex clicked(LR"re(\sclicked="[^"]*")re");
+        std::wstring answer =
+            std::regex_replace(page.substr(response), clicked, L"", std::regex_constants::format_first_only);
+        answer.insert(std::size(L"<Response") - 1, L" clicked=\"ok\"");
+        static const std::wregex value(LR"re(<Value\b[^>]*?\svalue="([^"]*)")re");
+        std::wsmatch found;
+        if (std::regex_search(answer, found, value))
+            answer.replace(static_cast<std::size_t>(found.position(1)), static_cast<std::size_t>(found.length(1)),
+                           L"0");
+        return page.substr(0, response) + answer;
     }
 
     // Every menu's layout and view data: none answers an error or has a text without its key.
@@ -285,6 +385,36 @@ struct CRig
         }
     }
 };
+
+std::vector<std::uint8_t> BytesOf(IStream& stream)
+{
+    STATSTG status{};
+    stream.Stat(&status, STATFLAG_NONAME);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(status.cbSize.QuadPart));
+    LARGE_INTEGER start{};
+    stream.Seek(start, STREAM_SEEK_SET, nullptr);
+    ULONG read = 0;
+    stream.Read(bytes.data(), static_cast<ULONG>(bytes.size()), &read);
+    bytes.resize(read);
+    return bytes;
+}
+
+std::vector<std::uint8_t> SavedBytes(CTestFrame& frame)
+{
+    com::Ptr<IStream> stored;
+    EXPECT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, stored.Out()), S_OK);
+    frame.Save(*stored.Get());
+    return BytesOf(*stored.Get());
+}
+
+// The size a DTM reports for its data set; nothing while it has none.
+std::optional<ULONGLONG> SizeMax(const CTestFrame& frame)
+{
+    ULARGE_INTEGER size{};
+    if (frame.Interface<IPersistStreamInit>(L"GetSizeMax")->GetSizeMax(&size) != S_OK)
+        return std::nullopt;
+    return size.QuadPart;
+}
 
 class StressTest : public testing::Test
 {
@@ -311,91 +441,165 @@ protected:
         CRig rig;
         rig.StartNewDevice();
         rig.GoOnline();
-        com::Ptr<IStream> stored;
-        EXPECT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, stored.Out()), S_OK);
-        rig.frame.Save(*stored.Get());
+        const std::vector<std::uint8_t> bytes = SavedBytes(rig.frame);
         EXPECT_EQ(rig.ReleaseInOrder(), 0u);
-        STATSTG status{};
-        stored->Stat(&status, STATFLAG_NONAME);
-        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(status.cbSize.QuadPart));
-        LARGE_INTEGER start{};
-        stored->Seek(start, STREAM_SEEK_SET, nullptr);
-        ULONG read = 0;
-        stored->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &read);
-        bytes.resize(read);
         return bytes;
     }
 
-    // Loads the bytes into a new DTM: it loads or refuses, and either way it still works as far
-    // as its state allows and releases to nothing.
-    void LoadOrFailCleanly(const std::vector<std::uint8_t>& bytes, std::size_t round)
+    static com::Ptr<IStream> StreamOf(const std::vector<std::uint8_t>& bytes)
     {
-        SCOPED_TRACE(Where(round) + ", " + std::to_string(bytes.size()) + " bytes");
-        com::Ptr<IStream> stored;
-        ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, stored.Out()), S_OK);
+        com::Ptr<IStream> stream;
+        EXPECT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, stream.Out()), S_OK);
         ULONG written = 0;
         if (!bytes.empty())
-            stored->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written);
+            stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written);
         LARGE_INTEGER start{};
-        stored->Seek(start, STREAM_SEEK_SET, nullptr);
+        stream->Seek(start, STREAM_SEEK_SET, nullptr);
+        return stream;
+    }
+
+    // What a frame gets in the two ways it goes on after a refused load, from DTMs that never
+    // saw a damaged data set: a new device of the DTM's first type, and the intact data set
+    // loaded; each configured and saved.
+    struct Recovered
+    {
+        std::vector<std::uint8_t> intact;
+        std::vector<std::uint8_t> newDevice;
+        std::vector<std::uint8_t> reloaded;
+    };
+
+    static void MakeNewDevice(CTestFrame& frame)
+    {
+        frame.InitNewDataSet();
+        frame.Environment();
+        const std::vector<std::wstring> types = DeviceTypesOf(frame.GetInformation());
+        ASSERT_FALSE(types.empty());
+        frame.InitNew(types.front());
+        frame.Config();
+    }
+
+    static void LoadIntact(CTestFrame& frame, const Recovered& recovered)
+    {
+        frame.Load(*StreamOf(recovered.intact).Get());
+        frame.Environment();
+        frame.Config();
+    }
+
+    Recovered Recoveries()
+    {
+        Recovered recovered;
+        recovered.intact = SavedDataSet();
+        for (const bool reload : {false, true})
+        {
+            CTestFrame frame;
+            frame.Create(progId);
+            if (reload)
+                LoadIntact(frame, recovered);
+            else
+                MakeNewDevice(frame);
+            (reload ? recovered.reloaded : recovered.newDevice) = SavedBytes(frame);
+            frame.PrepareToRelease();
+            EXPECT_EQ(frame.Release(), 0u);
+        }
+        return recovered;
+    }
+
+    enum class ELoad
+    {
+        Loaded,
+        Refused,
+        RefusedKeepingPart, // refused, with the DTM holding a data set that it did not hold before
+    };
+
+    // Loads the bytes into a new DTM. It loads, or it refuses with E_FAIL; the frame then makes a
+    // new device or loads the intact data set, as frames do, and gets exactly what a DTM that
+    // never saw the bytes gives. Either way the DTM works and releases to nothing.
+    ELoad LoadOrFailCleanly(const std::vector<std::uint8_t>& bytes, const Recovered& recovered, std::size_t round)
+    {
+        SCOPED_TRACE(Where(round) + ", " + std::to_string(bytes.size()) + " bytes");
         CTestFrame frame;
         frame.Create(progId);
-        const HRESULT loaded = frame.Interface<IPersistStreamInit>(L"Load")->Load(stored.Get());
+        const HRESULT loaded = frame.Interface<IPersistStreamInit>(L"Load")->Load(StreamOf(bytes).Get());
+        ELoad outcome = ELoad::Loaded;
         if (loaded == S_OK)
         {
             frame.Environment();
             frame.Config();
-            VARIANT tag;
-            VariantInit(&tag);
-            frame.Interface<IDTMBaseServices>(L"GetItem")->GetItem(com::Bstr(L"Tag").Get(), &tag);
-            VariantClear(&tag);
         }
         else
         {
-            EXPECT_TRUE(FAILED(loaded)) << "a load neither succeeded nor failed: " << loaded;
+            EXPECT_EQ(loaded, E_FAIL);
+            // A DTM that never loaded has no data set to measure.
+            outcome = SizeMax(frame) ? ELoad::RefusedKeepingPart : ELoad::Refused;
+            // A failed load leaves the DTM in its first state, where both are allowed.
+            const bool reload = Below(2) == 0;
+            if (reload)
+                LoadIntact(frame, recovered);
+            else
+                MakeNewDevice(frame);
+            EXPECT_EQ(SavedBytes(frame), reload ? recovered.reloaded : recovered.newDevice)
+                << "the refused data set left something behind in the " << (reload ? "reloaded" : "new") << " one";
         }
-        // A DTM whose data set was refused was never initialised: the frame just lets it go.
-        if (loaded == S_OK)
-            frame.PrepareToRelease();
+        VARIANT tag;
+        VariantInit(&tag);
+        EXPECT_EQ(frame.Interface<IDTMBaseServices>(L"GetItem")->GetItem(com::Bstr(L"Tag").Get(), &tag), S_OK);
+        VariantClear(&tag);
+        frame.PrepareToRelease();
         EXPECT_EQ(frame.Release(), 0u);
+        return outcome;
     }
 
+    // Per test, so that a deadlock inside a platform call, where no wait of the test can fire,
+    // fails the run instead of stalling it.
+    TestSupport::CWatchdog m_watchdog{"a stress loop", Soak() ? 1800000u : 300000u};
     unsigned m_seed = 0;
     std::mt19937 m_random;
 };
 
 TEST_F(StressTest, EveryTruncationAndRandomDamageOfASavedDataSetLoadsOrFailsCleanly)
 {
-    const std::vector<std::uint8_t> saved = SavedDataSet();
+    const Recovered recovered = Recoveries();
+    const std::vector<std::uint8_t>& saved = recovered.intact;
     ASSERT_GT(saved.size(), 16u);
-    const auto end = Clock::now() + Budget(4, 600);
-    // Every cut in the soak; in the ordinary run the cuts around the header and random others.
-    std::vector<std::size_t> cuts(saved.size());
-    for (std::size_t cut = 0; cut < cuts.size(); ++cut)
-        cuts[cut] = cut;
+    std::map<ELoad, std::size_t> outcomes;
+    // Every cut of this process's share in the soak; in the ordinary run the cuts around the
+    // header and random others, as many as fit the time.
+    const SoakShare share = Share();
+    std::vector<std::size_t> cuts;
+    for (std::size_t cut = 0; cut < saved.size(); ++cut)
+        if (share.Takes(cut))
+            cuts.push_back(cut);
     std::shuffle(cuts.begin() + std::min<std::size_t>(cuts.size(), 24), cuts.end(), m_random);
+    const auto end = Clock::now() + Budget(4, 3600);
     std::size_t round = 0;
     for (const std::size_t cut : cuts)
     {
-        if (Clock::now() > end && round > 24)
+        if (!Soak() && Clock::now() > end && round >= 24)
             break;
-        LoadOrFailCleanly(std::vector<std::uint8_t>(saved.begin(), saved.begin() + static_cast<long>(cut)), round++);
-        if (HasFatalFailure())
+        const ELoad outcome = LoadOrFailCleanly(
+            std::vector<std::uint8_t>(saved.begin(), saved.begin() + static_cast<long>(cut)), recovered, round++);
+        EXPECT_NE(outcome, ELoad::Loaded) << "a data set cut at " << cut << " of " << saved.size() << " bytes loaded";
+        ++outcomes[outcome];
+        if (HasFailure())
             return;
     }
-    const auto damageEnd = Clock::now() + Budget(4, 600);
+    const std::size_t truncations = round;
+    const auto damageEnd = Clock::now() + Budget(4, 15);
     while (Clock::now() < damageEnd)
     {
         std::vector<std::uint8_t> damaged = saved;
         const int hits = 1 + Below(8);
         for (int hit = 0; hit < hits; ++hit)
             damaged[static_cast<std::size_t>(Below(static_cast<int>(damaged.size())))] = Byte();
-        LoadOrFailCleanly(damaged, round++);
-        if (HasFatalFailure())
+        ++outcomes[LoadOrFailCleanly(damaged, recovered, round++)];
+        if (HasFailure())
             return;
     }
     EXPECT_TRUE(ServerCanUnload(15000)) << "a refused data set left a reference";
-    std::printf("[ stress ] data sets: %zu loads of %zu bytes, seed %u\n", round, saved.size(), m_seed);
+    std::printf("[ stress ] data sets: %zu truncations and %zu damaged of %zu bytes; %zu loaded, %zu refused, %zu "
+                "refused after taking a part, seed %u\n",
+                truncations, round - truncations, saved.size(), outcomes[ELoad::Loaded], outcomes[ELoad::Refused],
+                outcomes[ELoad::RefusedKeepingPart], m_seed);
 }
 
 TEST_F(StressTest, EveryCommandAnsweredWithAnyLengthBytesAndStatusLeavesThePagesWhole)
@@ -403,22 +607,28 @@ TEST_F(StressTest, EveryCommandAnsweredWithAnyLengthBytesAndStatusLeavesThePages
     CRig rig;
     rig.StartNewDevice();
     rig.GoOnline();
+    ASSERT_TRUE(rig.ReadEverything());
+    // Every command that going online and reading every parameter sends.
     std::set<std::uint8_t> used;
     for (const LoggedRequest& request : rig.transmitter.Requests())
         used.insert(request.command);
     ASSERT_FALSE(used.empty());
 
-    // Every (command, length) pair in a seeded order; the ordinary run takes what fits its time.
+    // Every (command, length) pair of this process's share, in a seeded order; the ordinary run
+    // takes what fits its time.
+    const SoakShare share = Share();
     std::vector<std::pair<std::uint8_t, int>> cases;
+    std::size_t index = 0;
     for (const std::uint8_t command : used)
         for (int length = 0; length < 256; ++length)
-            cases.emplace_back(command, length);
+            if (share.Takes(index++))
+                cases.emplace_back(command, length);
     std::shuffle(cases.begin(), cases.end(), m_random);
-    const auto end = Clock::now() + Budget(6, 1800);
+    const auto end = Clock::now() + Budget(6, 3600);
     std::size_t round = 0;
     for (const auto& [command, length] : cases)
     {
-        if (Clock::now() > end)
+        if (!Soak() && Clock::now() > end)
             break;
         SCOPED_TRACE(Where(round) + ", command " + std::to_string(command) + ", length " + std::to_string(length));
         FaultInjection injection;
@@ -479,16 +689,23 @@ TEST_F(StressTest, ReleaseAbortOrCloseAtARandomMomentAlwaysEndsAndLeavesNothing)
     ASSERT_TRUE(ServerCanUnload(15000));
     const std::size_t windows = WindowsOfThisProcess();
     std::size_t threads = ThreadsOfThisProcess();
-    const std::size_t cycles = Soak() ? 1000 : 12;
+    const std::size_t cycles = Soak() ? releasesPerProcess : 12;
     const auto end = Clock::now() + Budget(12, 3600);
     std::size_t round = 0;
+    std::size_t freed = 0;            // released in a method with the current fixed, and freed
+    std::size_t leftByAbort = 0;      // the current still fixed after the parent's abort
+    std::size_t methodsCancelled = 0; // a method kept the communication until the user cancelled it
     for (; round < cycles && (Soak() || Clock::now() < end); ++round)
     {
         const auto work = static_cast<EWork>(Below(5));
         const auto ending = static_cast<EEnd>(Below(3));
-        SCOPED_TRACE(Where(round) + ", work " + std::to_string(static_cast<int>(work)) + ", end " +
-                     std::to_string(static_cast<int>(ending)));
+        const std::string where = Where(round) + ", work " + std::to_string(static_cast<int>(work)) + ", end " +
+                                  std::to_string(static_cast<int>(ending));
+        SCOPED_TRACE(where);
         {
+            // No wait of the test fires inside a call that never returns: this ends the run.
+            const std::string watched = "the release of " + where;
+            TestSupport::CWatchdog watchdog(watched.c_str(), 120000);
             CRig rig;
             rig.StartNewDevice();
             if (work != EWork::Connecting)
@@ -515,13 +732,9 @@ TEST_F(StressTest, ReleaseAbortOrCloseAtARandomMomentAlwaysEndsAndLeavesNothing)
                 }
                 break;
             case EWork::InAMethod:
-            {
-                const com::Ptr<IMethodInteraction> methods =
-                    rig.frame.Interface<IMethodInteraction>(L"IMethodInteraction");
-                VARIANT_BOOL accepted = VARIANT_FALSE;
-                methods->ExecuteMethod(com::Bstr(onlineUI).Get(), com::Bstr(L"applied_zero_method").Get(), &accepted);
+                // At its first pages, or once it has fixed the current.
+                rig.RunLoopTest(Below(6));
                 break;
-            }
             case EWork::Printing:
             {
                 const com::Ptr<IDtmDocumentation> documentation =
@@ -532,7 +745,10 @@ TEST_F(StressTest, ReleaseAbortOrCloseAtARandomMomentAlwaysEndsAndLeavesNothing)
                 break;
             }
             }
+            if (HasFatalFailure())
+                return;
             Pump(static_cast<DWORD>(Below(300)));
+            const bool fixed = rig.transmitter.FixedCurrent().has_value();
             try
             {
                 switch (ending)
@@ -550,11 +766,24 @@ TEST_F(StressTest, ReleaseAbortOrCloseAtARandomMomentAlwaysEndsAndLeavesNothing)
                 }
                 }
                 EXPECT_EQ(rig.ReleaseInOrder(), 0u);
+                methodsCancelled += rig.refusedForAMethod;
             }
             catch (const CFrameStepError& error)
             {
                 ADD_FAILURE() << error.what();
                 return;
+            }
+            // A current that a method fixed is freed on the way out while the device can still be
+            // reached; once the parent has aborted the connection, it cannot.
+            const std::optional<float> left = rig.transmitter.FixedCurrent();
+            if (ending != EEnd::Abort)
+            {
+                EXPECT_FALSE(left) << "released with the current fixed at " << left.value_or(0.0f) << " mA";
+                freed += fixed && !left ? 1 : 0;
+            }
+            else
+            {
+                leftByAbort += left ? 1 : 0;
             }
         }
         EXPECT_TRUE(ServerCanUnload(15000)) << "a reference or thread of the DTM is left";
@@ -569,10 +798,10 @@ TEST_F(StressTest, ReleaseAbortOrCloseAtARandomMomentAlwaysEndsAndLeavesNothing)
             << WindowsOfThisProcess() << " windows, " << windows << " before";
         if (HasFailure())
             return;
-        if ((round + 1) % 100 == 0)
-            std::printf("[ stress ] release: %zu cycles so far\n", round + 1);
     }
-    std::printf("[ stress ] release: %zu cycles, seed %u\n", round, m_seed);
+    std::printf("[ stress ] release: %zu cycles, %zu fixed currents freed, %zu left fixed by an abort, %zu methods "
+                "cancelled first, seed %u\n",
+                round, freed, leftByAbort, methodsCancelled, m_seed);
 }
 
 // Small damage to a document: a cut, a changed, removed or doubled character, or markup dropped in.
@@ -611,7 +840,7 @@ TEST_F(StressTest, DamagedDocumentsAtEveryEntryAndRandomCallsInRandomStatesAreSu
     const std::wstring user = PlanningEngineerInformation();
     const com::Ptr<IDtm> dtm = rig.frame.Interface<IDtm>(L"IDtm");
     // A damaged device type or user information before the real ones.
-    const auto end = Clock::now() + Budget(2, 300);
+    const auto end = Clock::now() + Budget(2, 10);
     std::size_t round = 0;
     // A damage that leaves the document meaningful may be taken: then the state moves on.
     bool created = false;
@@ -690,7 +919,7 @@ TEST_F(StressTest, DamagedDocumentsAtEveryEntryAndRandomCallsInRandomStatesAreSu
             dtm->Config(com::Bstr(Damage(user, m_random)).Get(), &answer);
         },
     };
-    const auto entriesEnd = Clock::now() + Budget(3, 600);
+    const auto entriesEnd = Clock::now() + Budget(3, 15);
     while (Clock::now() < entriesEnd)
     {
         SCOPED_TRACE(Where(round));
@@ -759,7 +988,7 @@ TEST_F(StressTest, DamagedDocumentsAtEveryEntryAndRandomCallsInRandomStatesAreSu
             dtm->InitNew(com::Bstr(types.front()).Get(), &answer);
         },
     };
-    const auto callsEnd = Clock::now() + Budget(3, 600);
+    const auto callsEnd = Clock::now() + Budget(3, 15);
     while (Clock::now() < callsEnd)
     {
         calls[static_cast<std::size_t>(Below(static_cast<int>(calls.size())))]();
@@ -797,7 +1026,7 @@ TEST_F(StressTest, TwoDtmsWithOpenWindowsDoNotDisturbEachOther)
         ASSERT_TRUE(secondHost.Open(*second.frame.Dtm(), FunctionCall(L"3"), L"online-2"));
         first.transmitter.ClearRequests();
         second.transmitter.ClearRequests();
-        const auto end = Clock::now() + Budget(3, 300);
+        const auto end = Clock::now() + Budget(3, 15);
         std::size_t writes = 0;
         while (Clock::now() < end)
         {
