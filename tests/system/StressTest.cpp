@@ -596,10 +596,10 @@ TEST_F(StressTest, EveryTruncationAndRandomDamageOfASavedDataSetLoadsOrFailsClea
             return;
     }
     EXPECT_TRUE(ServerCanUnload(15000)) << "a refused data set left a reference";
-    std::printf("[ stress ] data sets: %zu truncations and %zu damaged of %zu bytes; %zu loaded, %zu refused, %zu "
-                "refused after taking a part, seed %u\n",
-                truncations, round - truncations, saved.size(), outcomes[ELoad::Loaded], outcomes[ELoad::Refused],
-                outcomes[ELoad::RefusedKeepingPart], m_seed);
+    std::printf("[ stress ] data sets: %zu truncations and %zu damaged; %zu loaded, %zu refused, %zu refused after "
+                "taking a part, seed %u (of %zu bytes)\n",
+                truncations, round - truncations, outcomes[ELoad::Loaded], outcomes[ELoad::Refused],
+                outcomes[ELoad::RefusedKeepingPart], m_seed, saved.size());
 }
 
 TEST_F(StressTest, EveryCommandAnsweredWithAnyLengthBytesAndStatusLeavesThePagesWhole)
@@ -656,8 +656,8 @@ TEST_F(StressTest, EveryCommandAnsweredWithAnyLengthBytesAndStatusLeavesThePages
     ASSERT_TRUE(rig.ReadEverything());
     rig.ExpectPagesDescribeThemselves();
     EXPECT_EQ(rig.ReleaseInOrder(), 0u);
-    std::printf("[ stress ] device: %zu damaged answers of %zu (%zu commands x 256 lengths), seed %u\n", round,
-                cases.size(), used.size(), m_seed);
+    std::printf("[ stress ] device: %zu damaged answers, seed %u (of %zu cases, %zu commands x 256 lengths in all)\n",
+                round, m_seed, cases.size(), used.size());
 }
 
 // Work under way when the frame lets go.
