@@ -475,6 +475,36 @@ TEST(PersistenceManager, EveryTruncationOfASavedStreamFailsTheLoad)
     }
 }
 
+TEST(PersistenceManager, AStreamRefusedInItsItemsLeavesNoDeviceTypeStateOrRepositoryAndTheNextLoadIsWhole)
+{
+    Dtm saved(true);
+    Filled(saved);
+    const auto bytes = SavedStream(saved);
+    // The other device's stream, cut inside its last item.
+    Dtm other(false);
+    other.deviceType.ReadFromXML(L"<fdt:DtmDeviceType xmlns:fdt='x-schema:FDTDataTypesSchema.xml' manufacturerId='27' "
+                                 L"deviceTypeId='15'><fdt:VersionInformation name='Quolan 3' vendor='Tolvanet' "
+                                 L"version='1.0' date='2020-05-04'/></fdt:DtmDeviceType>");
+    other.RegisterItems();
+    other.status.dataSetState = EDataSetState::InvalidModified;
+    other.manager.GetRepository().SetItem(L"Stray", _variant_t(1L));
+    const auto otherBytes = SavedStream(other);
+    const std::vector<std::uint8_t> cut(otherBytes.begin(), otherBytes.end() - 4);
+    Dtm loaded(false);
+
+    EXPECT_THROW(loaded.manager.Load(StreamOf(cut).Get()), CBaseException);
+    EXPECT_FALSE(loaded.deviceType.HasDeviceType());
+    EXPECT_EQ(loaded.status.dataSetState, EDataSetState::Default);
+    EXPECT_THROW(loaded.manager.GetRepository().GetItem(L"Stray"), std::runtime_error);
+    loaded.manager.Load(StreamOf(bytes).Get());
+
+    EXPECT_EQ(loaded.deviceType.WriteToXML(), saved.deviceType.WriteToXML());
+    EXPECT_EQ(loaded.model.text, saved.model.text);
+    EXPECT_EQ(loaded.status.dataSetState, EDataSetState::AllDataLoaded);
+    EXPECT_THROW(loaded.manager.GetRepository().GetItem(L"Stray"), std::runtime_error);
+    EXPECT_FALSE(loaded.manager.IsDirty());
+}
+
 TEST(PersistenceManager, LengthBeyondTheStreamFailsTheLoad)
 {
     Dtm saved(true);
