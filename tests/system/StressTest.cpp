@@ -30,7 +30,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <random>
@@ -504,23 +503,16 @@ protected:
         return recovered;
     }
 
-    enum class ELoad
-    {
-        Loaded,
-        Refused,
-        RefusedKeepingPart, // refused, with the DTM holding a data set that it did not hold before
-    };
-
-    // Loads the bytes into a new DTM. It loads, or it refuses with E_FAIL; the frame then makes a
-    // new device or loads the intact data set, as frames do, and gets exactly what a DTM that
-    // never saw the bytes gives. Either way the DTM works and releases to nothing.
-    ELoad LoadOrFailCleanly(const std::vector<std::uint8_t>& bytes, const Recovered& recovered, std::size_t round)
+    // Loads the bytes into a new DTM. It loads, or it refuses with E_FAIL and holds no data set;
+    // the frame then makes a new device or loads the intact data set, as frames do, and gets
+    // exactly what a DTM that never saw the bytes gives. Either way the DTM works and releases to
+    // nothing. Answers whether the bytes loaded.
+    bool LoadOrFailCleanly(const std::vector<std::uint8_t>& bytes, const Recovered& recovered, std::size_t round)
     {
         SCOPED_TRACE(Where(round) + ", " + std::to_string(bytes.size()) + " bytes");
         CTestFrame frame;
         frame.Create(progId);
         const HRESULT loaded = frame.Interface<IPersistStreamInit>(L"Load")->Load(StreamOf(bytes).Get());
-        ELoad outcome = ELoad::Loaded;
         if (loaded == S_OK)
         {
             frame.Environment();
@@ -530,7 +522,7 @@ protected:
         {
             EXPECT_EQ(loaded, E_FAIL);
             // A DTM that never loaded has no data set to measure.
-            outcome = SizeMax(frame) ? ELoad::RefusedKeepingPart : ELoad::Refused;
+            EXPECT_FALSE(SizeMax(frame)) << "a refused load left a data set in the DTM";
             // A failed load leaves the DTM in its first state, where both are allowed.
             const bool reload = Below(2) == 0;
             if (reload)
@@ -546,7 +538,7 @@ protected:
         VariantClear(&tag);
         frame.PrepareToRelease();
         EXPECT_EQ(frame.Release(), 0u);
-        return outcome;
+        return loaded == S_OK;
     }
 
     // Per test, so that a deadlock inside a platform call, where no wait of the test can fire,
@@ -561,7 +553,7 @@ TEST_F(StressTest, EveryTruncationAndRandomDamageOfASavedDataSetLoadsOrFailsClea
     const Recovered recovered = Recoveries();
     const std::vector<std::uint8_t>& saved = recovered.intact;
     ASSERT_GT(saved.size(), 16u);
-    std::map<ELoad, std::size_t> outcomes;
+    std::size_t loads = 0;
     // Every cut of this process's share in the soak; in the ordinary run the cuts around the
     // header and random others, as many as fit the time.
     const SoakShare share = Share();
@@ -576,10 +568,9 @@ TEST_F(StressTest, EveryTruncationAndRandomDamageOfASavedDataSetLoadsOrFailsClea
     {
         if (!Soak() && Clock::now() > end && round >= 24)
             break;
-        const ELoad outcome = LoadOrFailCleanly(
-            std::vector<std::uint8_t>(saved.begin(), saved.begin() + static_cast<long>(cut)), recovered, round++);
-        EXPECT_NE(outcome, ELoad::Loaded) << "a data set cut at " << cut << " of " << saved.size() << " bytes loaded";
-        ++outcomes[outcome];
+        EXPECT_FALSE(LoadOrFailCleanly(std::vector<std::uint8_t>(saved.begin(), saved.begin() + static_cast<long>(cut)),
+                                       recovered, round++))
+            << "a data set cut at " << cut << " of " << saved.size() << " bytes loaded";
         if (HasFailure())
             return;
     }
@@ -591,15 +582,14 @@ TEST_F(StressTest, EveryTruncationAndRandomDamageOfASavedDataSetLoadsOrFailsClea
         const int hits = 1 + Below(8);
         for (int hit = 0; hit < hits; ++hit)
             damaged[static_cast<std::size_t>(Below(static_cast<int>(damaged.size())))] = Byte();
-        ++outcomes[LoadOrFailCleanly(damaged, recovered, round++)];
+        loads += LoadOrFailCleanly(damaged, recovered, round++) ? 1 : 0;
         if (HasFailure())
             return;
     }
     EXPECT_TRUE(ServerCanUnload(15000)) << "a refused data set left a reference";
-    std::printf("[ stress ] data sets: %zu truncations and %zu damaged; %zu loaded, %zu refused, %zu refused after "
-                "taking a part, seed %u (of %zu bytes)\n",
-                truncations, round - truncations, outcomes[ELoad::Loaded], outcomes[ELoad::Refused],
-                outcomes[ELoad::RefusedKeepingPart], m_seed, saved.size());
+    std::printf("[ stress ] data sets: %zu truncations refused, %zu damaged of which %zu loaded, seed %u (of %zu "
+                "bytes)\n",
+                truncations, round - truncations, loads, m_seed, saved.size());
 }
 
 TEST_F(StressTest, EveryCommandAnsweredWithAnyLengthBytesAndStatusLeavesThePagesWhole)
