@@ -91,6 +91,16 @@ SoakShare Share()
     return {EnvironmentNumber("QUOLAN_SOAK_PART", 0) % parts, parts};
 }
 
+// What the loop under way is doing, for the watchdog to name when it ends a run that hangs; the
+// watchdog reads it on its own thread only then, as a diagnosis.
+char g_step[200] = "a stress loop";
+
+template <class... Arguments>
+void At(const char* format, Arguments... arguments)
+{
+    std::snprintf(g_step, sizeof(g_step), format, arguments...);
+}
+
 // Connections per process: the release loop's, with the few of the other loops, stay well under
 // what Wine serves a process in its life.
 constexpr std::size_t releasesPerProcess = 40;
@@ -543,7 +553,7 @@ protected:
 
     // Per test, so that a deadlock inside a platform call, where no wait of the test can fire,
     // fails the run instead of stalling it.
-    TestSupport::CWatchdog m_watchdog{"a stress loop", Soak() ? 1800000u : 300000u};
+    TestSupport::CWatchdog m_watchdog{g_step, Soak() ? 1800000u : 300000u};
     unsigned m_seed = 0;
     std::mt19937 m_random;
 };
@@ -694,8 +704,8 @@ TEST_F(StressTest, ReleaseAbortOrCloseAtARandomMomentAlwaysEndsAndLeavesNothing)
         SCOPED_TRACE(where);
         {
             // No wait of the test fires inside a call that never returns: this ends the run.
-            const std::string watched = "the release of " + where;
-            TestSupport::CWatchdog watchdog(watched.c_str(), 120000);
+            TestSupport::CWatchdog watchdog(g_step, 120000);
+            At("the release loop's start of %s", where.c_str());
             CRig rig;
             rig.StartNewDevice();
             if (work != EWork::Connecting)
@@ -737,6 +747,7 @@ TEST_F(StressTest, ReleaseAbortOrCloseAtARandomMomentAlwaysEndsAndLeavesNothing)
             }
             if (HasFatalFailure())
                 return;
+            At("the release loop's end of %s", where.c_str());
             Pump(static_cast<DWORD>(Below(300)));
             const bool fixed = rig.transmitter.FixedCurrent().has_value();
             try
@@ -775,6 +786,7 @@ TEST_F(StressTest, ReleaseAbortOrCloseAtARandomMomentAlwaysEndsAndLeavesNothing)
             {
                 leftByAbort += left ? 1 : 0;
             }
+            At("the release loop's teardown of %s", where.c_str());
         }
         EXPECT_TRUE(ServerCanUnload(15000)) << "a reference or thread of the DTM is left";
         // The system's own worker threads start on first use (the first kind of work may be any);
@@ -913,8 +925,11 @@ TEST_F(StressTest, DamagedDocumentsAtEveryEntryAndRandomCallsInRandomStatesAreSu
     while (Clock::now() < entriesEnd)
     {
         SCOPED_TRACE(Where(round));
-        for (const auto& entry : entries)
-            entry();
+        for (std::size_t entry = 0; entry < entries.size(); ++entry)
+        {
+            At("the frame loop's damaged entry %zu in round %zu", entry, round);
+            entries[entry]();
+        }
         Pump(1);
         ++round;
     }
@@ -981,10 +996,14 @@ TEST_F(StressTest, DamagedDocumentsAtEveryEntryAndRandomCallsInRandomStatesAreSu
     const auto callsEnd = Clock::now() + Budget(3, 15);
     while (Clock::now() < callsEnd)
     {
-        calls[static_cast<std::size_t>(Below(static_cast<int>(calls.size())))]();
+        const std::size_t next = static_cast<std::size_t>(Below(static_cast<int>(calls.size())));
+        At("the frame loop's random call %zu in round %zu", next, round);
+        calls[next]();
+        At("the frame loop's pump after call %zu in round %zu", next, round);
         Pump(static_cast<DWORD>(Below(20)));
         ++round;
     }
+    At("the frame loop's release after %zu rounds", round);
     VARIANT_BOOL answer = VARIANT_FALSE;
     dtm->PrepareToReleaseCommunication(&answer);
     PumpUntil([&] { return false; }, 200);
