@@ -553,7 +553,7 @@ protected:
 
     // Per test, so that a deadlock inside a platform call, where no wait of the test can fire,
     // fails the run instead of stalling it.
-    TestSupport::CWatchdog m_watchdog{g_step, Soak() ? 1800000u : 300000u};
+    TestSupport::CWatchdog m_watchdog{g_step, Soak() ? 900000u : 300000u};
     unsigned m_seed = 0;
     std::mt19937 m_random;
 };
