@@ -26,17 +26,20 @@ HRESULT CDTMCoreImpl::GetDocumentation(BSTR functionCall, BSTR* documentation)
     if (documentation == nullptr)
         return E_POINTER;
     std::wstring result;
+    // The worker is busy with a method and would print only after it, which waits for the user:
+    // the user hears why, and the frame gets the notice instead.
+    const auto methodRunning = [this] {
+        IMethodOperations* operations = Operations();
+        return operations && operations->IsMethodRunning();
+    };
+    const auto notice = [&] {
+        CUserDialog(this).ShowMessage(0, GetLanguageText(L"PRINT_TIP_TITLE"), GetLanguageText(L"PRINT_TIP_MESSAGE"));
+        if (IDocumentationService* service = m_deviceModel->GetDocumentationService())
+            result = service->GetDocumentation(201, false);
+    };
     Collected("CDTMCoreImpl::_GetDocumentation", {}, [&] {
-        // The worker is busy with the method and would print only after it: the user hears why,
-        // and the frame gets the notice instead.
-        if (IMethodOperations* operations = Operations(); operations && operations->IsMethodRunning())
-        {
-            CUserDialog(this).ShowMessage(0, GetLanguageText(L"PRINT_TIP_TITLE"),
-                                          GetLanguageText(L"PRINT_TIP_MESSAGE"));
-            if (IDocumentationService* service = m_deviceModel->GetDocumentationService())
-                result = service->GetDocumentation(201, false);
-            return;
-        }
+        if (methodRunning())
+            return notice();
         VerifyCondition(EDTMCondition::DtmDocumentation);
         const std::wstring call = Text(functionCall);
         const XmlDocumentPtr document = GetXMLLoader().LoadFromString(call, true, g_FdtNamespaceManager);
@@ -53,8 +56,13 @@ HRESULT CDTMCoreImpl::GetDocumentation(BSTR functionCall, BSTR* documentation)
         request->SignalWhenDone(m_printDone.get());
         if (PushFrontRequest(std::move(request)))
         {
+            // The worker may have taken up a method before the print reached it (one that was
+            // still starting when it was asked for above): the print then waits behind it. The
+            // print request stays queued and runs, unread, after the method.
             const HANDLE done = m_printDone.get();
-            WaitWithMessagePump(1, &done, false, INFINITE);
+            while (WaitWithMessagePump(1, &done, false, 100) == WAIT_TIMEOUT)
+                if (methodRunning())
+                    return notice();
             result = m_printResult;
         }
     });

@@ -252,6 +252,8 @@ private:
     CHartAccessSynchron m_hartAccess;
     // Signalled by the print handling on the worker thread; the documentation request waits.
     Threading::CUniqueHandle m_printDone = Threading::CreateAutoResetEvent();
+    // Set when the last of the release's requests has left the worker, run or not.
+    Threading::CUniqueHandle m_shutdownRequestsDone = Threading::CreateAutoResetEvent();
     std::wstring m_printFunctionCall;
     std::wstring m_printResult;
     bool m_deviceReadPending = false; // under m_lock

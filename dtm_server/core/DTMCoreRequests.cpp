@@ -195,11 +195,23 @@ void CDTMCoreImpl::RunShutdown()
         m_communicationProvider.BeginRelease();
         m_worker.RemoveIf(Threading::CFlushPredicate<CommandRequest>());
         PushBackRequest(std::make_unique<CommandRequest>(ECommandRequestKind::ERequestCloseConnection, L""));
-        PushBackRequest(
-            std::make_unique<CommandRequest>(ECommandRequestKind::ERequestReleaseCommunicationOptimization, L""));
-        // A method that waits for the user would keep the worker from the two requests.
-        if (IMethodOperations* operations = Operations(); operations && operations->IsMethodRunning())
-            operations->CancelMethod();
+        auto last =
+            std::make_unique<CommandRequest>(ECommandRequestKind::ERequestReleaseCommunicationOptimization, L"");
+        ResetEvent(m_shutdownRequestsDone.get());
+        last->SignalWhenDone(m_shutdownRequestsDone.get());
+        PushBackRequest(std::move(last));
+        // A method that waits for the user would keep the worker from the two requests. It may be
+        // one that was still starting when the release began: each run is cancelled once seen.
+        bool cancelled = false;
+        const HANDLE done = m_shutdownRequestsDone.get();
+        while (WaitForSingleObject(done, 50) == WAIT_TIMEOUT)
+        {
+            IMethodOperations* operations = Operations();
+            const bool running = operations && operations->IsMethodRunning();
+            if (running && !cancelled)
+                operations->CancelMethod();
+            cancelled = running;
+        }
         m_worker.Stop(false);
         m_communicationProvider.Uninitialize();
     }

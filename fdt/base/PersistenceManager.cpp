@@ -12,8 +12,10 @@
 
 void CStorageHeader::WriteToStream(CStreamWrapper& stream) const
 {
+    // The data set is written in the current layout, whatever version the last load read (or
+    // took from a stream it then refused): another number would have the next load misread it.
     stream.WriteString(Marker);
-    stream.WriteDWORD(m_version);
+    stream.WriteDWORD(CurrentVersion);
     stream.WriteDWORD(m_itemCount);
 }
 
@@ -213,6 +215,7 @@ void CPersistenceManager::ReadDataSet(CStreamWrapper& stream)
     // A DTM that has its device type keeps it; the stream's serves only the check above, and
     // the data set then differs from what was loaded.
     bool modified = true;
+    bool tookDeviceType = false;
     if (!m_deviceType->HasDeviceType())
     {
         if (m_status->GetState() == EDTMState::Zombie)
@@ -220,21 +223,41 @@ void CPersistenceManager::ReadDataSet(CStreamWrapper& stream)
         m_callback->Callback_SetDeviceType(streamed);
         m_deviceType->CopyFrom(streamed);
         modified = streamed.IsModified();
+        tookDeviceType = true;
     }
-    Notify(EDTMNotificationKind::BeforeLoad);
-
-    const std::uint32_t version = m_header.GetVersion();
-    if (version >= 2)
-        m_status->SetDataSetState(static_cast<EDataSetState>(stream.ReadDWORD()));
-    if (version >= 3)
-        m_status->SetIsModifiedInDevice(stream.ReadDWORD() != 0);
-    if (version >= 4)
-        m_repository.Load(stream);
-    for (std::size_t i = 0; i < m_items.size(); ++i)
+    try
     {
-        if (version != 0 && i >= m_header.GetItemCount())
-            break;
-        m_items[i].object->ReadFromXML(stream.ReadString());
+        Notify(EDTMNotificationKind::BeforeLoad);
+        // The state and the repository are taken only once the items have loaded, so that a
+        // refused data set leaves them as they were.
+        const std::uint32_t version = m_header.GetVersion();
+        const std::optional<std::uint32_t> dataSetState =
+            version >= 2 ? std::optional(stream.ReadDWORD()) : std::nullopt;
+        const std::optional<std::uint32_t> modifiedInDevice =
+            version >= 3 ? std::optional(stream.ReadDWORD()) : std::nullopt;
+        CRepository repository;
+        if (version >= 4)
+            repository.Load(stream);
+        for (std::size_t i = 0; i < m_items.size(); ++i)
+        {
+            if (version != 0 && i >= m_header.GetItemCount())
+                break;
+            m_items[i].object->ReadFromXML(stream.ReadString());
+        }
+        if (dataSetState)
+            m_status->SetDataSetState(static_cast<EDataSetState>(*dataSetState));
+        if (modifiedInDevice)
+            m_status->SetIsModifiedInDevice(*modifiedInDevice != 0);
+        if (version >= 4)
+            m_repository.Merge(repository);
+    }
+    catch (...)
+    {
+        // A refused data set leaves no device type behind: kept, it would stand in for the
+        // device type of the next stream loaded, which then comes up modified.
+        if (tookDeviceType)
+            m_deviceType->CopyFrom(CDeviceType());
+        throw;
     }
     m_modified = modified;
 }

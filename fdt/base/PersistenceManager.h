@@ -39,6 +39,7 @@ public:
 
     virtual ~CStorageHeader() = default;
 
+    // The version of the stream last read.
     std::uint32_t GetVersion() const { return m_version; }
     std::uint32_t GetItemCount() const { return m_itemCount; }
     void SetItemCount(std::uint32_t count) { m_itemCount = count; }

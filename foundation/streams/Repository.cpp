@@ -1,7 +1,6 @@
 #include "foundation/streams/Repository.h"
 
 #include <stdexcept>
-#include <vector>
 
 void CRepository::SetItem(std::wstring_view key, const VARIANT& value)
 {
@@ -29,13 +28,18 @@ void CRepository::Save(CStreamWrapper& stream) const
 
 void CRepository::Load(CStreamWrapper& stream)
 {
-    std::vector<std::pair<std::wstring, _variant_t>> loaded; // no reserve: the count is stored data
+    CRepository loaded;
     for (std::uint32_t count = stream.ReadDWORD(); count > 0; --count)
     {
         std::wstring key = stream.ReadString();
-        loaded.emplace_back(std::move(key), stream.ReadVariant());
+        loaded.m_items.insert_or_assign(std::move(key), stream.ReadVariant());
     }
-    for (const auto& [key, value] : loaded)
+    Merge(loaded);
+}
+
+void CRepository::Merge(const CRepository& loaded)
+{
+    for (const auto& [key, value] : loaded.m_items)
         SetItem(key, value);
     m_modified = false;
 }

@@ -32,6 +32,8 @@ public:
     _variant_t GetItem(std::wstring_view key) const override;
     void Save(CStreamWrapper& stream) const override;
     void Load(CStreamWrapper& stream) override;
+    // Takes the items of a repository loaded apart, as Load takes a stored block.
+    void Merge(const CRepository& loaded);
     bool IsModified() const override { return m_modified; }
     void ClearModified() override { m_modified = false; }
 

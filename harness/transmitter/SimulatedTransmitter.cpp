@@ -96,6 +96,8 @@ std::optional<TransmitterReply> CSimulatedTransmitter::Answer(std::uint8_t comma
         reply.data = std::move(answer.data);
     }
     reply.deviceStatus = injection.deviceStatus.value_or(m_device.DeviceStatus());
+    if (injection.replyData)
+        reply.data = *injection.replyData;
     if (injection.replyLength)
         reply.data.resize(*injection.replyLength);
     reply.command = injection.answerAs.value_or(command);
@@ -142,6 +144,12 @@ double CSimulatedTransmitter::LoopCurrent() const
 {
     std::lock_guard lock(m_lock);
     return m_device.LoopCurrent();
+}
+
+std::optional<float> CSimulatedTransmitter::FixedCurrent() const
+{
+    std::lock_guard lock(m_lock);
+    return m_device.FixedCurrent();
 }
 
 std::uint8_t CSimulatedTransmitter::PollingAddress() const

@@ -43,15 +43,16 @@ struct LoggedRequest
 
 // What to do to the answers of one command. Injections stay until cleared, except the busy
 // answers, which count down. They act in this order: silence, busy answers, response code, then
-// device status, length and command number on whatever answer results.
+// device status, data, length and command number on whatever answer results.
 struct FaultInjection
 {
-    bool silent = false;                      // no answer at all (the channel's time-out)
-    unsigned busyAnswers = 0;                 // answer 32 without acting, this many times
-    std::optional<std::uint8_t> responseCode; // answer this without acting, with no data
-    std::optional<std::uint8_t> deviceStatus; // in place of the device's own status byte
-    std::optional<std::size_t> replyLength;   // cut the data, or pad it with zero bytes
-    std::optional<std::uint8_t> answerAs;     // the command number the answer claims to be for
+    bool silent = false;                                // no answer at all (the channel's time-out)
+    unsigned busyAnswers = 0;                           // answer 32 without acting, this many times
+    std::optional<std::uint8_t> responseCode;           // answer this without acting, with no data
+    std::optional<std::uint8_t> deviceStatus;           // in place of the device's own status byte
+    std::optional<std::vector<std::uint8_t>> replyData; // in place of the answer's data, before the length
+    std::optional<std::size_t> replyLength;             // cut the data, or pad it with zero bytes
+    std::optional<std::uint8_t> answerAs;               // the command number the answer claims to be for
 };
 
 class CSimulatedTransmitter
@@ -68,6 +69,7 @@ public:
     void SetWriteProtect(bool on);
     void SetOutputError(double offsetMilliamperes, double gain);
     double LoopCurrent() const;
+    std::optional<float> FixedCurrent() const;
     std::uint8_t PollingAddress() const;
 
     void Inject(std::uint8_t command, FaultInjection injection);

@@ -42,6 +42,8 @@ public:
 
     // What a meter in the loop reads, in mA: the device's analog value through trims and error.
     double LoopCurrent() const;
+    // The current that command 40 fixed, until it is left (a 0.0 request or a change to multidrop).
+    std::optional<float> FixedCurrent() const { return m_fixedCurrent; }
     std::uint8_t PollingAddress() const;
 
 private:

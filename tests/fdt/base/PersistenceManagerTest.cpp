@@ -327,6 +327,57 @@ TEST(PersistenceManager, OlderVersionsRestoreOnlyTheirFields)
     }
 }
 
+TEST(PersistenceManager, AfterAnOldOrARefusedStreamTheSaveIsOfTheCurrentVersionAndLoadsWhole)
+{
+    std::vector<std::uint8_t> versionZero;
+    Append(versionZero, deviceTypeXml);
+    for (const wchar_t* text : {L"TT-0", L"<BusInformation/>", L"<DeviceModel/>"})
+        Append(versionZero, std::wstring(text));
+    std::vector<std::uint8_t> versionTwo;
+    Append(versionTwo, std::wstring(CStorageHeader::Marker));
+    Append(versionTwo, 2);
+    Append(versionTwo, 3);
+    Append(versionTwo, deviceTypeXml);
+    Append(versionTwo, 2);
+    for (const wchar_t* text : {L"TT-2", L"<BusInformation/>", L"<DeviceModel/>"})
+        Append(versionTwo, std::wstring(text));
+    const std::vector<std::uint8_t> cutInTheHeader(versionTwo.begin(), versionTwo.begin() + 10);
+    struct StreamCase
+    {
+        const char* name;
+        const std::vector<std::uint8_t>& bytes;
+        bool loads;
+    };
+    const StreamCase cases[] = {
+        {"version 0", versionZero, true},
+        {"version 2", versionTwo, true},
+        {"empty", {}, false},
+        {"cut in the header", cutInTheHeader, false},
+    };
+    std::vector<std::uint8_t> header;
+    Append(header, std::wstring(CStorageHeader::Marker));
+    Append(header, 4);
+    Append(header, 3);
+    for (const StreamCase& row : cases)
+    {
+        Dtm dtm(true);
+        if (row.loads)
+            dtm.manager.Load(StreamOf(row.bytes).Get());
+        else
+            EXPECT_THROW(dtm.manager.Load(StreamOf(row.bytes).Get()), CBaseException) << row.name;
+        dtm.tag.text = L"PT-202";
+        dtm.manager.GetRepository().SetItem(L"Channel", _variant_t(L"HART"));
+        const auto saved = SavedStream(dtm);
+
+        ASSERT_GE(saved.size(), header.size()) << row.name;
+        EXPECT_EQ(std::vector<std::uint8_t>(saved.begin(), saved.begin() + header.size()), header) << row.name;
+        Dtm loaded(false);
+        loaded.manager.Load(StreamOf(saved).Get());
+        EXPECT_EQ(loaded.tag.text, L"PT-202") << row.name;
+        EXPECT_EQ(std::wstring(_bstr_t(loaded.manager.GetRepository().GetItem(L"Channel"))), L"HART") << row.name;
+    }
+}
+
 TEST(PersistenceManager, SmallerItemCountLeavesTheLastItemsAsTheyWere)
 {
     std::vector<std::uint8_t> bytes;
@@ -422,6 +473,36 @@ TEST(PersistenceManager, EveryTruncationOfASavedStreamFailsTheLoad)
         EXPECT_THROW(loaded.manager.Load(StreamOf(truncated).Get()), CBaseException) << length;
         testing::Mock::VerifyAndClearExpectations(&loaded.callback);
     }
+}
+
+TEST(PersistenceManager, AStreamRefusedInItsItemsLeavesNoDeviceTypeStateOrRepositoryAndTheNextLoadIsWhole)
+{
+    Dtm saved(true);
+    Filled(saved);
+    const auto bytes = SavedStream(saved);
+    // The other device's stream, cut inside its last item.
+    Dtm other(false);
+    other.deviceType.ReadFromXML(L"<fdt:DtmDeviceType xmlns:fdt='x-schema:FDTDataTypesSchema.xml' manufacturerId='27' "
+                                 L"deviceTypeId='15'><fdt:VersionInformation name='Quolan 3' vendor='Tolvanet' "
+                                 L"version='1.0' date='2020-05-04'/></fdt:DtmDeviceType>");
+    other.RegisterItems();
+    other.status.dataSetState = EDataSetState::InvalidModified;
+    other.manager.GetRepository().SetItem(L"Stray", _variant_t(1L));
+    const auto otherBytes = SavedStream(other);
+    const std::vector<std::uint8_t> cut(otherBytes.begin(), otherBytes.end() - 4);
+    Dtm loaded(false);
+
+    EXPECT_THROW(loaded.manager.Load(StreamOf(cut).Get()), CBaseException);
+    EXPECT_FALSE(loaded.deviceType.HasDeviceType());
+    EXPECT_EQ(loaded.status.dataSetState, EDataSetState::Default);
+    EXPECT_THROW(loaded.manager.GetRepository().GetItem(L"Stray"), std::runtime_error);
+    loaded.manager.Load(StreamOf(bytes).Get());
+
+    EXPECT_EQ(loaded.deviceType.WriteToXML(), saved.deviceType.WriteToXML());
+    EXPECT_EQ(loaded.model.text, saved.model.text);
+    EXPECT_EQ(loaded.status.dataSetState, EDataSetState::AllDataLoaded);
+    EXPECT_THROW(loaded.manager.GetRepository().GetItem(L"Stray"), std::runtime_error);
+    EXPECT_FALSE(loaded.manager.IsDirty());
 }
 
 TEST(PersistenceManager, LengthBeyondTheStreamFailsTheLoad)

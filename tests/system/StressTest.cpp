@@ -1,0 +1,1082 @@
+// Seeded loops over the registered DTM server: damaged data sets, a device answering every
+// command with every length and random bytes, damaged documents and random calls from the frame,
+// releases at random moments, and two DTMs with open windows side by side. Each loop is bounded
+// in time; QUOLAN_SEED=n replays one run, and a failure names the seed and the round.
+//
+// QUOLAN_SOAK=1 runs them long (QUOLAN_NO_STRESS=1 keeps them short whatever else is set). Under
+// Wine one process can make only about 60 connections in its life, so a soak is spread over
+// several processes: QUOLAN_SOAK_PARTS=n of them, this one being QUOLAN_SOAK_PART=k (from 0).
+// The exhaustive loops take every n-th case from the k-th on; each process releases
+// releasesPerProcess DTMs. `./dev test --soak` runs the parts.
+#include "harness/frame/RecordingControl.h"
+
+#include "harness/channel/ParentChannel.h"
+#include "harness/frame/ControlHost.h"
+#include "harness/frame/FdtLibrary.h"
+#include "harness/frame/TestFrame.h"
+#include "harness/transmitter/SimulatedTransmitter.h"
+#include "platform/com/Owners.h"
+#include "support/Watchdog.h"
+
+#include <Fdt.h>
+#include <HalvoxSatellite.h>
+#include <MireloSatellite.h>
+
+#include <tlhelp32.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+constexpr wchar_t progId[] = L"TolvanetQuolan.DTMCore";
+constexpr wchar_t classKey[] = L"CLSID\\{3286F37E-DACA-4F6B-8450-4BD7878F6943}";
+constexpr wchar_t onlineUI[] = L"QuolanOnlineUI.UICtrl";
+constexpr long Online = 2;
+constexpr long DampingParameter = 10;
+constexpr long FirstMenu = 1005002;
+constexpr long LastMenu = 1005017;
+
+bool Flag(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && std::string(value) == "1";
+}
+
+bool Soak()
+{
+    return Flag("QUOLAN_SOAK") && !Flag("QUOLAN_NO_STRESS");
+}
+
+// How long a loop runs: a few seconds in the ordinary run, long in the soak.
+Clock::duration Budget(int shortSeconds, int soakSeconds)
+{
+    return std::chrono::seconds(Soak() ? soakSeconds : shortSeconds);
+}
+
+unsigned long EnvironmentNumber(const char* name, unsigned long otherwise)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? std::strtoul(value, nullptr, 10) : otherwise;
+}
+
+// This process's share of an exhaustive loop: the cases whose index modulo the count of parts is
+// this part. The ordinary run is one part.
+struct SoakShare
+{
+    std::size_t part = 0;
+    std::size_t parts = 1;
+
+    bool Takes(std::size_t index) const { return index % parts == part; }
+};
+
+SoakShare Share()
+{
+    if (!Soak())
+        return {};
+    const std::size_t parts = std::max<std::size_t>(1, EnvironmentNumber("QUOLAN_SOAK_PARTS", 1));
+    return {EnvironmentNumber("QUOLAN_SOAK_PART", 0) % parts, parts};
+}
+
+// What the loop under way is doing, for the watchdog to name when it ends a run that hangs; the
+// watchdog reads it on its own thread only then, as a diagnosis.
+char g_step[200] = "a stress loop";
+
+template <class... Arguments>
+void At(const char* format, Arguments... arguments)
+{
+    std::snprintf(g_step, sizeof(g_step), format, arguments...);
+}
+
+// Connections per process: the release loop's, with the few of the other loops, stay well under
+// what Wine serves a process in its life.
+constexpr std::size_t releasesPerProcess = 40;
+
+unsigned Seed()
+{
+    return static_cast<unsigned>(
+        EnvironmentNumber("QUOLAN_SEED", static_cast<unsigned long>(Clock::now().time_since_epoch().count())));
+}
+
+std::wstring Text(BSTR text)
+{
+    return text != nullptr ? std::wstring(text, SysStringLen(text)) : std::wstring();
+}
+
+std::wstring FunctionCall(const wchar_t* functionId)
+{
+    return std::wstring(L"<FDT xmlns='x-schema:DTMFunctionCallSchema.xml' xmlns:func='x-schema:DTMFunctionsSchema.xml'>"
+                        L"<FDTFunctionCall func:functionId='") +
+           functionId + L"'/></FDT>";
+}
+
+// Pumps this thread's messages for a while: the DTM's answers come through them.
+void Pump(DWORD milliseconds)
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+    do
+    {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 2, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    } while (Clock::now() < end);
+}
+
+bool PumpUntil(const std::function<bool()>& condition, DWORD deadline)
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(deadline);
+    while (!condition())
+    {
+        if (Clock::now() > end)
+            return false;
+        Pump(5);
+    }
+    return true;
+}
+
+std::size_t ThreadsOfThisProcess()
+{
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    std::size_t count = 0;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        count += entry.th32OwnerProcessID == GetCurrentProcessId() ? 1 : 0;
+    CloseHandle(snapshot);
+    return count;
+}
+
+BOOL CALLBACK CountWindow(HWND window, LPARAM count)
+{
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == GetCurrentProcessId())
+        ++*reinterpret_cast<std::size_t*>(count);
+    return TRUE;
+}
+
+std::size_t WindowsOfThisProcess()
+{
+    std::size_t count = 0;
+    EnumWindows(&CountWindow, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+std::wstring ServerPath()
+{
+    wchar_t path[MAX_PATH]{};
+    LONG size = sizeof(path);
+    const std::wstring key = std::wstring(classKey) + L"\\InprocServer32";
+    EXPECT_EQ(RegQueryValueW(HKEY_CLASSES_ROOT, key.c_str(), path, &size), ERROR_SUCCESS);
+    return path;
+}
+
+// Waits until the server, loaded once more beside the frame's load, answers that it can unload.
+bool ServerCanUnload(DWORD deadline)
+{
+    HMODULE server = LoadLibraryW(ServerPath().c_str());
+    if (server == nullptr)
+        return false;
+    const auto canUnloadNow = reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(
+        reinterpret_cast<void*>(GetProcAddress(server, "DllCanUnloadNow")));
+    const bool can = canUnloadNow != nullptr && PumpUntil([&] { return canUnloadNow() == S_OK; }, deadline);
+    FreeLibrary(server);
+    return can;
+}
+
+// One DTM with its frame, parent channel, transmitter and recording control. The channel and
+// its sink proxy go with the rig, so that the DTM's communication events thread can end.
+struct CRig
+{
+    CSimulatedTransmitter transmitter;
+    com::Ptr<CParentChannel> channel;
+    CTestFrame frame;
+    com::Ptr<CRecordingControl> control;
+    bool communicationSet = false;
+    std::size_t refusedForAMethod = 0;
+
+    CRig()
+    {
+        frame.SetDeadline(20000);
+        channel = CParentChannel::Create(transmitter);
+        channel->SetTiming(EAnswerTiming::Later);
+        frame.Create(progId);
+    }
+
+    void StartNewDevice()
+    {
+        frame.InitNewDataSet();
+        frame.Environment();
+        const std::vector<std::wstring> types = DeviceTypesOf(frame.GetInformation());
+        ASSERT_FALSE(types.empty());
+        frame.InitNew(types.front());
+        frame.Config();
+        Connect();
+    }
+
+    void Connect()
+    {
+        frame.SetCommunication(channel.Get());
+        communicationSet = true;
+        control = com::Make<CRecordingControl>();
+        VARIANT_BOOL granted = VARIANT_FALSE;
+        ASSERT_EQ(Services()->RegisterActiveXControl(com::Bstr(onlineUI).Get(), com::Bstr(L"ui-1").Get(), control.Get(),
+                                                     VARIANT_FALSE, &granted),
+                  S_OK);
+    }
+
+    com::Ptr<IDTMBaseServices> Services() { return frame.Interface<IDTMBaseServices>(L"IDTMBaseServices"); }
+    com::Ptr<IParameterAccess> Access() { return frame.Interface<IParameterAccess>(L"IParameterAccess"); }
+
+    bool StartUpload()
+    {
+        VARIANT_BOOL result = VARIANT_FALSE;
+        return SUCCEEDED(Access()->ManageEditSession(Online, 0, com::Bstr(L"").Get(), &result)) &&
+               result == VARIANT_TRUE;
+    }
+
+    // The upload's end, or its identity check's failure.
+    bool WaitForUploadEnd(std::size_t endsBefore, DWORD deadline = 20000)
+    {
+        return control->WaitUntil(
+            [&] {
+                if (control->Count(142) > endsBefore)
+                    return true;
+                for (const Notification& n : control->Received())
+                    if (n.code == 151 && n.text != L"1")
+                        return true;
+                return false;
+            },
+            deadline);
+    }
+
+    // Asks for a read of every parameter and pumps until the device has had no request for a
+    // while; false when the requests do not stop.
+    bool ReadEverything()
+    {
+        const com::Ptr<IParameterAccess> access = Access();
+        for (long parameter = 0; parameter < 240; ++parameter)
+        {
+            VARIANT_BOOL queued = VARIANT_FALSE;
+            access->RequestParameterRead(Online, com::Bstr(L"stress").Get(), parameter, VARIANT_FALSE, &queued);
+        }
+        std::size_t seen = transmitter.Requests().size();
+        auto quietSince = Clock::now();
+        return PumpUntil(
+            [&] {
+                const std::size_t now = transmitter.Requests().size();
+                if (now != seen)
+                {
+                    seen = now;
+                    quietSince = Clock::now();
+                }
+                return Clock::now() - quietSince > std::chrono::milliseconds(200);
+            },
+            20000);
+    }
+
+    void GoOnline()
+    {
+        control->Clear();
+        ASSERT_TRUE(StartUpload());
+        ASSERT_TRUE(control->WaitFor(142)) << "no end of the upload";
+    }
+
+    // A method that must put the device back before it ends (the loop test, once it may have
+    // fixed the current) keeps the DTM from letting the communication go: the DTM tells the user
+    // so and answers false. The user then cancels the method, which runs its closing steps and
+    // ends, and the frame asks again.
+    void PrepareToReleaseCommunication()
+    {
+        try
+        {
+            frame.PrepareToReleaseCommunication();
+            return;
+        }
+        catch (const CFrameStepError&)
+        {
+            if (!control || control->Count(5000) == 0 || control->Count(5001) != 0)
+                throw;
+        }
+        ++refusedForAMethod;
+        VARIANT_BOOL done = VARIANT_FALSE;
+        EXPECT_EQ(frame.Interface<IMethodInteraction>(L"CancelMethod")->CancelMethod(com::Bstr(L"").Get(), &done),
+                  S_OK);
+        EXPECT_TRUE(control->WaitFor(5001)) << "the cancelled method never ended";
+        frame.PrepareToReleaseCommunication();
+    }
+
+    // The FDT order from the state reached; answers the count of the frame's last release.
+    ULONG ReleaseInOrder()
+    {
+        if (communicationSet)
+        {
+            PrepareToReleaseCommunication();
+            frame.ReleaseCommunication();
+            communicationSet = false;
+        }
+        frame.PrepareToRelease();
+        control.Reset();
+        return frame.Release();
+    }
+
+    // Starts the loop test and answers each page with OK (and the first choice, 4 mA, where it
+    // asks) until `pages` pages are answered or the device's current is fixed.
+    void RunLoopTest(int pages)
+    {
+        const com::Ptr<IMethodInteraction> methods = frame.Interface<IMethodInteraction>(L"IMethodInteraction");
+        control->Clear();
+        VARIANT_BOOL accepted = VARIANT_FALSE;
+        ASSERT_EQ(methods->ExecuteMethod(com::Bstr(onlineUI).Get(), com::Bstr(L"loop_test").Get(), &accepted), S_OK);
+        ASSERT_EQ(accepted, VARIANT_TRUE);
+        for (int answered = 0;; ++answered)
+        {
+            ASSERT_TRUE(control->WaitFor(5000, static_cast<std::size_t>(answered) + 1))
+                << "no method page after " << answered << " answers";
+            if (answered == pages || transmitter.FixedCurrent())
+                return;
+            VARIANT_BOOL done = VARIANT_FALSE;
+            EXPECT_EQ(methods->SetMethodResponse(com::Bstr(Accepted(control->Last(5000))).Get(), &done), S_OK);
+            EXPECT_EQ(done, VARIANT_TRUE) << "answer " << answered;
+        }
+    }
+
+    // The page as its answer: the response clicked "ok", and its value, if it has one, 0.
+    static std::wstring Accepted(const std::wstring& page)
+    {
+        const std::size_t response = page.find(L"<Response");
+        if (response == std::wstring::npos)
+            return page;
+        static const std::wregex clicked(LR"re(\sclicked="[^"]*")re");
+        std::wstring answer =
+            std::regex_replace(page.substr(response), clicked, L"", std::regex_constants::format_first_only);
+        answer.insert(std::size(L"<Response") - 1, L" clicked=\"ok\"");
+        static const std::wregex value(LR"re(<Value\b[^>]*?\svalue="([^"]*)")re");
+        std::wsmatch found;
+        if (std::regex_search(answer, found, value))
+            answer.replace(static_cast<std::size_t>(found.position(1)), static_cast<std::size_t>(found.length(1)),
+                           L"0");
+        return page.substr(0, response) + answer;
+    }
+
+    // Every menu's layout and view data: none answers an error or has a text without its key.
+    void ExpectPagesDescribeThemselves()
+    {
+        const com::Ptr<IParameterAccess> access = Access();
+        for (long menu = FirstMenu; menu <= LastMenu; ++menu)
+        {
+            BSTR text = nullptr;
+            EXPECT_EQ(access->GetLayoutDescriptionForMenu(com::Bstr(onlineUI).Get(), Online, menu, &text), S_OK)
+                << "menu " << menu;
+            EXPECT_EQ(Text(text).find(L"##"), std::wstring::npos) << "menu " << menu;
+            SysFreeString(text);
+            text = nullptr;
+            EXPECT_EQ(access->GetViewData(com::Bstr(onlineUI).Get(), Online, menu, &text), S_OK) << "menu " << menu;
+            EXPECT_EQ(Text(text).find(L"##"), std::wstring::npos) << "menu " << menu;
+            SysFreeString(text);
+        }
+    }
+};
+
+std::vector<std::uint8_t> BytesOf(IStream& stream)
+{
+    STATSTG status{};
+    stream.Stat(&status, STATFLAG_NONAME);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(status.cbSize.QuadPart));
+    LARGE_INTEGER start{};
+    stream.Seek(start, STREAM_SEEK_SET, nullptr);
+    ULONG read = 0;
+    stream.Read(bytes.data(), static_cast<ULONG>(bytes.size()), &read);
+    bytes.resize(read);
+    return bytes;
+}
+
+std::vector<std::uint8_t> SavedBytes(CTestFrame& frame)
+{
+    com::Ptr<IStream> stored;
+    EXPECT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, stored.Out()), S_OK);
+    frame.Save(*stored.Get());
+    return BytesOf(*stored.Get());
+}
+
+// The size a DTM reports for its data set; nothing while it has none.
+std::optional<ULONGLONG> SizeMax(const CTestFrame& frame)
+{
+    ULARGE_INTEGER size{};
+    if (frame.Interface<IPersistStreamInit>(L"GetSizeMax")->GetSizeMax(&size) != S_OK)
+        return std::nullopt;
+    return size.QuadPart;
+}
+
+class StressTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite() { RegisterFdtLibrary(); }
+
+    void SetUp() override
+    {
+        m_seed = Seed();
+        m_random.seed(m_seed);
+        RecordProperty("seed", std::to_string(m_seed));
+    }
+
+    int Below(int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(m_random); }
+    std::uint8_t Byte() { return static_cast<std::uint8_t>(Below(256)); }
+    std::string Where(std::size_t round) const
+    {
+        return "seed " + std::to_string(m_seed) + ", round " + std::to_string(round);
+    }
+
+    // A saved data set of a device that has been online, with its tag read from the device.
+    std::vector<std::uint8_t> SavedDataSet()
+    {
+        CRig rig;
+        rig.StartNewDevice();
+        rig.GoOnline();
+        const std::vector<std::uint8_t> bytes = SavedBytes(rig.frame);
+        EXPECT_EQ(rig.ReleaseInOrder(), 0u);
+        return bytes;
+    }
+
+    static com::Ptr<IStream> StreamOf(const std::vector<std::uint8_t>& bytes)
+    {
+        com::Ptr<IStream> stream;
+        EXPECT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, stream.Out()), S_OK);
+        ULONG written = 0;
+        if (!bytes.empty())
+            stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written);
+        LARGE_INTEGER start{};
+        stream->Seek(start, STREAM_SEEK_SET, nullptr);
+        return stream;
+    }
+
+    // What a frame gets in the two ways it goes on after a refused load, from DTMs that never
+    // saw a damaged data set: a new device of the DTM's first type, and the intact data set
+    // loaded; each configured and saved.
+    struct Recovered
+    {
+        std::vector<std::uint8_t> intact;
+        std::vector<std::uint8_t> newDevice;
+        std::vector<std::uint8_t> reloaded;
+    };
+
+    static void MakeNewDevice(CTestFrame& frame)
+    {
+        frame.InitNewDataSet();
+        frame.Environment();
+        const std::vector<std::wstring> types = DeviceTypesOf(frame.GetInformation());
+        ASSERT_FALSE(types.empty());
+        frame.InitNew(types.front());
+        frame.Config();
+    }
+
+    static void LoadIntact(CTestFrame& frame, const Recovered& recovered)
+    {
+        frame.Load(*StreamOf(recovered.intact).Get());
+        frame.Environment();
+        frame.Config();
+    }
+
+    Recovered Recoveries()
+    {
+        Recovered recovered;
+        recovered.intact = SavedDataSet();
+        for (const bool reload : {false, true})
+        {
+            CTestFrame frame;
+            frame.Create(progId);
+            if (reload)
+                LoadIntact(frame, recovered);
+            else
+                MakeNewDevice(frame);
+            (reload ? recovered.reloaded : recovered.newDevice) = SavedBytes(frame);
+            frame.PrepareToRelease();
+            EXPECT_EQ(frame.Release(), 0u);
+        }
+        return recovered;
+    }
+
+    // Loads the bytes into a new DTM. It loads, or it refuses with E_FAIL and holds no data set;
+    // the frame then makes a new device or loads the intact data set, as frames do, and gets
+    // exactly what a DTM that never saw the bytes gives. Either way the DTM works and releases to
+    // nothing. Answers whether the bytes loaded.
+    bool LoadOrFailCleanly(const std::vector<std::uint8_t>& bytes, const Recovered& recovered, std::size_t round)
+    {
+        SCOPED_TRACE(Where(round) + ", " + std::to_string(bytes.size()) + " bytes");
+        CTestFrame frame;
+        frame.Create(progId);
+        const HRESULT loaded = frame.Interface<IPersistStreamInit>(L"Load")->Load(StreamOf(bytes).Get());
+        if (loaded == S_OK)
+        {
+            frame.Environment();
+            frame.Config();
+        }
+        else
+        {
+            EXPECT_EQ(loaded, E_FAIL);
+            // A DTM that never loaded has no data set to measure.
+            EXPECT_FALSE(SizeMax(frame)) << "a refused load left a data set in the DTM";
+            // A failed load leaves the DTM in its first state, where both are allowed.
+            const bool reload = Below(2) == 0;
+            if (reload)
+                LoadIntact(frame, recovered);
+            else
+                MakeNewDevice(frame);
+            EXPECT_EQ(SavedBytes(frame), reload ? recovered.reloaded : recovered.newDevice)
+                << "the refused data set left something behind in the " << (reload ? "reloaded" : "new") << " one";
+        }
+        VARIANT tag;
+        VariantInit(&tag);
+        EXPECT_EQ(frame.Interface<IDTMBaseServices>(L"GetItem")->GetItem(com::Bstr(L"Tag").Get(), &tag), S_OK);
+        VariantClear(&tag);
+        frame.PrepareToRelease();
+        EXPECT_EQ(frame.Release(), 0u);
+        return loaded == S_OK;
+    }
+
+    // Per test, so that a deadlock inside a platform call, where no wait of the test can fire,
+    // fails the run instead of stalling it.
+    TestSupport::CWatchdog m_watchdog{g_step, Soak() ? 900000u : 300000u};
+    unsigned m_seed = 0;
+    std::mt19937 m_random;
+};
+
+TEST_F(StressTest, EveryTruncationAndRandomDamageOfASavedDataSetLoadsOrFailsCleanly)
+{
+    const Recovered recovered = Recoveries();
+    const std::vector<std::uint8_t>& saved = recovered.intact;
+    ASSERT_GT(saved.size(), 16u);
+    std::size_t loads = 0;
+    // Every cut of this process's share in the soak; in the ordinary run the cuts around the
+    // header and random others, as many as fit the time.
+    const SoakShare share = Share();
+    std::vector<std::size_t> cuts;
+    for (std::size_t cut = 0; cut < saved.size(); ++cut)
+        if (share.Takes(cut))
+            cuts.push_back(cut);
+    std::shuffle(cuts.begin() + std::min<std::size_t>(cuts.size(), 24), cuts.end(), m_random);
+    const auto end = Clock::now() + Budget(4, 3600);
+    std::size_t round = 0;
+    for (const std::size_t cut : cuts)
+    {
+        if (!Soak() && Clock::now() > end && round >= 24)
+            break;
+        EXPECT_FALSE(LoadOrFailCleanly(std::vector<std::uint8_t>(saved.begin(), saved.begin() + static_cast<long>(cut)),
+                                       recovered, round++))
+            << "a data set cut at " << cut << " of " << saved.size() << " bytes loaded";
+        if (HasFailure())
+            return;
+    }
+    const std::size_t truncations = round;
+    const auto damageEnd = Clock::now() + Budget(4, 15);
+    while (Clock::now() < damageEnd)
+    {
+        std::vector<std::uint8_t> damaged = saved;
+        const int hits = 1 + Below(8);
+        for (int hit = 0; hit < hits; ++hit)
+            damaged[static_cast<std::size_t>(Below(static_cast<int>(damaged.size())))] = Byte();
+        loads += LoadOrFailCleanly(damaged, recovered, round++) ? 1 : 0;
+        if (HasFailure())
+            return;
+    }
+    EXPECT_TRUE(ServerCanUnload(15000)) << "a refused data set left a reference";
+    std::printf("[ stress ] data sets: %zu truncations refused, %zu damaged of which %zu loaded, seed %u (of %zu "
+                "bytes)\n",
+                truncations, round - truncations, loads, m_seed, saved.size());
+}
+
+TEST_F(StressTest, EveryCommandAnsweredWithAnyLengthBytesAndStatusLeavesThePagesWhole)
+{
+    CRig rig;
+    rig.StartNewDevice();
+    rig.GoOnline();
+    ASSERT_TRUE(rig.ReadEverything());
+    // Every command that going online and reading every parameter sends.
+    std::set<std::uint8_t> used;
+    for (const LoggedRequest& request : rig.transmitter.Requests())
+        used.insert(request.command);
+    ASSERT_FALSE(used.empty());
+
+    // Every (command, length) pair of this process's share, in a seeded order; the ordinary run
+    // takes what fits its time.
+    const SoakShare share = Share();
+    std::vector<std::pair<std::uint8_t, int>> cases;
+    std::size_t index = 0;
+    for (const std::uint8_t command : used)
+        for (int length = 0; length < 256; ++length)
+            if (share.Takes(index++))
+                cases.emplace_back(command, length);
+    std::shuffle(cases.begin(), cases.end(), m_random);
+    const auto end = Clock::now() + Budget(6, 3600);
+    std::size_t round = 0;
+    for (const auto& [command, length] : cases)
+    {
+        if (!Soak() && Clock::now() > end)
+            break;
+        SCOPED_TRACE(Where(round) + ", command " + std::to_string(command) + ", length " + std::to_string(length));
+        FaultInjection injection;
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+        for (std::uint8_t& byte : bytes)
+            byte = Byte();
+        injection.replyData = std::move(bytes);
+        switch (Below(3))
+        {
+        case 0: // a success with any data
+            injection.deviceStatus = Byte();
+            break;
+        case 1: // any status byte pair, the data laid over the answer that has none
+            injection.responseCode = Byte();
+            injection.deviceStatus = Byte();
+            break;
+        default: // the device's own status, any data
+            break;
+        }
+        rig.transmitter.Inject(command, injection);
+        ASSERT_TRUE(rig.ReadEverything()) << "the reads never ended";
+        rig.transmitter.ClearInjection(command);
+        ++round;
+    }
+    ASSERT_TRUE(rig.ReadEverything());
+    rig.ExpectPagesDescribeThemselves();
+    EXPECT_EQ(rig.ReleaseInOrder(), 0u);
+    std::printf("[ stress ] device: %zu damaged answers, seed %u (of %zu cases, %zu commands x 256 lengths in all)\n",
+                round, m_seed, cases.size(), used.size());
+}
+
+// Work under way when the frame lets go.
+enum class EWork
+{
+    Connecting,
+    Reading,
+    Writing,
+    InAMethod,
+    Printing,
+};
+
+enum class EEnd
+{
+    Release, // the FDT order
+    Abort,   // the parent aborts the connection first
+    Close,   // the frame closes the project before it releases the communication
+};
+
+TEST_F(StressTest, ReleaseAbortOrCloseAtARandomMomentAlwaysEndsAndLeavesNothing)
+{
+    // One whole life first: COM and the window classes keep what they set up once.
+    {
+        CRig rig;
+        rig.StartNewDevice();
+        rig.GoOnline();
+        ASSERT_EQ(rig.ReleaseInOrder(), 0u);
+    }
+    ASSERT_TRUE(ServerCanUnload(15000));
+    const std::size_t windows = WindowsOfThisProcess();
+    std::size_t threads = ThreadsOfThisProcess();
+    const std::size_t cycles = Soak() ? releasesPerProcess : 12;
+    const auto end = Clock::now() + Budget(12, 3600);
+    std::size_t round = 0;
+    std::size_t freed = 0;            // released in a method with the current fixed, and freed
+    std::size_t leftByAbort = 0;      // the current still fixed after the parent's abort
+    std::size_t methodsCancelled = 0; // a method kept the communication until the user cancelled it
+    for (; round < cycles && (Soak() || Clock::now() < end); ++round)
+    {
+        const auto work = static_cast<EWork>(Below(5));
+        const auto ending = static_cast<EEnd>(Below(3));
+        const std::string where = Where(round) + ", work " + std::to_string(static_cast<int>(work)) + ", end " +
+                                  std::to_string(static_cast<int>(ending));
+        SCOPED_TRACE(where);
+        {
+            // No wait of the test fires inside a call that never returns: this ends the run.
+            TestSupport::CWatchdog watchdog(g_step, 120000);
+            At("the release loop's start of %s", where.c_str());
+            CRig rig;
+            rig.StartNewDevice();
+            if (work != EWork::Connecting)
+                rig.GoOnline();
+            else
+                rig.StartUpload();
+            switch (work)
+            {
+            case EWork::Connecting: break;
+            case EWork::Reading:
+                for (long parameter = 0; parameter < 60; ++parameter)
+                {
+                    VARIANT_BOOL queued = VARIANT_FALSE;
+                    rig.Access()->RequestParameterRead(Online, com::Bstr(L"stress").Get(), parameter, VARIANT_FALSE,
+                                                       &queued);
+                }
+                break;
+            case EWork::Writing:
+                for (int write = 0; write < 20; ++write)
+                {
+                    VARIANT_BOOL queued = VARIANT_FALSE;
+                    rig.Access()->RequestParameterWrite(Online, com::Bstr(L"stress").Get(), DampingParameter,
+                                                        VARIANT_FALSE, &queued);
+                }
+                break;
+            case EWork::InAMethod:
+                // At its first pages, or once it has fixed the current.
+                rig.RunLoopTest(Below(6));
+                break;
+            case EWork::Printing:
+            {
+                const com::Ptr<IDtmDocumentation> documentation =
+                    rig.frame.Interface<IDtmDocumentation>(L"IDtmDocumentation");
+                BSTR text = nullptr;
+                documentation->GetDocumentation(com::Bstr(FunctionCall(L"3")).Get(), &text);
+                SysFreeString(text);
+                break;
+            }
+            }
+            if (HasFatalFailure())
+                return;
+            At("the release loop's end of %s", where.c_str());
+            Pump(static_cast<DWORD>(Below(300)));
+            const bool fixed = rig.transmitter.FixedCurrent().has_value();
+            try
+            {
+                switch (ending)
+                {
+                case EEnd::Release: break;
+                case EEnd::Abort: rig.channel->AbortConnection(); break;
+                case EEnd::Close:
+                {
+                    // Closing the project asks first: with the communication still set the DTM
+                    // refuses, and the frame then goes the FDT order.
+                    VARIANT_BOOL ready = VARIANT_TRUE;
+                    EXPECT_EQ(rig.frame.Interface<IDtm>(L"IDtm")->PrepareToRelease(&ready), S_OK);
+                    EXPECT_EQ(ready, VARIANT_FALSE);
+                    break;
+                }
+                }
+                EXPECT_EQ(rig.ReleaseInOrder(), 0u);
+                methodsCancelled += rig.refusedForAMethod;
+            }
+            catch (const CFrameStepError& error)
+            {
+                ADD_FAILURE() << error.what();
+                return;
+            }
+            // A current that a method fixed is freed on the way out while the device can still be
+            // reached; once the parent has aborted the connection, it cannot.
+            const std::optional<float> left = rig.transmitter.FixedCurrent();
+            if (ending != EEnd::Abort)
+            {
+                EXPECT_FALSE(left) << "released with the current fixed at " << left.value_or(0.0f) << " mA";
+                freed += fixed && !left ? 1 : 0;
+            }
+            else
+            {
+                leftByAbort += left ? 1 : 0;
+            }
+            At("the release loop's teardown of %s", where.c_str());
+        }
+        EXPECT_TRUE(ServerCanUnload(15000)) << "a reference or thread of the DTM is left";
+        // The system's own worker threads start on first use (the first kind of work may be any);
+        // what the first round leaves is the floor from then on.
+        const bool settled = PumpUntil([&] { return ThreadsOfThisProcess() <= threads; }, round == 0 ? 3000 : 15000);
+        if (round == 0)
+            threads = std::max(threads, ThreadsOfThisProcess());
+        else
+            EXPECT_TRUE(settled) << ThreadsOfThisProcess() << " threads, " << threads << " before";
+        EXPECT_TRUE(PumpUntil([&] { return WindowsOfThisProcess() <= windows; }, 5000))
+            << WindowsOfThisProcess() << " windows, " << windows << " before";
+        if (HasFailure())
+            return;
+    }
+    std::printf("[ stress ] release: %zu cycles, %zu fixed currents freed, %zu left fixed by an abort, %zu methods "
+                "cancelled first, seed %u\n",
+                round, freed, leftByAbort, methodsCancelled, m_seed);
+}
+
+// Small damage to a document: a cut, a changed, removed or doubled character, or markup dropped in.
+std::wstring Damage(std::wstring document, std::mt19937& random)
+{
+    if (document.empty())
+        return L"<";
+    const auto at = [&] { return std::uniform_int_distribution<std::size_t>(0, document.size() - 1)(random); };
+    static constexpr wchar_t pieces[][12] = {L"<", L">", L"'", L"\"", L"&", L"</FDT>", L"<x a='", L"\u00e9", L"\0"};
+    switch (std::uniform_int_distribution<int>(0, 4)(random))
+    {
+    case 0: document.resize(at()); break;
+    case 1: document[at()] = static_cast<wchar_t>(std::uniform_int_distribution<int>(1, 0xFFFF)(random)); break;
+    case 2: document.erase(at(), 1); break;
+    case 3:
+    {
+        const std::size_t from = at();
+        document.insert(from, document.substr(from, 16));
+        break;
+    }
+    default:
+        document.insert(at(), pieces[std::uniform_int_distribution<std::size_t>(0, std::size(pieces) - 1)(random)]);
+        break;
+    }
+    return document;
+}
+
+TEST_F(StressTest, DamagedDocumentsAtEveryEntryAndRandomCallsInRandomStatesAreSurvived)
+{
+    CRig rig;
+    rig.frame.InitNewDataSet();
+    rig.frame.Environment();
+    const std::wstring information = rig.frame.GetInformation();
+    const std::vector<std::wstring> types = DeviceTypesOf(information);
+    ASSERT_FALSE(types.empty());
+    const std::wstring user = PlanningEngineerInformation();
+    const com::Ptr<IDtm> dtm = rig.frame.Interface<IDtm>(L"IDtm");
+    // A damaged device type or user information before the real ones.
+    const auto end = Clock::now() + Budget(2, 10);
+    std::size_t round = 0;
+    // A damage that leaves the document meaningful may be taken: then the state moves on.
+    bool created = false;
+    bool configured = false;
+    while (Clock::now() < end && !configured)
+    {
+        VARIANT_BOOL answer = VARIANT_FALSE;
+        if (!created)
+        {
+            dtm->InitNew(com::Bstr(Damage(types.front(), m_random)).Get(), &answer);
+            created = answer == VARIANT_TRUE;
+        }
+        answer = VARIANT_FALSE;
+        if (created && !configured)
+        {
+            dtm->Config(com::Bstr(Damage(user, m_random)).Get(), &answer);
+            configured = answer == VARIANT_TRUE;
+        }
+        ++round;
+    }
+    if (!created)
+        rig.frame.InitNew(types.front());
+    if (!configured)
+        rig.frame.Config();
+    rig.Connect();
+    rig.GoOnline();
+
+    const com::Ptr<IDtmParameter> parameters = rig.frame.Interface<IDtmParameter>(L"IDtmParameter");
+    BSTR text = nullptr;
+    ASSERT_EQ(parameters->GetParameters(com::Bstr(L"").Get(), &text), S_OK);
+    const std::wstring parameterDocument = Text(text);
+    SysFreeString(text);
+    const com::Ptr<IDtmDocumentation> documentation = rig.frame.Interface<IDtmDocumentation>(L"IDtmDocumentation");
+    const com::Ptr<IDtmActiveXInformation> activeX =
+        rig.frame.Interface<IDtmActiveXInformation>(L"IDtmActiveXInformation");
+    const com::Ptr<IMethodInteraction> methods = rig.frame.Interface<IMethodInteraction>(L"IMethodInteraction");
+    const com::Ptr<IParameterAccess> access = rig.Access();
+    const std::wstring call = FunctionCall(L"3");
+    const std::wstring controls = L"<ListOfControls><Control tag='10'/></ListOfControls>";
+    const std::wstring response = L"<Response clicked=\"ok\"/>";
+    const std::vector<std::function<void()>> entries = {
+        [&] {
+            VARIANT_BOOL done = VARIANT_FALSE;
+            parameters->SetParameters(com::Bstr(L"").Get(), com::Bstr(Damage(parameterDocument, m_random)).Get(),
+                                      &done);
+        },
+        [&] {
+            BSTR out = nullptr;
+            documentation->GetDocumentation(com::Bstr(Damage(call, m_random)).Get(), &out);
+            SysFreeString(out);
+        },
+        [&] {
+            BSTR out = nullptr;
+            activeX->GetActiveXProgId(com::Bstr(Damage(call, m_random)).Get(), &out);
+            SysFreeString(out);
+        },
+        [&] {
+            VARIANT_BOOL accepted = VARIANT_FALSE;
+            dtm->InvokeFunctionRequest(com::Bstr(L"stress").Get(), com::Bstr(Damage(call, m_random)).Get(), &accepted);
+        },
+        [&] {
+            VARIANT_BOOL result = VARIANT_FALSE;
+            access->ManageEditSession(Online, 12, com::Bstr(Damage(controls, m_random)).Get(), &result);
+        },
+        [&] {
+            VARIANT_BOOL done = VARIANT_FALSE;
+            methods->SetMethodResponse(com::Bstr(Damage(response, m_random)).Get(), &done);
+        },
+        [&] {
+            BSTR error = nullptr;
+            access->SetEngineeringValue(Online, DampingParameter, com::Bstr(Damage(L"1.5", m_random)).Get(), &error);
+            SysFreeString(error);
+        },
+        [&] {
+            VARIANT_BOOL answer = VARIANT_FALSE;
+            dtm->Config(com::Bstr(Damage(user, m_random)).Get(), &answer);
+        },
+    };
+    const auto entriesEnd = Clock::now() + Budget(3, 15);
+    while (Clock::now() < entriesEnd)
+    {
+        SCOPED_TRACE(Where(round));
+        for (std::size_t entry = 0; entry < entries.size(); ++entry)
+        {
+            At("the frame loop's damaged entry %zu in round %zu", entry, round);
+            entries[entry]();
+        }
+        Pump(1);
+        ++round;
+    }
+    ASSERT_TRUE(rig.ReadEverything());
+    rig.ExpectPagesDescribeThemselves();
+
+    // Calls in any order from the frame and the user interface, each in whatever state the ones
+    // before left.
+    const std::vector<std::function<void()>> calls = {
+        [&] { rig.StartUpload(); },
+        [&] {
+            VARIANT_BOOL queued = VARIANT_FALSE;
+            access->RequestParameterRead(Online, com::Bstr(L"stress").Get(), Below(60), VARIANT_FALSE, &queued);
+        },
+        [&] {
+            VARIANT_BOOL queued = VARIANT_FALSE;
+            access->RequestParameterWrite(Online, com::Bstr(L"stress").Get(), DampingParameter, VARIANT_FALSE, &queued);
+        },
+        [&] {
+            VARIANT_BOOL accepted = VARIANT_FALSE;
+            methods->ExecuteMethod(com::Bstr(onlineUI).Get(), com::Bstr(L"applied_zero_method").Get(), &accepted);
+        },
+        [&] {
+            VARIANT_BOOL done = VARIANT_FALSE;
+            methods->CancelMethod(com::Bstr(L"").Get(), &done);
+        },
+        [&] {
+            BSTR out = nullptr;
+            documentation->GetDocumentation(com::Bstr(call).Get(), &out);
+            SysFreeString(out);
+        },
+        [&] {
+            BSTR out = nullptr;
+            access->GetLayoutDescriptionForMenu(com::Bstr(onlineUI).Get(), Online, FirstMenu + Below(16), &out);
+            SysFreeString(out);
+        },
+        [&] {
+            com::Ptr<IStream> stored;
+            CreateStreamOnHGlobal(nullptr, TRUE, stored.Out());
+            rig.frame.Interface<IPersistStreamInit>(L"Save")->Save(stored.Get(), TRUE);
+        },
+        [&] {
+            VARIANT_BOOL answer = VARIANT_FALSE;
+            dtm->Config(com::Bstr(user).Get(), &answer);
+        },
+        [&] {
+            VARIANT_BOOL answer = VARIANT_FALSE;
+            dtm->PrepareToReleaseCommunication(&answer);
+        },
+        [&] {
+            VARIANT_BOOL answer = VARIANT_FALSE;
+            dtm->ReleaseCommunication(&answer);
+        },
+        [&] {
+            VARIANT_BOOL answer = VARIANT_FALSE;
+            dtm->SetCommunication(rig.channel.Get(), &answer);
+        },
+        [&] { rig.channel->AbortConnection(); },
+        [&] {
+            VARIANT_BOOL answer = VARIANT_FALSE;
+            dtm->InitNew(com::Bstr(types.front()).Get(), &answer);
+        },
+    };
+    const auto callsEnd = Clock::now() + Budget(3, 15);
+    while (Clock::now() < callsEnd)
+    {
+        const std::size_t next = static_cast<std::size_t>(Below(static_cast<int>(calls.size())));
+        At("the frame loop's random call %zu in round %zu", next, round);
+        calls[next]();
+        At("the frame loop's pump after call %zu in round %zu", next, round);
+        Pump(static_cast<DWORD>(Below(20)));
+        ++round;
+    }
+    At("the frame loop's release after %zu rounds", round);
+    VARIANT_BOOL answer = VARIANT_FALSE;
+    dtm->PrepareToReleaseCommunication(&answer);
+    PumpUntil([&] { return false; }, 200);
+    dtm->ReleaseCommunication(&answer);
+    rig.communicationSet = false;
+    const std::size_t events = rig.frame.Log().Count(L"IDtmEvents::OnPreparedToRelease");
+    EXPECT_EQ(dtm->PrepareToRelease(&answer), S_OK);
+    EXPECT_EQ(answer, VARIANT_TRUE);
+    EXPECT_TRUE(rig.frame.Log().WaitFor(L"IDtmEvents::OnPreparedToRelease", 20000, events + 1));
+    rig.control.Reset();
+    std::printf("[ stress ] frame: %zu rounds, seed %u\n", round, m_seed);
+}
+
+// Two DTMs with their online user interfaces open in one process: each talks to its own device
+// and neither's writes, values or release reach the other.
+TEST_F(StressTest, TwoDtmsWithOpenWindowsDoNotDisturbEachOther)
+{
+    CRig first;
+    CRig second;
+    first.StartNewDevice();
+    second.StartNewDevice();
+    second.transmitter.SetPressure(2.5);
+    {
+        CControlHost firstHost({900, 700}, false);
+        CControlHost secondHost({900, 700}, false);
+        first.GoOnline();
+        second.GoOnline();
+        ASSERT_TRUE(firstHost.Open(*first.frame.Dtm(), FunctionCall(L"3"), L"online-1"));
+        ASSERT_TRUE(secondHost.Open(*second.frame.Dtm(), FunctionCall(L"3"), L"online-2"));
+        first.transmitter.ClearRequests();
+        second.transmitter.ClearRequests();
+        const auto end = Clock::now() + Budget(3, 15);
+        std::size_t writes = 0;
+        while (Clock::now() < end)
+        {
+            CRig& writer = writes % 2 == 0 ? first : second;
+            const std::wstring value = std::to_wstring(1 + writes % 7) + L".5";
+            BSTR error = nullptr;
+            ASSERT_EQ(writer.Access()->SetEngineeringValue(Online, DampingParameter, com::Bstr(value).Get(), &error),
+                      S_OK);
+            SysFreeString(error);
+            VARIANT_BOOL done = VARIANT_FALSE;
+            writer.Access()->ManageEditSession(Online, 5, com::Bstr(std::to_wstring(DampingParameter)).Get(), &done);
+            ASSERT_TRUE(PumpUntil(
+                [&] {
+                    for (const LoggedRequest& request : writer.transmitter.Requests())
+                        if (request.command == 34)
+                            return true;
+                    return false;
+                },
+                10000))
+                << "write " << writes;
+            CRig& other = writes % 2 == 0 ? second : first;
+            for (const LoggedRequest& request : other.transmitter.Requests())
+                EXPECT_NE(request.command, 34) << "a write reached the other device";
+            Pump(20);
+            first.transmitter.ClearRequests();
+            second.transmitter.ClearRequests();
+            ++writes;
+        }
+        EXPECT_NE(first.transmitter.LoopCurrent(), 0.0);
+        EXPECT_TRUE(IsWindow(firstHost.ControlWindow()));
+        EXPECT_TRUE(IsWindow(secondHost.ControlWindow()));
+        // The first closes and releases while the second stays open and keeps working.
+        firstHost.PrepareToRelease();
+        firstHost.Close();
+        EXPECT_EQ(first.ReleaseInOrder(), 0u);
+        EXPECT_TRUE(IsWindow(secondHost.ControlWindow()));
+        second.ExpectPagesDescribeThemselves();
+        secondHost.PrepareToRelease();
+        secondHost.Close();
+        std::printf("[ stress ] two DTMs: %zu writes, seed %u\n", writes, m_seed);
+    }
+    EXPECT_EQ(second.ReleaseInOrder(), 0u);
+}
+} // namespace
