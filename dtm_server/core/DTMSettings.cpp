@@ -2,6 +2,7 @@
 
 #include "foundation/module/Paths.h"
 #include "foundation/text/Conversions.h"
+#include "foundation/text/StringUtilities.h"
 #include "foundation/xml/NamespaceManager.h"
 #include "foundation/xml/XMLLoader.h"
 #include "foundation/xml/XMLUtilities.h"
@@ -13,22 +14,6 @@
 
 namespace
 {
-std::wstring Escape(std::wstring_view value)
-{
-    std::wstring escaped;
-    for (const wchar_t c : value)
-        switch (c)
-        {
-        case L'&': escaped += L"&amp;"; break;
-        case L'<': escaped += L"&lt;"; break;
-        case L'>': escaped += L"&gt;"; break;
-        case L'\'': escaped += L"&apos;"; break;
-        case L'"': escaped += L"&quot;"; break;
-        default: escaped += c;
-        }
-    return escaped;
-}
-
 struct SettingsEntry
 {
     const wchar_t* query;
@@ -103,6 +88,6 @@ std::wstring LogOutputFile(const CDTMSettings& settings, unsigned long majorVers
 
 std::wstring LoggerConfiguration(const std::wstring& outputFile, const CDTMSettings& settings)
 {
-    return L"<Configuration outFile='" + Escape(outputFile) + L"' truncate='" + Escape(settings.truncate) +
-           L"' logLevel='" + Escape(settings.logLevel) + L"'/>";
+    return L"<Configuration outFile='" + EscapeXmlAttribute(outputFile) + L"' truncate='" + EscapeXmlAttribute(settings.truncate) +
+           L"' logLevel='" + EscapeXmlAttribute(settings.logLevel) + L"'/>";
 }
