@@ -88,6 +88,6 @@ std::wstring LogOutputFile(const CDTMSettings& settings, unsigned long majorVers
 
 std::wstring LoggerConfiguration(const std::wstring& outputFile, const CDTMSettings& settings)
 {
-    return L"<Configuration outFile='" + EscapeXmlAttribute(outputFile) + L"' truncate='" + EscapeXmlAttribute(settings.truncate) +
-           L"' logLevel='" + EscapeXmlAttribute(settings.logLevel) + L"'/>";
+    return L"<Configuration outFile='" + EscapeXmlAttribute(outputFile) + L"' truncate='" +
+           EscapeXmlAttribute(settings.truncate) + L"' logLevel='" + EscapeXmlAttribute(settings.logLevel) + L"'/>";
 }
