@@ -210,6 +210,13 @@ HRESULT CDTMCoreImpl::ExecuteMethod(BSTR uiKey, BSTR methodName, VARIANT_BOOL* a
                 if (*pushed)
                     GetUIManager().NotifyControl(key, MethodFinished, L"");
             });
+        // Once the communication's release has begun, a method would be listed behind the
+        // shutdown's last request. The shutdown cancels only what runs before that request, and it
+        // stops the worker by letting it run what is listed: the method's wait for the user would
+        // hold the release for ever.
+        CAutoLock lock(m_shutdownLock);
+        if (m_shutdownThread && WaitForSingleObject(m_shutdownThread.get(), 0) == WAIT_TIMEOUT)
+            return;
         if (PushBackRequest(std::move(request)))
         {
             *pushed = true;

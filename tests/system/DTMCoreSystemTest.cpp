@@ -710,3 +710,29 @@ TEST_F(DTMCoreSystemTest, NoTextTheDtmShowsIsAMissingKey)
     }
 }
 } // namespace
+
+// A method asked for while the release of the communication is under way is refused: run after
+// the release's last request, its first page would wait for a user that the release never lets
+// answer, and the frame's PrepareToRelease would wait for ever.
+TEST_F(DTMCoreSystemTest, AMethodAskedForDuringTheReleaseOfTheCommunicationIsRefused)
+{
+    StartNewDevice();
+    // An answer held back keeps the release busy while the method is asked for.
+    m_channel->SetTiming(EAnswerTiming::Held);
+    ASSERT_TRUE(ManageEditSession(0, L""));
+    ASSERT_TRUE(m_control->WaitUntil([&] { return m_channel->HeldCount() > 0; }));
+    const com::Ptr<IDtm> dtm = m_frame.Interface<IDtm>(L"IDtm");
+    VARIANT_BOOL answer = VARIANT_FALSE;
+    ASSERT_EQ(dtm->PrepareToReleaseCommunication(&answer), S_OK);
+    ASSERT_EQ(answer, VARIANT_TRUE);
+    const com::Ptr<IMethodInteraction> methods = m_frame.Interface<IMethodInteraction>(L"IMethodInteraction");
+    VARIANT_BOOL accepted = VARIANT_TRUE;
+    EXPECT_EQ(methods->ExecuteMethod(com::Bstr(onlineUI).Get(), com::Bstr(L"applied_zero_method").Get(), &accepted),
+              S_OK);
+    EXPECT_EQ(accepted, VARIANT_FALSE);
+    m_channel->SetTiming(EAnswerTiming::Later);
+    m_channel->ReleaseHeld();
+    EXPECT_TRUE(m_frame.Log().WaitFor(L"IDtmEvents::OnPreparedToReleaseCommunication", 20000));
+    m_frame.ReleaseCommunication();
+    m_communicationSet = false;
+}
