@@ -88,6 +88,12 @@ void CFdtComboBoxControl::UpdateFromXml(IXMLDOMNode* controlData)
         Send(CB_SETCURSEL, static_cast<WPARAM>(m_choices.SelectByTag(*value)));
     else
         Send(CB_SETCURSEL, static_cast<WPARAM>(-1));
+    ReadRowState(node);
+    UpdateStateIcon();
+}
+
+void CChoiceComboBase::ReadRowState(IXMLDOMNode& node)
+{
     ReadSemanticError(&node);
     ReadTooltip(&node, m_row.label);
     ReadUnit(&node, m_row.unit);
@@ -98,7 +104,6 @@ void CFdtComboBoxControl::UpdateFromXml(IXMLDOMNode* controlData)
     auto visible = Find(node, L"./@visible");
     Show(visible ? CConversions::to_bool(*visible) : true);
     ReadModified(&node);
-    UpdateStateIcon();
 }
 
 void CFdtComboBoxControl::OnSelChange()

@@ -31,6 +31,9 @@ protected:
     void UpdateChoices(IXMLDOMNode& node);
     // The opened list shows the visible items: the combo box grows to that height.
     void OnDropDown();
+    // After the value: state, tooltip, unit, label, refreshing, enabled, visible and modified, as
+    // both drop-down lists read them; each then draws its own state icon.
+    void ReadRowState(IXMLDOMNode& node);
 
     CChoiceList m_choices;
     bool m_eventsBlocked = false;

@@ -75,16 +75,7 @@ void CFdtCustomComboBoxControl::UpdateFromXml(IXMLDOMNode* controlData)
     {
         Send(CB_SETCURSEL, static_cast<WPARAM>(-1));
     }
-    ReadSemanticError(&node);
-    ReadTooltip(&node, m_row.label);
-    ReadUnit(&node, m_row.unit);
-    ReadLabel(&node, m_row.label);
-    ReadRefreshing(&node);
-    ReadEnabled(&node);
-    UpdateEditableState();
-    auto visible = Find(node, L"./@visible");
-    Show(visible ? CConversions::to_bool(*visible) : true);
-    ReadModified(&node);
+    ReadRowState(node);
     UpdateStateIcon();
 }
 
