@@ -4,7 +4,6 @@
 
 #include "foundation/errors/BaseException.h"
 #include "foundation/log/Logger.h"
-#include "foundation/module/CommunicationError.h"
 #include "foundation/text/Conversions.h"
 #include "foundation/threads/IdGenerator.h"
 #include "foundation/xml/NamespaceManager.h"
@@ -153,9 +152,10 @@ void CHartAccessSynchron::ValidateResponseXML(const std::wstring& response)
 {
     try
     {
-        if (HasCommunicationError(response))
-            ThrowError(EFrameworkError::FdtCommunicationError, response);
+        // Parsed once: the extractor's document answers both questions.
         m_extractor.LoadXML(response);
+        if (m_extractor.HasCommunicationError())
+            ThrowError(EFrameworkError::FdtCommunicationError, response);
     }
     catch (...)
     {

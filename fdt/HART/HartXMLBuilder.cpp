@@ -1,6 +1,7 @@
 #include "fdt/HART/HartXMLBuilder.h"
 
 #include "foundation/text/Conversions.h"
+#include "foundation/text/StringUtilities.h"
 #include "foundation/xml/NamespaceManager.h"
 #include "foundation/xml/XMLLoader.h"
 #include "foundation/xml/XMLUtilities.h"
@@ -17,15 +18,10 @@ constexpr wchar_t disconnectTemplate[] =
     L"<?xml version='1.0'?>"
     L"<FDT xmlns='x-schema:FDTHARTCommunicationSchema.xml' xmlns:fdt='x-schema:FDTDataTypesSchema.xml'>"
     L"<DisconnectRequest communicationReference=''/></FDT>";
-constexpr wchar_t dataExchangeTemplate[] =
-    L"<?xml version='1.0'?>"
-    L"<FDT xmlns='x-schema:FDTHARTCommunicationSchema.xml' xmlns:fdt='x-schema:FDTDataTypesSchema.xml'>"
-    L"<DataExchangeRequest commandNumber='' communicationReference=''/></FDT>";
 constexpr wchar_t abortTemplate[] =
     L"<?xml version='1.0' ?>"
     L"<FDT xmlns='x-schema:FDTHARTCommunicationSchema.xml' xmlns:fdt='x-schema:FDTDataTypesSchema.xml'>"
     L"<Abort communicationReference=''/></FDT>";
-constexpr wchar_t dataTypesNamespace[] = L"x-schema:FDTDataTypesSchema.xml";
 
 XmlDocumentPtr Load(const wchar_t* text)
 {
@@ -58,21 +54,24 @@ std::wstring CHartXMLBuilder::BuildDisconnectRequest(const std::wstring& communi
     return XmlDom::Xml(*document.Get());
 }
 
+// Written as text, not through the document model as the other requests are: it goes out with
+// every HART command, and parsing a template for it cost a read about a tenth of its time. The
+// document is the template's with its values set, escaped as attribute values must be.
 std::wstring CHartXMLBuilder::BuildDataExchangeRequest(std::uint8_t commandNumber,
                                                        const std::wstring& communicationReference,
                                                        const std::wstring& requestData) const
 {
-    const auto document = Load(dataExchangeTemplate);
-    Fill(*document.Get(), L"//DataExchangeRequest", L"commandNumber", CConversions::to_string(commandNumber));
-    Fill(*document.Get(), L"//DataExchangeRequest", L"communicationReference", communicationReference);
-    if (!requestData.empty())
-    {
-        const auto data =
-            XmlDom::CreateNode(*document.Get(), NODE_ELEMENT, L"fdt:CommunicationData", dataTypesNamespace);
-        CXMLUtilities::SetAttributeValue(data.Get(), L"", L"byteArray", requestData);
-        CXMLUtilities::InsertChildAt(document.Get(), L"//DataExchangeRequest", data.Get(), false, true);
-    }
-    return XmlDom::Xml(*document.Get());
+    std::wstring request = L"<?xml version='1.0'?>"
+                           L"<FDT xmlns='x-schema:FDTHARTCommunicationSchema.xml' "
+                           L"xmlns:fdt='x-schema:FDTDataTypesSchema.xml'><DataExchangeRequest commandNumber='";
+    request += CConversions::to_string(commandNumber);
+    request += L"' communicationReference='";
+    request += EscapeXmlAttribute(communicationReference);
+    if (requestData.empty())
+        return request + L"'/></FDT>";
+    request += L"'><fdt:CommunicationData byteArray='";
+    request += EscapeXmlAttribute(requestData);
+    return request + L"'/></DataExchangeRequest></FDT>";
 }
 
 std::wstring CHartXMLBuilder::BuildAbort(const std::wstring& communicationReference) const

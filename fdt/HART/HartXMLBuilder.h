@@ -1,6 +1,6 @@
 #pragma once
 // The four HART communication requests (connect, disconnect, data exchange, abort) as XML text.
-// Every value is set through the document model, so it is escaped as an attribute must be.
+// Every value is escaped as an attribute value must be.
 #include "fdt/communication/SchemaVersion.h"
 
 #include <cstdint>

@@ -50,6 +50,11 @@ XmlNodePtr CHartXMLExtractor::GetNode(std::wstring_view path, bool mustExist) co
     return node;
 }
 
+bool CHartXMLExtractor::HasCommunicationError() const
+{
+    return GetNode(L"//fdt:CommunicationError", false) != nullptr;
+}
+
 std::wstring CHartXMLExtractor::GetByteArray() const
 {
     const auto node = GetNode(L"//@byteArray", false);

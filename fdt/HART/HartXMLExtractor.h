@@ -27,6 +27,8 @@ public:
     // 528 before any load; 545 with the path as details when a required node is missing.
     XmlNodePtr GetNode(std::wstring_view path, bool mustExist) const;
 
+    // Whether the response is an fdt:CommunicationError document in place of an answer.
+    bool HasCommunicationError() const;
     // Empty when the response carries no byteArray.
     std::wstring GetByteArray() const;
     std::uint8_t GetCommandNumber() const;

@@ -27,11 +27,15 @@ std::wstring Attribute(const std::wstring& name, const std::wstring& value)
     return L" " + name + L"='" + value + L"'";
 }
 
-// The first value the query selects in the request, empty when none.
-std::wstring Read(const std::wstring& document, const wchar_t* query)
+XmlDocumentPtr LoadRequest(const std::wstring& document)
 {
-    const auto loaded = GetXMLLoader().LoadFromString(document, false, g_NullNamespaceManager);
-    const auto node = SelectNode(*loaded.Get(), query);
+    return GetXMLLoader().LoadFromString(document, false, g_NullNamespaceManager);
+}
+
+// The first value the query selects in the request, empty when none.
+std::wstring Read(IXMLDOMDocument2& document, const wchar_t* query)
+{
+    const auto node = SelectNode(document, query);
     return node ? XmlDom::NodeValue(*node.Get()) : std::wstring();
 }
 
@@ -186,9 +190,10 @@ HRESULT CParentChannel::Accept(BSTR invokeId, BSTR request, VARIANT_BOOL* accept
 
 std::wstring CParentChannel::AnswerConnect(const std::wstring& request)
 {
-    const auto address = CConversions::to_unsigned_char(Read(request, L"//ShortAddress/@shortAddress"));
+    const auto document = LoadRequest(request);
+    const auto address = CConversions::to_unsigned_char(Read(*document.Get(), L"//ShortAddress/@shortAddress"));
     if (address != m_transmitter.PollingAddress())
-        return BuildCommunicationErrorXml(2, Read(request, L"//@fdt:tag"), L"", L"", L"");
+        return BuildCommunicationErrorXml(2, Read(*document.Get(), L"//@fdt:tag"), L"", L"", L"");
     m_reference = CIdGenerator::GetGuid();
     return L"<FDT " + std::wstring(hartNamespaces) + L"><ConnectResponse" +
            Attribute(L"communicationReference", m_reference) + L"><ShortAddress" +
@@ -204,8 +209,10 @@ std::wstring CParentChannel::AnswerTransaction(const std::wstring& request)
     if (auto error = std::exchange(m_nextError, std::nullopt))
         return BuildCommunicationErrorXml(CommunicationErrorKind(*error), L"", L"", L"", L"");
 
-    const auto command = CConversions::to_unsigned_char(Read(request, L"//DataExchangeRequest/@commandNumber"));
-    const auto data = CConversions::to_byte_array(Read(request, L"//@byteArray"), false);
+    // Parsed once, as a parent that answers at once would.
+    const auto document = LoadRequest(request);
+    const auto command = CConversions::to_unsigned_char(Read(*document.Get(), L"//DataExchangeRequest/@commandNumber"));
+    const auto data = CConversions::to_byte_array(Read(*document.Get(), L"//@byteArray"), false);
     const auto reply = m_transmitter.Exchange(command, data);
     if (!reply)
         return BuildCommunicationErrorXml(7, L"", L"", L"", L"");

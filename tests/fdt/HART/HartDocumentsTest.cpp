@@ -67,11 +67,17 @@ TEST_F(HartDocuments, TheDataExchangeHoldsItsDataOnlyWhenThereAreAny)
     EXPECT_EQ(Count(empty, L"//DataExchangeRequest/*"), 0);
     EXPECT_EQ(Value(empty, L"//DataExchangeRequest/@commandNumber"), L"0");
 
-    const auto data = builder.BuildDataExchangeRequest(255, L"ref", L"0A0B");
+    const auto data = builder.BuildDataExchangeRequest(255, L"r'e\"f&<>", L"0A0B");
     EXPECT_EQ(Count(data, L"//DataExchangeRequest/*"), 1);
     EXPECT_EQ(Value(data, L"//DataExchangeRequest/fdt:CommunicationData/@byteArray"), L"0A0B");
     EXPECT_EQ(Value(data, L"//DataExchangeRequest/@commandNumber"), L"255");
-    EXPECT_EQ(Value(data, L"//DataExchangeRequest/@communicationReference"), L"ref");
+    EXPECT_EQ(Value(data, L"//DataExchangeRequest/@communicationReference"), L"r'e\"f&<>");
+    // The parent reads the request in the HART communication schema's namespaces.
+    const auto loaded = GetXMLLoader().LoadFromString(data, false, g_NullNamespaceManager);
+    EXPECT_EQ(XmlDom::NamespaceUri(*SelectNode(*loaded.Get(), L"//DataExchangeRequest").Get()),
+              L"x-schema:FDTHARTCommunicationSchema.xml");
+    EXPECT_EQ(XmlDom::NamespaceUri(*SelectNode(*loaded.Get(), L"//fdt:CommunicationData").Get()),
+              L"x-schema:FDTDataTypesSchema.xml");
 }
 
 TEST_F(HartDocuments, ThePlainAbortHasNoNamespaceAndAnEscapedReference)
