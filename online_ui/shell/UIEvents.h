@@ -66,26 +66,39 @@ private:
     std::wstring m_message;
 };
 
-// Kind 2: a text committed by a text, numeric or IP address control. Valid is false when the
-// control's validator refused the text.
-class CTextDataSetEvent final : public CUIEventBase
+// A value set in a control of a view: the view, the control and the control's tag.
+class CValueEventBase : public CUIEventBase
 {
 public:
-    CTextDataSetEvent(ViewId viewId, int controlId, std::wstring tag, std::wstring text, bool valid)
-        : CUIEventBase(EUIEventKind::TextDataSet), m_viewId(viewId), m_controlId(controlId), m_tag(std::move(tag)),
-          m_text(std::move(text)), m_valid(valid)
-    {}
-    bool Accept(IUIEventCallback& callback) override;
     ViewId GetViewId() const { return m_viewId; }
     int GetControlId() const { return m_controlId; }
     const std::wstring& GetTag() const { return m_tag; }
-    const std::wstring& GetText() const { return m_text; }
-    bool IsValid() const { return m_valid; }
+
+protected:
+    CValueEventBase(EUIEventKind kind, ViewId viewId, int controlId, std::wstring tag)
+        : CUIEventBase(kind), m_viewId(viewId), m_controlId(controlId), m_tag(std::move(tag))
+    {}
 
 private:
     ViewId m_viewId;
     int m_controlId;
     std::wstring m_tag;
+};
+
+// Kind 2: a text committed by a text, numeric or IP address control. Valid is false when the
+// control's validator refused the text.
+class CTextDataSetEvent final : public CValueEventBase
+{
+public:
+    CTextDataSetEvent(ViewId viewId, int controlId, std::wstring tag, std::wstring text, bool valid)
+        : CValueEventBase(EUIEventKind::TextDataSet, viewId, controlId, std::move(tag)), m_text(std::move(text)),
+          m_valid(valid)
+    {}
+    bool Accept(IUIEventCallback& callback) override;
+    const std::wstring& GetText() const { return m_text; }
+    bool IsValid() const { return m_valid; }
+
+private:
     std::wstring m_text;
     bool m_valid;
 };
@@ -124,47 +137,34 @@ private:
 };
 
 // Kind 6: a combo box choice. The entry is a copy; the list's empty entry means nothing chosen.
-class CComboBoxSetEvent final : public CUIEventBase
+class CComboBoxSetEvent final : public CValueEventBase
 {
 public:
     CComboBoxSetEvent(ViewId viewId, int controlId, std::wstring tag, CChoiceEntry choice, int index)
-        : CUIEventBase(EUIEventKind::ComboBoxSet), m_viewId(viewId), m_controlId(controlId), m_index(index),
-          m_tag(std::move(tag)), m_choice(std::move(choice))
+        : CValueEventBase(EUIEventKind::ComboBoxSet, viewId, controlId, std::move(tag)), m_index(index),
+          m_choice(std::move(choice))
     {}
     bool Accept(IUIEventCallback& callback) override;
-    ViewId GetViewId() const { return m_viewId; }
-    int GetControlId() const { return m_controlId; }
-    const std::wstring& GetTag() const { return m_tag; }
     CChoiceEntry GetChoice() const { return m_choice; }
     int GetIndex() const { return m_index; }
 
 private:
-    ViewId m_viewId;
-    int m_controlId;
     int m_index;
-    std::wstring m_tag;
     CChoiceEntry m_choice;
 };
 
 // Kind 8: the whole new bit mask of a bit-enumerated control.
-class CBitEnumSetEvent final : public CUIEventBase
+class CBitEnumSetEvent final : public CValueEventBase
 {
 public:
     CBitEnumSetEvent(ViewId viewId, int controlId, std::wstring tag, std::uint32_t value, bool valid)
-        : CUIEventBase(EUIEventKind::BitEnumSet), m_viewId(viewId), m_controlId(controlId), m_tag(std::move(tag)),
-          m_value(value), m_valid(valid)
+        : CValueEventBase(EUIEventKind::BitEnumSet, viewId, controlId, std::move(tag)), m_value(value), m_valid(valid)
     {}
     bool Accept(IUIEventCallback& callback) override;
-    ViewId GetViewId() const { return m_viewId; }
-    int GetControlId() const { return m_controlId; }
-    const std::wstring& GetTag() const { return m_tag; }
     std::uint32_t GetBitValue() const { return m_value; }
     bool IsValid() const { return m_valid; }
 
 private:
-    ViewId m_viewId;
-    int m_controlId;
-    std::wstring m_tag;
     std::uint32_t m_value;
     bool m_valid;
 };
@@ -182,46 +182,33 @@ private:
 };
 
 // Kind 10: a value of another form, a date of the date picker ("%04d-%02d-%02d").
-class CGenericSetEvent final : public CUIEventBase
+class CGenericSetEvent final : public CValueEventBase
 {
 public:
     CGenericSetEvent(ViewId viewId, int controlId, std::wstring tag, std::wstring text, bool valid)
-        : CUIEventBase(EUIEventKind::GenericSet), m_viewId(viewId), m_controlId(controlId), m_tag(std::move(tag)),
-          m_text(std::move(text)), m_valid(valid)
+        : CValueEventBase(EUIEventKind::GenericSet, viewId, controlId, std::move(tag)), m_text(std::move(text)),
+          m_valid(valid)
     {}
     bool Accept(IUIEventCallback& callback) override;
-    ViewId GetViewId() const { return m_viewId; }
-    int GetControlId() const { return m_controlId; }
-    const std::wstring& GetTag() const { return m_tag; }
     const std::wstring& GetText() const { return m_text; }
     bool IsValid() const { return m_valid; }
 
 private:
-    ViewId m_viewId;
-    int m_controlId;
-    std::wstring m_tag;
     std::wstring m_text;
     bool m_valid;
 };
 
 // Kind 12: the choice of an option control.
-class COptionSetEvent final : public CUIEventBase
+class COptionSetEvent final : public CValueEventBase
 {
 public:
     COptionSetEvent(ViewId viewId, int controlId, std::wstring tag, CChoiceEntry choice)
-        : CUIEventBase(EUIEventKind::OptionSet), m_viewId(viewId), m_controlId(controlId), m_tag(std::move(tag)),
-          m_choice(std::move(choice))
+        : CValueEventBase(EUIEventKind::OptionSet, viewId, controlId, std::move(tag)), m_choice(std::move(choice))
     {}
     bool Accept(IUIEventCallback& callback) override;
-    ViewId GetViewId() const { return m_viewId; }
-    int GetControlId() const { return m_controlId; }
-    const std::wstring& GetTag() const { return m_tag; }
     CChoiceEntry GetChoice() const { return m_choice; }
 
 private:
-    ViewId m_viewId;
-    int m_controlId;
-    std::wstring m_tag;
     CChoiceEntry m_choice;
 };
 
