@@ -545,10 +545,7 @@ TEST_F(DTMCoreSystemTest, BeforeTheDeviceIsOnlineAReadOnlyInvalidatesTheValue)
 // cannot run, as no communication is set, ends all the same.
 TEST_F(DTMCoreSystemTest, AnEditActionWithoutACommunicationStillEnds)
 {
-    m_frame.InitNewDataSet();
-    m_frame.Environment();
-    m_frame.InitNew(DeviceTypesOf(m_frame.GetInformation()).front());
-    m_frame.Config();
+    m_frame.ConfigureNewDevice();
     RegisterControl();
     ASSERT_TRUE(ManageEditSession(12, L"<ListOfControls><Control tag='4'/></ListOfControls>"));
     ASSERT_TRUE(m_control->WaitFor(1600)) << "no page of the edit action";

@@ -210,10 +210,7 @@ TEST_F(Lifecycle, AStoredDeviceComesBackThroughExistingCreatedAndCanBeDeleted)
 {
     com::Ptr<IStream> stored;
     ASSERT_HRESULT_SUCCEEDED(CreateStreamOnHGlobal(nullptr, TRUE, stored.Out()));
-    m_frame.InitNewDataSet();
-    m_frame.Environment();
-    m_frame.InitNew(DeviceTypesOf(m_frame.GetInformation()).at(0));
-    m_frame.Config();
+    m_frame.ConfigureNewDevice();
     m_frame.Save(*stored.Get());
     m_frame.PrepareToRelease();
     ASSERT_EQ(0u, m_frame.Release());
@@ -252,10 +249,7 @@ TEST_F(Lifecycle, ConnectingAndDisconnectingTellTheFrameItsOnlineState)
     frame.Attach(created.Get());
     created = nullptr;
     COnlineFamily& family = object->GetFamily();
-    frame.InitNewDataSet();
-    frame.Environment();
-    frame.InitNew(DeviceTypesOf(frame.GetInformation()).at(0));
-    frame.Config();
+    frame.ConfigureNewDevice();
     frame.SetCommunication(m_parent.Get());
 
     // On a worker of its own, as the command worker: connect on demand, one exchange, disconnect.

@@ -202,12 +202,7 @@ protected:
         m_channel = CParentChannel::Create(m_transmitter);
         m_channel->SetTiming(EAnswerTiming::Later);
         m_frame.Create(progId);
-        m_frame.InitNewDataSet();
-        m_frame.Environment();
-        const std::vector<std::wstring> types = DeviceTypesOf(m_frame.GetInformation());
-        ASSERT_FALSE(types.empty());
-        m_frame.InitNew(types.front());
-        m_frame.Config();
+        m_frame.ConfigureNewDevice();
         m_frame.SetCommunication(m_channel.Get());
     }
 
