@@ -8,6 +8,7 @@
 #include "online_ui/shell/MessageHooks.h"
 #include "online_ui/shell/XmlHelpers.h"
 
+#include "foundation/text/StringUtilities.h"
 #include "foundation/xml/XmlDom.h"
 #include "foundation/xml/XmlSelection.h"
 
@@ -42,23 +43,6 @@ int ViewStateOf(int controlState)
     case 4: return ViewState::Invalid;
     default: return ViewState::Normal;
     }
-}
-
-std::wstring EscapedAttribute(std::wstring_view text)
-{
-    std::wstring escaped;
-    for (wchar_t c : text)
-    {
-        switch (c)
-        {
-        case L'&': escaped += L"&amp;"; break;
-        case L'<': escaped += L"&lt;"; break;
-        case L'>': escaped += L"&gt;"; break;
-        case L'"': escaped += L"&quot;"; break;
-        default: escaped += c;
-        }
-    }
-    return escaped;
 }
 } // namespace
 
@@ -207,7 +191,7 @@ std::wstring CApplicationViewBase::GetListOfControls()
 {
     std::wstring list = L"<ListOfControls id=\"" + std::to_wstring(m_viewId) + L"\">";
     for (const auto& [id, control] : m_controls)
-        list += L"<Control tag=\"" + EscapedAttribute(control->GetTag()) + L"\"/>";
+        list += L"<Control tag=\"" + EscapeXmlAttribute(control->GetTag()) + L"\"/>";
     return list + L"</ListOfControls>";
 }
 
