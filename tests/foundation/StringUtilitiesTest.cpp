@@ -3,6 +3,7 @@
 #include "foundation/text/SmallRecords.h"
 #include "foundation/text/StringObject.h"
 #include "foundation/text/StringUtilities.h"
+#include "tests/support/MemoryStreams.h"
 
 #include <gtest/gtest.h>
 
@@ -15,28 +16,6 @@ using U = CStringUtilities;
 
 namespace
 {
-ComPtr<IStream> MemoryStream(const std::vector<unsigned char>& bytes = {})
-{
-    ComPtr<IStream> stream;
-    EXPECT_HRESULT_SUCCEEDED(CreateStreamOnHGlobal(nullptr, TRUE, &stream));
-    if (!bytes.empty())
-        stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), nullptr);
-    const LARGE_INTEGER start{};
-    stream->Seek(start, STREAM_SEEK_SET, nullptr);
-    return stream;
-}
-
-std::vector<unsigned char> Contents(IStream* stream)
-{
-    STATSTG stat{};
-    stream->Stat(&stat, STATFLAG_NONAME);
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(stat.cbSize.QuadPart));
-    const LARGE_INTEGER start{};
-    stream->Seek(start, STREAM_SEEK_SET, nullptr);
-    ULONG read = 0;
-    stream->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &read);
-    return bytes;
-}
 } // namespace
 
 TEST(StringUtilities, TextFunctions)
@@ -97,10 +76,10 @@ TEST(StringUtilities, Predicates)
 TEST(StreamText, WritesCountAndUtf16AndReadsItBack)
 {
     ComApartment com;
-    const ComPtr<IStream> stream = MemoryStream();
+    const ComPtr<IStream> stream = StreamOf();
     U::WriteToStream(stream.Get(), L"AB");
     U::WriteToStream(stream.Get(), L"");
-    EXPECT_EQ(Contents(stream.Get()), (std::vector<unsigned char>{0x04, 0, 0, 0, 0x41, 0, 0x42, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(BytesOf(*stream.Get()), (std::vector<unsigned char>{0x04, 0, 0, 0, 0x41, 0, 0x42, 0, 0, 0, 0, 0}));
     const LARGE_INTEGER start{};
     stream->Seek(start, STREAM_SEEK_SET, nullptr);
     EXPECT_EQ(U::ReadFromStream(stream.Get()), L"AB");
@@ -111,7 +90,7 @@ TEST(StreamText, LongTextCrossesThePieceSize)
 {
     ComApartment com;
     const std::wstring text(100000, L'\u00e9');
-    const ComPtr<IStream> stream = MemoryStream();
+    const ComPtr<IStream> stream = StreamOf();
     U::WriteToStream(stream.Get(), text);
     const LARGE_INTEGER start{};
     stream->Seek(start, STREAM_SEEK_SET, nullptr);
@@ -131,7 +110,7 @@ TEST(StreamText, ShortOrDamagedStreamsFailWithTheReadError)
     };
     for (const auto& bytes : streams)
     {
-        const ComPtr<IStream> stream = MemoryStream(bytes);
+        const ComPtr<IStream> stream = StreamOf(bytes);
         try
         {
             U::ReadFromStream(stream.Get());

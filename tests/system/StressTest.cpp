@@ -16,6 +16,7 @@
 #include "harness/frame/TestFrame.h"
 #include "harness/transmitter/SimulatedTransmitter.h"
 #include "platform/com/Owners.h"
+#include "support/MemoryStreams.h"
 #include "support/Watchdog.h"
 
 #include <Fdt.h>
@@ -222,12 +223,7 @@ struct CRig
 
     void StartNewDevice()
     {
-        frame.InitNewDataSet();
-        frame.Environment();
-        const std::vector<std::wstring> types = DeviceTypesOf(frame.GetInformation());
-        ASSERT_FALSE(types.empty());
-        frame.InitNew(types.front());
-        frame.Config();
+        frame.ConfigureNewDevice();
         Connect();
     }
 
@@ -395,19 +391,6 @@ struct CRig
     }
 };
 
-std::vector<std::uint8_t> BytesOf(IStream& stream)
-{
-    STATSTG status{};
-    stream.Stat(&status, STATFLAG_NONAME);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(status.cbSize.QuadPart));
-    LARGE_INTEGER start{};
-    stream.Seek(start, STREAM_SEEK_SET, nullptr);
-    ULONG read = 0;
-    stream.Read(bytes.data(), static_cast<ULONG>(bytes.size()), &read);
-    bytes.resize(read);
-    return bytes;
-}
-
 std::vector<std::uint8_t> SavedBytes(CTestFrame& frame)
 {
     com::Ptr<IStream> stored;
@@ -455,18 +438,6 @@ protected:
         return bytes;
     }
 
-    static com::Ptr<IStream> StreamOf(const std::vector<std::uint8_t>& bytes)
-    {
-        com::Ptr<IStream> stream;
-        EXPECT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, stream.Out()), S_OK);
-        ULONG written = 0;
-        if (!bytes.empty())
-            stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written);
-        LARGE_INTEGER start{};
-        stream->Seek(start, STREAM_SEEK_SET, nullptr);
-        return stream;
-    }
-
     // What a frame gets in the two ways it goes on after a refused load, from DTMs that never
     // saw a damaged data set: a new device of the DTM's first type, and the intact data set
     // loaded; each configured and saved.
@@ -476,16 +447,6 @@ protected:
         std::vector<std::uint8_t> newDevice;
         std::vector<std::uint8_t> reloaded;
     };
-
-    static void MakeNewDevice(CTestFrame& frame)
-    {
-        frame.InitNewDataSet();
-        frame.Environment();
-        const std::vector<std::wstring> types = DeviceTypesOf(frame.GetInformation());
-        ASSERT_FALSE(types.empty());
-        frame.InitNew(types.front());
-        frame.Config();
-    }
 
     static void LoadIntact(CTestFrame& frame, const Recovered& recovered)
     {
@@ -505,7 +466,7 @@ protected:
             if (reload)
                 LoadIntact(frame, recovered);
             else
-                MakeNewDevice(frame);
+                frame.ConfigureNewDevice();
             (reload ? recovered.reloaded : recovered.newDevice) = SavedBytes(frame);
             frame.PrepareToRelease();
             EXPECT_EQ(frame.Release(), 0u);
@@ -538,7 +499,7 @@ protected:
             if (reload)
                 LoadIntact(frame, recovered);
             else
-                MakeNewDevice(frame);
+                frame.ConfigureNewDevice();
             EXPECT_EQ(SavedBytes(frame), reload ? recovered.reloaded : recovered.newDevice)
                 << "the refused data set left something behind in the " << (reload ? "reloaded" : "new") << " one";
         }

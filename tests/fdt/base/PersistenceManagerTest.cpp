@@ -2,6 +2,7 @@
 
 #include "fdt/documents/DeviceType.h"
 #include "foundation/errors/BaseException.h"
+#include "tests/support/MemoryStreams.h"
 
 #include "../services/ServiceMocks.h"
 #include "BaseTestSupport.h"
@@ -60,32 +61,6 @@ public:
     bool modified = true;
     int reads = 0;
 };
-
-std::vector<std::uint8_t> Bytes(IStream* stream)
-{
-    STATSTG stat{};
-    EXPECT_HRESULT_SUCCEEDED(stream->Stat(&stat, STATFLAG_NONAME));
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(stat.cbSize.QuadPart));
-    LARGE_INTEGER start{};
-    stream->Seek(start, STREAM_SEEK_SET, nullptr);
-    ULONG read = 0;
-    if (!bytes.empty())
-    {
-        EXPECT_HRESULT_SUCCEEDED(stream->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &read));
-    }
-    return bytes;
-}
-
-Microsoft::WRL::ComPtr<IStream> StreamOf(const std::vector<std::uint8_t>& bytes)
-{
-    auto stream = CStreamWrapper::CreateMemoryStream();
-    ULONG written = 0;
-    if (!bytes.empty())
-        stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written);
-    LARGE_INTEGER start{};
-    stream->Seek(start, STREAM_SEEK_SET, nullptr);
-    return stream;
-}
 
 void Append(std::vector<std::uint8_t>& bytes, std::uint32_t value)
 {
@@ -204,7 +179,7 @@ std::vector<std::uint8_t> SavedStream(Dtm& dtm)
 {
     auto stream = CStreamWrapper::CreateMemoryStream();
     dtm.manager.Save(stream.Get(), false);
-    return Bytes(stream.Get());
+    return BytesOf(*stream.Get());
 }
 
 Dtm& Filled(Dtm& dtm)

@@ -10,12 +10,11 @@
 #include <vector>
 
 #include "tests/support/HexBytes.h"
+#include "tests/support/MemoryStreams.h"
 
 using StreamPtr = Microsoft::WRL::ComPtr<IStream>;
 
 std::string Hex(IStream& stream);
-// A memory stream holding the bytes, positioned at 0.
-StreamPtr StreamOf(const std::vector<std::uint8_t>& bytes);
 
 // A stream whose every read and write fails with E_FAIL.
 class CFailingStream final : public IStream
