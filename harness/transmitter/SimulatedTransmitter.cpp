@@ -1,5 +1,8 @@
 #include "harness/transmitter/SimulatedTransmitter.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace
 {
 constexpr std::uint8_t busy = 32;
@@ -174,6 +177,15 @@ std::vector<LoggedRequest> CSimulatedTransmitter::Requests() const
 {
     std::lock_guard lock(m_lock);
     return m_requests;
+}
+
+std::vector<LoggedRequest> CSimulatedTransmitter::RequestsOf(std::uint8_t command) const
+{
+    std::lock_guard lock(m_lock);
+    std::vector<LoggedRequest> requests;
+    std::ranges::copy_if(m_requests, std::back_inserter(requests),
+                         [&](const LoggedRequest& request) { return request.command == command; });
+    return requests;
 }
 
 void CSimulatedTransmitter::ClearRequests()

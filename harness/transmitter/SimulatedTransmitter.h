@@ -76,6 +76,8 @@ public:
     void ClearInjection(std::uint8_t command);
 
     std::vector<LoggedRequest> Requests() const;
+    // The requests of the one command, in the order they came.
+    std::vector<LoggedRequest> RequestsOf(std::uint8_t command) const;
     void ClearRequests();
 
     // Told of every exchange after it, outside the lock, on the exchanging thread; nothing for

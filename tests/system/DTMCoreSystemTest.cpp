@@ -185,12 +185,7 @@ protected:
         return queued == VARIANT_TRUE;
     }
 
-    std::size_t RequestsOf(std::uint8_t command) const
-    {
-        const std::vector<LoggedRequest> requests = m_transmitter.Requests();
-        return static_cast<std::size_t>(std::count_if(requests.begin(), requests.end(),
-                                                      [&](const LoggedRequest& r) { return r.command == command; }));
-    }
+    std::size_t RequestsOf(std::uint8_t command) const { return m_transmitter.RequestsOf(command).size(); }
 
     // First, so that it also watches the teardown: a deadlock inside the platform's own calls
     // (a revoke that waits for the RPC server thread) leaves no wait of the frame to fire.
@@ -401,10 +396,10 @@ TEST_F(DTMCoreSystemTest, TheLoopWarningGuardsTheDampingWrite)
     const std::size_t auditBefore = m_frame.Log().Count(L"IDtmAuditTrailEvents::OnAuditTrailEvent");
     ASSERT_TRUE(ManageEditSession(5, std::to_wstring(DampingParameter)));
     ASSERT_TRUE(m_control->WaitUntil([&] { return RequestsOf(34) == 1; }));
-    const std::vector<LoggedRequest> requests = m_transmitter.Requests();
-    const auto write = std::find_if(requests.begin(), requests.end(), [](auto& r) { return r.command == 34; });
-    ASSERT_NE(write, requests.end());
-    EXPECT_EQ(write->data, (std::vector<std::uint8_t>{0x40, 0x20, 0x00, 0x00}));
+    const std::vector<LoggedRequest> writes = m_transmitter.RequestsOf(34);
+    ASSERT_FALSE(writes.empty());
+    const LoggedRequest& write = writes.front();
+    EXPECT_EQ(write.data, (std::vector<std::uint8_t>{0x40, 0x20, 0x00, 0x00}));
     EXPECT_TRUE(m_frame.Log().WaitFor(L"IDtmAuditTrailEvents::OnAuditTrailEvent", 5000, auditBefore + 1));
 }
 
@@ -433,12 +428,12 @@ TEST_F(DTMCoreSystemTest, AWriteSendsTheUsersValueThoughAReadOnTheWireStoredTheO
     m_channel->ReleaseHeld();
 
     ASSERT_TRUE(m_control->WaitUntil([&] { return RequestsOf(18) == 1; })) << "no write of the tag";
-    const std::vector<LoggedRequest> requests = m_transmitter.Requests();
-    const auto write = std::find_if(requests.begin(), requests.end(), [](auto& r) { return r.command == 18; });
-    ASSERT_NE(write, requests.end());
-    ASSERT_GE(write->data.size(), 6u);
+    const std::vector<LoggedRequest> writes = m_transmitter.RequestsOf(18);
+    ASSERT_FALSE(writes.empty());
+    const LoggedRequest& write = writes.front();
+    ASSERT_GE(write.data.size(), 6u);
     // "PT-202  " in packed ASCII.
-    EXPECT_EQ(std::vector<std::uint8_t>(write->data.begin(), write->data.begin() + 6),
+    EXPECT_EQ(std::vector<std::uint8_t>(write.data.begin(), write.data.begin() + 6),
               (std::vector<std::uint8_t>{0x41, 0x4B, 0x72, 0xC3, 0x28, 0x20}));
     AwaitWorker();
     EXPECT_EQ(ValueOf(*Access().Get(), TagParameter), L"PT-202");

@@ -3,6 +3,7 @@
 #include "harness/frame/FdtLibrary.h"
 #include "harness/frame/TestFrame.h"
 #include "platform/com/Owners.h"
+#include "system/ServerModule.h"
 
 #include <Fdt.h>
 #include <HalvoxSatellite.h>
@@ -20,7 +21,6 @@ namespace
 {
 constexpr CLSID classId = {0x3286F37E, 0xDACA, 0x4F6B, {0x84, 0x50, 0x4B, 0xD7, 0x87, 0x8F, 0x69, 0x43}};
 constexpr IID dtmCoreId = {0x389D7E36, 0xD22C, 0x4614, {0x82, 0x11, 0xFA, 0xB2, 0x19, 0xC1, 0x9F, 0x5B}};
-constexpr wchar_t classKey[] = L"CLSID\\{3286F37E-DACA-4F6B-8450-4BD7878F6943}";
 constexpr wchar_t progId[] = L"TolvanetQuolan.DTMCore";
 
 class DTMServerTest : public testing::Test
@@ -56,16 +56,6 @@ protected:
         com::Ptr<I> found;
         EXPECT_HRESULT_SUCCEEDED(object.QueryInterface(iid, reinterpret_cast<void**>(found.Out())));
         return found;
-    }
-
-    // The server's file, as the class key names it.
-    static std::wstring ServerPath()
-    {
-        wchar_t path[MAX_PATH]{};
-        LONG size = sizeof(path);
-        const std::wstring key = std::wstring(classKey) + L"\\InprocServer32";
-        EXPECT_EQ(RegQueryValueW(HKEY_CLASSES_ROOT, key.c_str(), path, &size), ERROR_SUCCESS);
-        return path;
     }
 
     CTestFrame m_frame;
@@ -171,7 +161,6 @@ TEST_F(DTMServerTest, BeforeTheDeviceTypeTheOnlineInterfacesAnswerWithoutEffect)
 
 TEST_F(DTMServerTest, AnotherDeviceTypeIsRefusedAndTheReleaseStillEndsTheDtm)
 {
-    const std::wstring path = ServerPath();
     m_frame.Create(progId);
     m_frame.InitNewDataSet();
     m_frame.Environment();
@@ -203,14 +192,8 @@ TEST_F(DTMServerTest, AnotherDeviceTypeIsRefusedAndTheReleaseStillEndsTheDtm)
         EXPECT_EQ(calls, m_frame.Log().Calls().size());
     }
     ASSERT_EQ(m_frame.Release(), 0u);
-    HMODULE server = LoadLibraryW(path.c_str());
-    ASSERT_NE(server, nullptr);
-    const auto canUnloadNow = reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(
-        reinterpret_cast<void*>(GetProcAddress(server, "DllCanUnloadNow")));
-    ASSERT_NE(canUnloadNow, nullptr);
     // The DTM's own threads end with it; each kept the module loaded while it ran.
-    EXPECT_TRUE(m_frame.Log().WaitUntil([&] { return canUnloadNow() == S_OK; }, 5000));
-    FreeLibrary(server);
+    EXPECT_TRUE(DtmServerCanUnload(5000));
 }
 
 TEST_F(DTMServerTest, RefusesAggregation)
@@ -236,19 +219,12 @@ TEST_F(DTMServerTest, FreshObjectRefusesConfig)
 
 TEST_F(DTMServerTest, StartsInTheFrameAndUnloadsAfterTheLastRelease)
 {
-    const std::wstring path = ServerPath();
     m_frame.Create(progId);
     m_frame.InitNewDataSet();
     m_frame.Environment();
     m_frame.PrepareToRelease();
     ASSERT_EQ(m_frame.Release(), 0u);
-    HMODULE server = LoadLibraryW(path.c_str());
-    ASSERT_NE(server, nullptr);
-    const auto canUnloadNow = reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(
-        reinterpret_cast<void*>(GetProcAddress(server, "DllCanUnloadNow")));
-    ASSERT_NE(canUnloadNow, nullptr);
-    EXPECT_EQ(canUnloadNow(), S_OK);
-    FreeLibrary(server);
+    EXPECT_TRUE(DtmServerCanUnload());
 }
 
 // Every value under the keys that the server writes, by "key|name".
@@ -297,7 +273,7 @@ Snapshot ServerKeys()
 {
     Snapshot keys;
     for (const wchar_t* root :
-         {classKey, L"TolvanetQuolan.DTMCore", L"TolvanetQuolan.DTMCore.1",
+         {dtmClassKey, L"TolvanetQuolan.DTMCore", L"TolvanetQuolan.DTMCore.1",
           L"AppID\\{44EDE0BD-C341-42b7-9133-E682ECAF97F6}", L"AppID\\Quolan_HART_DTM.DLL",
           L"TypeLib\\{47322593-2C95-48B0-AE9E-CD2D9BD8019D}", L"Interface\\{389D7E36-D22C-4614-8211-FAB219C19F5B}"})
     {
@@ -327,10 +303,10 @@ DWORD RunRegsvr32(const std::wstring& arguments)
 
 TEST_F(DTMServerTest, RegistrationWritesTheClassAndRoundTrips)
 {
-    const std::wstring path = ServerPath();
+    const std::wstring path = DtmServerPath();
     const Snapshot before = ServerKeys();
     const std::wstring clsid = L"{3286F37E-DACA-4F6B-8450-4BD7878F6943}";
-    const std::wstring key = classKey;
+    const std::wstring key = dtmClassKey;
     struct Row
     {
         std::wstring where;

@@ -25,9 +25,9 @@ protected:
         std::optional<LoggedRequest> found;
         PumpUntil(
             [&] {
-                for (const LoggedRequest& request : m_transmitter.Requests())
-                    if (request.command == command)
-                        found = request;
+                const std::vector<LoggedRequest> requests = m_transmitter.RequestsOf(command);
+                if (!requests.empty())
+                    found = requests.back();
                 return found.has_value();
             },
             deadline);
@@ -175,8 +175,9 @@ std::vector<std::pair<std::wstring, HWND>> LedsOf(HWND top, const wchar_t* group
         return {};
     // The group ends where the next group's label starts.
     const RECT own = ScreenRect(caption);
+    const std::vector<HWND> labels = ShownOf(top, L"Static");
     LONG end = LONG_MAX;
-    for (HWND label : ShownOf(top, L"Static"))
+    for (HWND label : labels)
     {
         const RECT rect = ScreenRect(label);
         if (rect.left == own.left && rect.top > own.top && rect.right - rect.left == own.right - own.left &&
@@ -190,7 +191,7 @@ std::vector<std::pair<std::wstring, HWND>> LedsOf(HWND top, const wchar_t* group
         if (!Shown(window, top) || rect.right - rect.left != 20 || rect.bottom - rect.top != 20 || rect.top < own.top ||
             rect.top >= end || ClassOf(window) == L"Static")
             continue;
-        for (HWND label : ShownOf(top, L"Static"))
+        for (HWND label : labels)
             if (ScreenRect(label).top == rect.top && ScreenRect(label).left == rect.left + 25)
                 rows[rect.top] = {TextOf(label), window};
     }

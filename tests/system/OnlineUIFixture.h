@@ -296,12 +296,7 @@ protected:
             << Dump(Top());
     }
 
-    std::size_t RequestsOf(std::uint8_t command) const
-    {
-        const std::vector<LoggedRequest> requests = m_transmitter.Requests();
-        return static_cast<std::size_t>(std::count_if(requests.begin(), requests.end(),
-                                                      [&](const LoggedRequest& r) { return r.command == command; }));
-    }
+    std::size_t RequestsOf(std::uint8_t command) const { return m_transmitter.RequestsOf(command).size(); }
 
     void AnswerDialogs(const wchar_t* button)
     {

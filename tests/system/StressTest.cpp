@@ -18,6 +18,7 @@
 #include "platform/com/Owners.h"
 #include "support/MemoryStreams.h"
 #include "support/Watchdog.h"
+#include "system/ServerModule.h"
 
 #include <Fdt.h>
 #include <HalvoxSatellite.h>
@@ -44,7 +45,6 @@ namespace
 using Clock = std::chrono::steady_clock;
 
 constexpr wchar_t progId[] = L"TolvanetQuolan.DTMCore";
-constexpr wchar_t classKey[] = L"CLSID\\{3286F37E-DACA-4F6B-8450-4BD7878F6943}";
 constexpr wchar_t onlineUI[] = L"QuolanOnlineUI.UICtrl";
 constexpr long Online = 2;
 constexpr long DampingParameter = 10;
@@ -127,29 +127,7 @@ std::wstring FunctionCall(const wchar_t* functionId)
 // Pumps this thread's messages for a while: the DTM's answers come through them.
 void Pump(DWORD milliseconds)
 {
-    const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
-    do
-    {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 2, QS_ALLINPUT);
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-        {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-    } while (Clock::now() < end);
-}
-
-bool PumpUntil(const std::function<bool()>& condition, DWORD deadline)
-{
-    const auto end = Clock::now() + std::chrono::milliseconds(deadline);
-    while (!condition())
-    {
-        if (Clock::now() > end)
-            return false;
-        Pump(5);
-    }
-    return true;
+    harness::PumpUntil([] { return false; }, milliseconds);
 }
 
 std::size_t ThreadsOfThisProcess()
@@ -178,28 +156,6 @@ std::size_t WindowsOfThisProcess()
     std::size_t count = 0;
     EnumWindows(&CountWindow, reinterpret_cast<LPARAM>(&count));
     return count;
-}
-
-std::wstring ServerPath()
-{
-    wchar_t path[MAX_PATH]{};
-    LONG size = sizeof(path);
-    const std::wstring key = std::wstring(classKey) + L"\\InprocServer32";
-    EXPECT_EQ(RegQueryValueW(HKEY_CLASSES_ROOT, key.c_str(), path, &size), ERROR_SUCCESS);
-    return path;
-}
-
-// Waits until the server, loaded once more beside the frame's load, answers that it can unload.
-bool ServerCanUnload(DWORD deadline)
-{
-    HMODULE server = LoadLibraryW(ServerPath().c_str());
-    if (server == nullptr)
-        return false;
-    const auto canUnloadNow = reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(
-        reinterpret_cast<void*>(GetProcAddress(server, "DllCanUnloadNow")));
-    const bool can = canUnloadNow != nullptr && PumpUntil([&] { return canUnloadNow() == S_OK; }, deadline);
-    FreeLibrary(server);
-    return can;
 }
 
 // One DTM with its frame, parent channel, transmitter and recording control. The channel and
@@ -248,21 +204,6 @@ struct CRig
                result == VARIANT_TRUE;
     }
 
-    // The upload's end, or its identity check's failure.
-    bool WaitForUploadEnd(std::size_t endsBefore, DWORD deadline = 20000)
-    {
-        return control->WaitUntil(
-            [&] {
-                if (control->Count(142) > endsBefore)
-                    return true;
-                for (const Notification& n : control->Received())
-                    if (n.code == 151 && n.text != L"1")
-                        return true;
-                return false;
-            },
-            deadline);
-    }
-
     // Asks for a read of every parameter and pumps until the device has had no request for a
     // while; false when the requests do not stop.
     bool ReadEverything()
@@ -275,7 +216,7 @@ struct CRig
         }
         std::size_t seen = transmitter.Requests().size();
         auto quietSince = Clock::now();
-        return PumpUntil(
+        return harness::PumpUntil(
             [&] {
                 const std::size_t now = transmitter.Requests().size();
                 if (now != seen)
@@ -533,7 +474,8 @@ TEST_F(StressTest, EveryTruncationAndRandomDamageOfASavedDataSetLoadsOrFailsClea
         if (share.Takes(cut))
             cuts.push_back(cut);
     std::shuffle(cuts.begin() + std::min<std::size_t>(cuts.size(), 24), cuts.end(), m_random);
-    const auto end = Clock::now() + Budget(4, 3600);
+    // The ordinary run's time; the soak goes through every case.
+    const auto end = Clock::now() + std::chrono::seconds(4);
     std::size_t round = 0;
     for (const std::size_t cut : cuts)
     {
@@ -557,7 +499,7 @@ TEST_F(StressTest, EveryTruncationAndRandomDamageOfASavedDataSetLoadsOrFailsClea
         if (HasFailure())
             return;
     }
-    EXPECT_TRUE(ServerCanUnload(15000)) << "a refused data set left a reference";
+    EXPECT_TRUE(DtmServerCanUnload(15000)) << "a refused data set left a reference";
     std::printf("[ stress ] data sets: %zu truncations refused, %zu damaged of which %zu loaded, seed %u (of %zu "
                 "bytes)\n",
                 truncations, round - truncations, loads, m_seed, saved.size());
@@ -585,7 +527,8 @@ TEST_F(StressTest, EveryCommandAnsweredWithAnyLengthBytesAndStatusLeavesThePages
             if (share.Takes(index++))
                 cases.emplace_back(command, length);
     std::shuffle(cases.begin(), cases.end(), m_random);
-    const auto end = Clock::now() + Budget(6, 3600);
+    // The ordinary run's time; the soak goes through every case.
+    const auto end = Clock::now() + std::chrono::seconds(6);
     std::size_t round = 0;
     for (const auto& [command, length] : cases)
     {
@@ -647,11 +590,12 @@ TEST_F(StressTest, ReleaseAbortOrCloseAtARandomMomentAlwaysEndsAndLeavesNothing)
         rig.GoOnline();
         ASSERT_EQ(rig.ReleaseInOrder(), 0u);
     }
-    ASSERT_TRUE(ServerCanUnload(15000));
+    ASSERT_TRUE(DtmServerCanUnload(15000));
     const std::size_t windows = WindowsOfThisProcess();
     std::size_t threads = ThreadsOfThisProcess();
     const std::size_t cycles = Soak() ? releasesPerProcess : 12;
-    const auto end = Clock::now() + Budget(12, 3600);
+    // The ordinary run's time; the soak runs all its cycles.
+    const auto end = Clock::now() + std::chrono::seconds(12);
     std::size_t round = 0;
     std::size_t freed = 0;            // released in a method with the current fixed, and freed
     std::size_t leftByAbort = 0;      // the current still fixed after the parent's abort
@@ -749,15 +693,16 @@ TEST_F(StressTest, ReleaseAbortOrCloseAtARandomMomentAlwaysEndsAndLeavesNothing)
             }
             At("the release loop's teardown of %s", where.c_str());
         }
-        EXPECT_TRUE(ServerCanUnload(15000)) << "a reference or thread of the DTM is left";
+        EXPECT_TRUE(DtmServerCanUnload(15000)) << "a reference or thread of the DTM is left";
         // The system's own worker threads start on first use (the first kind of work may be any);
         // what the first round leaves is the floor from then on.
-        const bool settled = PumpUntil([&] { return ThreadsOfThisProcess() <= threads; }, round == 0 ? 3000 : 15000);
+        const bool settled =
+            harness::PumpUntil([&] { return ThreadsOfThisProcess() <= threads; }, round == 0 ? 3000 : 15000);
         if (round == 0)
             threads = std::max(threads, ThreadsOfThisProcess());
         else
             EXPECT_TRUE(settled) << ThreadsOfThisProcess() << " threads, " << threads << " before";
-        EXPECT_TRUE(PumpUntil([&] { return WindowsOfThisProcess() <= windows; }, 5000))
+        EXPECT_TRUE(harness::PumpUntil([&] { return WindowsOfThisProcess() <= windows; }, 5000))
             << WindowsOfThisProcess() << " windows, " << windows << " before";
         if (HasFailure())
             return;
@@ -967,7 +912,7 @@ TEST_F(StressTest, DamagedDocumentsAtEveryEntryAndRandomCallsInRandomStatesAreSu
     At("the frame loop's release after %zu rounds", round);
     VARIANT_BOOL answer = VARIANT_FALSE;
     dtm->PrepareToReleaseCommunication(&answer);
-    PumpUntil([&] { return false; }, 200);
+    Pump(200);
     dtm->ReleaseCommunication(&answer);
     rig.communicationSet = false;
     const std::size_t events = rig.frame.Log().Count(L"IDtmEvents::OnPreparedToRelease");
@@ -1008,18 +953,10 @@ TEST_F(StressTest, TwoDtmsWithOpenWindowsDoNotDisturbEachOther)
             SysFreeString(error);
             VARIANT_BOOL done = VARIANT_FALSE;
             writer.Access()->ManageEditSession(Online, 5, com::Bstr(std::to_wstring(DampingParameter)).Get(), &done);
-            ASSERT_TRUE(PumpUntil(
-                [&] {
-                    for (const LoggedRequest& request : writer.transmitter.Requests())
-                        if (request.command == 34)
-                            return true;
-                    return false;
-                },
-                10000))
+            ASSERT_TRUE(harness::PumpUntil([&] { return !writer.transmitter.RequestsOf(34).empty(); }, 10000))
                 << "write " << writes;
             CRig& other = writes % 2 == 0 ? second : first;
-            for (const LoggedRequest& request : other.transmitter.Requests())
-                EXPECT_NE(request.command, 34) << "a write reached the other device";
+            EXPECT_TRUE(other.transmitter.RequestsOf(34).empty()) << "a write reached the other device";
             Pump(20);
             first.transmitter.ClearRequests();
             second.transmitter.ClearRequests();

@@ -238,11 +238,7 @@ std::wstring FamilyDevice::Text(const wchar_t* key)
 
 std::vector<LoggedRequest> FamilyDevice::Sent(std::uint8_t command) const
 {
-    std::vector<LoggedRequest> sent;
-    for (const LoggedRequest& request : device.Requests())
-        if (request.command == command)
-            sent.push_back(request);
-    return sent;
+    return device.RequestsOf(command);
 }
 
 std::vector<std::uint8_t> FloatBytes(float value)
