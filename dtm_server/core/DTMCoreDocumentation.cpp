@@ -57,11 +57,15 @@ HRESULT CDTMCoreImpl::GetDocumentation(BSTR functionCall, BSTR* documentation)
         if (PushFrontRequest(std::move(request)))
         {
             // The worker may have taken up a method before the print reached it (one that was
-            // still starting when it was asked for above): the print then waits behind it. The
-            // print request stays queued and runs, unread, after the method.
+            // still starting when it was asked for above): the print then waits behind it. It is
+            // taken off the queue, so that it cannot run after the method beside a later print
+            // that shares its call and result; a print already under way is waited for.
+            const auto isPrint = [](const CommandRequest& queued) {
+                return queued.Kind() == ECommandRequestKind::ERequestPrint;
+            };
             const HANDLE done = m_printDone.get();
             while (WaitWithMessagePump(1, &done, false, 100) == WAIT_TIMEOUT)
-                if (methodRunning())
+                if (methodRunning() && m_worker.RemoveIf(isPrint) > 0)
                     return notice();
             result = m_printResult;
         }
