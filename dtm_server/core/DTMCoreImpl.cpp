@@ -6,6 +6,7 @@
 #include "DeviceModel/parameters/PrimitiveParameter.h"
 #include "DeviceModel/services/PersistenceService.h"
 #include "dtm_server/DTMSpecific/QuolanDeviceModel.h"
+#include "dtm_server/core/TypeLibraries.h"
 #include "fdt/base/DTMStateMachine.h"
 #include "fdt/base/PersistenceManager.h"
 #include "fdt/documents/DeviceType.h"
@@ -15,14 +16,6 @@
 #include "foundation/module/Paths.h"
 #include "foundation/threads/CurrentModule.h"
 #include "foundation/threads/MessagePump.h"
-
-#include <Fdt.h>
-#include <HalvoxSatellite.h>
-#include <MireloObserveSatellite.h>
-#include <MireloSatellite.h>
-
-#include <iterator>
-#include <mutex>
 
 void CDeviceTag::ReadFromXML(const std::wstring& xml)
 {
@@ -73,42 +66,11 @@ CDTMCoreImpl::~CDTMCoreImpl()
     }
 }
 
-namespace
-{
-struct TypeLibrary
-{
-    const GUID* id;
-    WORD major;
-    WORD minor;
-};
-constexpr TypeLibrary usedLibraries[] = {
-    {&LIBID_Fdt100, 1, 20100},
-    {&LIBID_HALVOXSATELLITE_01Lib, 1, 0},
-    {&LIBID_MIRELOSATELLITELib, 1, 0},
-    {&LIBID_MireloObserveSatelliteLib, 1, 0},
-};
-
-// Every call across apartments and every event to the frame takes a type library and lets it go
-// again, on whichever thread of the DTM it runs. Wine's type library loader frees a library on its
-// last release outside the lock of its cache, so another thread can take the library out of the
-// cache while it is freed; the proxy built from it then calls into freed memory. One reference to
-// each library, kept for the life of the process, means no release is the last.
-void KeepTypeLibrariesLoaded()
-{
-    // Never released: the references go with the process.
-    static ITypeLib* kept[std::size(usedLibraries)] = {};
-    static std::once_flag once;
-    std::call_once(once, [] {
-        for (std::size_t index = 0; index < std::size(usedLibraries); ++index)
-            LoadRegTypeLib(*usedLibraries[index].id, usedLibraries[index].major, usedLibraries[index].minor, 0,
-                           &kept[index]);
-    });
-}
-} // namespace
-
 bool CDTMCoreImpl::Initialize(HMODULE module, IDtm* self)
 {
-    KeepTypeLibrariesLoaded();
+    // Every call across apartments and every event to the frame takes one of these libraries and
+    // lets it go again, on whichever thread of the DTM it runs.
+    com::KeepLoaded<dtm::FdtLibrary, dtm::BaseServicesLibrary, dtm::UserInterfaceLibrary, dtm::ObserveLibrary>();
     try
     {
         m_moduleFolder = GetModuleDirectory(module != nullptr ? module : CurrentModule());

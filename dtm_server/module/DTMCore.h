@@ -11,6 +11,7 @@
 // reference: a created object therefore holds itself until the decoupled release that follows
 // IDtm::PrepareToRelease drops that reference. Destruction terminates the base (a second
 // Terminate then only writes its log record).
+#include "dtm_server/core/TypeLibraries.h"
 #include "fdt/base/DTMBase.h"
 #include "platform/com/Dispatch.h"
 #include "platform/com/Guard.h"
@@ -28,11 +29,7 @@
 
 namespace dtm
 {
-using FdtLibrary = com::RegisteredTypeLib<&LIBID_Fdt100, 1, 20100>;
 using OwnLibrary = com::RegisteredTypeLib<&LIBID_Quolan_HART_DTMLib, 1, 0>;
-using BaseServicesLibrary = com::RegisteredTypeLib<&LIBID_HALVOXSATELLITE_01Lib, 1, 0>;
-using UserInterfaceLibrary = com::RegisteredTypeLib<&LIBID_MIRELOSATELLITELib, 1, 0>;
-using ObserveLibrary = com::RegisteredTypeLib<&LIBID_MireloObserveSatelliteLib, 1, 0>;
 
 // IDtm comes first among the bases so that IDispatch is answered with it. IDtmOnlineParameter
 // is deliberately not offered.

@@ -39,6 +39,24 @@ struct RegisteredTypeLib
     static HRESULT Load(ITypeLib** library) noexcept { return LoadRegTypeLib(*LibId, Major, Minor, 0, library); }
 };
 
+// Takes one reference to each library, once, and keeps it for the life of the process. Wine's
+// type library loader frees a library on its last release outside the lock of its cache, so
+// another thread can take the library from the cache while it is freed, and a proxy built from
+// it then calls into freed memory. With a reference kept, no release is the last.
+template <class... Libraries>
+void KeepLoaded() noexcept
+{
+    [[maybe_unused]] static const bool kept = [] {
+        // Never released: the references go with the process.
+        (([] {
+             ITypeLib* library = nullptr;
+             Libraries::Load(&library);
+         }()),
+         ...);
+        return true;
+    }();
+}
+
 template <class I, class Library>
 class Dual : public I
 {
