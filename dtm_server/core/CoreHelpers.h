@@ -20,12 +20,6 @@ inline std::wstring Source(std::string_view function,
     return FormatSourceLocation(function, ".\\DTMCoreImpl.cpp", where.line());
 }
 
-// A null BSTR is the empty text, as automation treats it.
-inline std::wstring Text(BSTR text)
-{
-    return text != nullptr ? std::wstring(text, SysStringLen(text)) : std::wstring();
-}
-
 // A new BSTR for an out-parameter; the caller frees it.
 inline BSTR Copy(const std::wstring& text)
 {

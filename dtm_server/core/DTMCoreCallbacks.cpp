@@ -50,7 +50,7 @@ std::wstring VariantText(const VARIANT& value)
     const HRESULT changed = VariantChangeType(&text, const_cast<VARIANT*>(&value), 0, VT_BSTR);
     if (FAILED(changed))
         throw _com_error(changed);
-    return V_BSTR(&text) != nullptr ? std::wstring(V_BSTR(&text), SysStringLen(V_BSTR(&text))) : std::wstring();
+    return XmlDom::ToText(V_BSTR(&text));
 }
 
 // The help context id of the item "ShowHelp": the 16-bit value of the VARIANT. The online user

@@ -26,6 +26,7 @@
 #include "foundation/errors/BaseException.h"
 #include "foundation/log/Logger.h"
 #include "foundation/text/LanguageSupport.h"
+#include "foundation/xml/XmlDom.h"
 
 #include <mutex>
 
@@ -55,7 +56,6 @@ constexpr MenuHelp menuHelp[] = {
 
 using dtm_core::Collected;
 using dtm_core::Source;
-using dtm_core::Text;
 
 CDTMCoreImpl::CDTMCoreImpl() : m_deviceModel(std::make_unique<CQuolanDeviceModel>()) {}
 
@@ -366,7 +366,7 @@ void CDTMCoreImpl::AdoptUpload(bool success)
 
 HRESULT CDTMCoreImpl::CancelTransfer(BSTR requestId, VARIANT_BOOL* done)
 {
-    const std::wstring id = Text(requestId);
+    const std::wstring id = XmlDom::ToText(requestId);
     bool upload = false;
     bool download = false;
     {
@@ -403,7 +403,7 @@ HRESULT CDTMCoreImpl::Upload(BSTR invokeId, BSTR, VARIANT_BOOL* accepted)
         if (upload && !upload->CheckUnappliedData())
             return;
         StartWorker();
-        const std::wstring id = Text(invokeId);
+        const std::wstring id = XmlDom::ToText(invokeId);
         {
             CAutoLock lock(m_lock);
             m_uploadRequestId = id;
@@ -427,7 +427,7 @@ HRESULT CDTMCoreImpl::Download(BSTR invokeId, BSTR, VARIANT_BOOL* accepted)
         IDownloadService* download = m_deviceModel->GetDownloadService();
         if (download && !download->CheckUnappliedData())
             return;
-        const std::wstring id = Text(invokeId);
+        const std::wstring id = XmlDom::ToText(invokeId);
         {
             CAutoLock lock(m_lock);
             m_downloadRequestId = id;

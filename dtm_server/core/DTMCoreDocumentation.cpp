@@ -16,10 +16,10 @@
 #include "foundation/xml/NamespaceManager.h"
 #include "foundation/xml/XMLLoader.h"
 #include "foundation/xml/XMLUtilities.h"
+#include "foundation/xml/XmlDom.h"
 
 using dtm_core::Collected;
 using dtm_core::Copy;
-using dtm_core::Text;
 
 HRESULT CDTMCoreImpl::GetDocumentation(BSTR functionCall, BSTR* documentation)
 {
@@ -41,7 +41,7 @@ HRESULT CDTMCoreImpl::GetDocumentation(BSTR functionCall, BSTR* documentation)
         if (methodRunning())
             return notice();
         VerifyCondition(EDTMCondition::DtmDocumentation);
-        const std::wstring call = Text(functionCall);
+        const std::wstring call = XmlDom::ToText(functionCall);
         const XmlDocumentPtr document = GetXMLLoader().LoadFromString(call, true, g_FdtNamespaceManager);
         const std::wstring functionId =
             CXMLUtilities::GetAttributeValue(document.Get(), L"//FDTFunctionCall", L"func:functionId", true);

@@ -232,6 +232,11 @@ private:
     void RunShutdown();
     // Waits, dispatching this thread's messages, until a shutdown thread under way has ended.
     void AwaitShutdown();
+    // Whether the shutdown thread runs now; call with m_shutdownLock held.
+    bool ShutdownUnderWay() const
+    {
+        return m_shutdownThread && WaitForSingleObject(m_shutdownThread.get(), 0) == WAIT_TIMEOUT;
+    }
     bool IsCommunicationSetNow();
     void LoadLanguage(const std::wstring& languageId);
 

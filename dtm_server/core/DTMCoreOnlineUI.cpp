@@ -56,7 +56,6 @@ HRESULT Preset(T* out, T value)
 using dtm_core::Collected;
 using dtm_core::Copy;
 using dtm_core::Source;
-using dtm_core::Text;
 
 IUIService& CDTMCoreImpl::UI() const
 {
@@ -95,15 +94,16 @@ HRESULT CDTMCoreImpl::GetLayoutDescription(BSTR progId, long dataSet, BSTR* layo
     if (FAILED(Preset<BSTR>(layout, nullptr)))
         return E_POINTER;
     return Guarded("CDTMCoreImpl::GetLayoutDescription",
-                   [&] { *layout = Copy(UI().GetLayoutDescription(&GetUserInfo(), Text(progId), dataSet)); });
+                   [&] { *layout = Copy(UI().GetLayoutDescription(&GetUserInfo(), XmlDom::ToText(progId), dataSet)); });
 }
 
 HRESULT CDTMCoreImpl::GetViewData(BSTR progId, long dataSet, long menuId, BSTR* viewData)
 {
     if (FAILED(Preset<BSTR>(viewData, nullptr)))
         return E_POINTER;
-    return Guarded("CDTMCoreImpl::GetViewData",
-                   [&] { *viewData = Copy(UI().GetViewData(&GetUserInfo(), Text(progId), dataSet, menuId)); });
+    return Guarded("CDTMCoreImpl::GetViewData", [&] {
+        *viewData = Copy(UI().GetViewData(&GetUserInfo(), XmlDom::ToText(progId), dataSet, menuId));
+    });
 }
 
 HRESULT CDTMCoreImpl::GetViewDataOfControls(long dataSet, BSTR listOfControls, BSTR* viewData)
@@ -111,7 +111,7 @@ HRESULT CDTMCoreImpl::GetViewDataOfControls(long dataSet, BSTR listOfControls, B
     if (FAILED(Preset<BSTR>(viewData, nullptr)))
         return E_POINTER;
     return Guarded("CDTMCoreImpl::GetViewData",
-                   [&] { *viewData = Copy(UI().GetViewData(dataSet, Text(listOfControls))); });
+                   [&] { *viewData = Copy(UI().GetViewData(dataSet, XmlDom::ToText(listOfControls))); });
 }
 
 HRESULT CDTMCoreImpl::GetParameterDescription(long dataSet, long parameterId, long* parameterType, BSTR* controlData)
@@ -131,7 +131,7 @@ HRESULT CDTMCoreImpl::SetEngineeringValue(long dataSet, long parameterId, BSTR t
     if (errorText != nullptr)
         *errorText = nullptr;
     return Guarded("CDTMCoreImpl::SetEngineeringValue", [&] {
-        const std::wstring error = UI().SetEngineeringValue(dataSet, parameterId, Text(text));
+        const std::wstring error = UI().SetEngineeringValue(dataSet, parameterId, XmlDom::ToText(text));
         if (errorText != nullptr)
             *errorText = Copy(error);
     });
@@ -141,7 +141,7 @@ HRESULT CDTMCoreImpl::GetFunctionCallKind(BSTR functionCall, long* kind)
 {
     return Guarded("CDTMCoreImpl::GetFunctionCallKind", [&] {
         const XmlDocumentPtr document =
-            GetXMLLoader().LoadFromString(Text(functionCall), false, g_NullNamespaceManager);
+            GetXMLLoader().LoadFromString(XmlDom::ToText(functionCall), false, g_NullNamespaceManager);
         XmlDom::SetProperty(*document.Get(), L"SelectionNamespaces", L"xmlns:func='x-schema:DTMFunctionsSchema.xml'");
         const std::int32_t id =
             CConversions::to_long(CXMLUtilities::GetNodeValue(document.Get(), L"//@func:functionId", false), 10);
@@ -159,7 +159,7 @@ HRESULT CDTMCoreImpl::GetLayoutDescriptionForMenu(BSTR progId, long dataSet, lon
     if (FAILED(Preset<BSTR>(layout, nullptr)))
         return E_POINTER;
     return Guarded("CDTMCoreImpl::GetLayoutDescriptionForMenu", [&] {
-        *layout = Copy(UI().GetLayoutDescriptionForMenu(&GetUserInfo(), Text(progId), dataSet, menuId));
+        *layout = Copy(UI().GetLayoutDescriptionForMenu(&GetUserInfo(), XmlDom::ToText(progId), dataSet, menuId));
     });
 }
 
@@ -178,7 +178,7 @@ HRESULT CDTMCoreImpl::GetObserveUIParameters(BSTR* parameters)
 HRESULT CDTMCoreImpl::ShowMessage(long messageType, BSTR title, BSTR text)
 {
     return Guarded("CDTMCoreImpl::ShowMessage",
-                   [&] { CUserDialog(this).ShowMessage(messageType, Text(title), Text(text)); });
+                   [&] { CUserDialog(this).ShowMessage(messageType, XmlDom::ToText(title), XmlDom::ToText(text)); });
 }
 
 HRESULT CDTMCoreImpl::ShowDialog(long messageType, BSTR title, BSTR text, long buttons, long defaultButton,
@@ -188,7 +188,8 @@ HRESULT CDTMCoreImpl::ShowDialog(long messageType, BSTR title, BSTR text, long b
         return E_POINTER;
     *answer = 0;
     return Guarded("CDTMCoreImpl::ShowDialog", [&] {
-        *answer = CUserDialog(this).ShowDialog(messageType, Text(title), Text(text), buttons, defaultButton);
+        *answer = CUserDialog(this).ShowDialog(messageType, XmlDom::ToText(title), XmlDom::ToText(text), buttons,
+                                               defaultButton);
     });
 }
 
@@ -199,9 +200,9 @@ HRESULT CDTMCoreImpl::ExecuteMethod(BSTR uiKey, BSTR methodName, VARIANT_BOOL* a
     if (FAILED(Preset<VARIANT_BOOL>(accepted, VARIANT_FALSE)))
         return E_POINTER;
     Guarded("CDTMCoreImpl::ExecuteMethod", [&] {
-        const std::wstring key = Text(uiKey);
-        auto request =
-            std::make_unique<CommandRequest>(ECommandRequestKind::ERequestExecuteMethod, L"", Text(methodName), key);
+        const std::wstring key = XmlDom::ToText(uiKey);
+        auto request = std::make_unique<CommandRequest>(ECommandRequestKind::ERequestExecuteMethod, L"",
+                                                        XmlDom::ToText(methodName), key);
         // An accepted method that never runs still ends for the user interface, which waits for
         // its end; a refused one is answered false and says nothing more.
         const auto pushed = std::make_shared<std::atomic<bool>>(false);
@@ -215,7 +216,7 @@ HRESULT CDTMCoreImpl::ExecuteMethod(BSTR uiKey, BSTR methodName, VARIANT_BOOL* a
         // stops the worker by letting it run what is listed: the method's wait for the user would
         // hold the release for ever.
         CAutoLock lock(m_shutdownLock);
-        if (m_shutdownThread && WaitForSingleObject(m_shutdownThread.get(), 0) == WAIT_TIMEOUT)
+        if (ShutdownUnderWay())
             return;
         if (PushBackRequest(std::move(request)))
         {
@@ -248,7 +249,7 @@ HRESULT CDTMCoreImpl::SetMethodResponse(BSTR answer, VARIANT_BOOL* done)
     if (operations == nullptr)
         return E_FAIL;
     return Guarded("CDTMCoreImpl::SetMethodResponse", [&] {
-        operations->SetMethodResponse(Text(answer));
+        operations->SetMethodResponse(XmlDom::ToText(answer));
         *done = VARIANT_TRUE;
     });
 }
@@ -552,7 +553,7 @@ HRESULT CDTMCoreImpl::RequestParameterRead(long dataSet, BSTR requesterKey, long
         auto request = std::make_unique<CommandRequest>(
             ECommandRequestKind::ERequestManageEditSession, dataSet,
             static_cast<int>(EEditSessionAction::EReadParameter),
-            CConversions::to_string(static_cast<unsigned long>(parameterId)), Text(requesterKey), L"");
+            CConversions::to_string(static_cast<unsigned long>(parameterId)), XmlDom::ToText(requesterKey), L"");
         const bool front = priority == VARIANT_TRUE;
         bool pushed = false;
         bool refused = false;
@@ -597,7 +598,7 @@ HRESULT CDTMCoreImpl::RequestParameterWrite(long dataSet, BSTR requesterKey, lon
         auto request = std::make_unique<CommandRequest>(ECommandRequestKind::ERequestManageEditSession, dataSet,
                                                         static_cast<int>(EEditSessionAction::EWriteParameter),
                                                         CConversions::to_string(static_cast<long>(parameterId)),
-                                                        Text(requesterKey), L"");
+                                                        XmlDom::ToText(requesterKey), L"");
         {
             IVirtualMemory& online = DataSet(2);
             CParameterLockHold hold(online.GetLock());
@@ -617,7 +618,7 @@ HRESULT CDTMCoreImpl::RequestParameterWrite(long dataSet, BSTR requesterKey, lon
 
 HRESULT CDTMCoreImpl::CancelParameterRead(BSTR requesterKey, VARIANT_BOOL all, VARIANT_BOOL* result)
 {
-    CancelQueued(EEditSessionAction::EReadParameter, Text(requesterKey), all == VARIANT_TRUE);
+    CancelQueued(EEditSessionAction::EReadParameter, XmlDom::ToText(requesterKey), all == VARIANT_TRUE);
     if (result != nullptr)
         *result = VARIANT_TRUE;
     return S_OK;
@@ -625,7 +626,7 @@ HRESULT CDTMCoreImpl::CancelParameterRead(BSTR requesterKey, VARIANT_BOOL all, V
 
 HRESULT CDTMCoreImpl::CancelParameterWrite(BSTR requesterKey, VARIANT_BOOL all, VARIANT_BOOL* result)
 {
-    CancelQueued(EEditSessionAction::EWriteParameter, Text(requesterKey), all == VARIANT_TRUE);
+    CancelQueued(EEditSessionAction::EWriteParameter, XmlDom::ToText(requesterKey), all == VARIANT_TRUE);
     if (result != nullptr)
         *result = VARIANT_TRUE;
     return S_OK;
@@ -653,7 +654,7 @@ HRESULT CDTMCoreImpl::ManageEditSession(long dataSet, long action, BSTR data, VA
     using Action = EEditSessionAction;
     const HRESULT outcome = Guarded("CDTMCoreImpl::_ManageEditSession", [&] {
         StartWorker();
-        const std::wstring text = Text(data);
+        const std::wstring text = XmlDom::ToText(data);
         const auto kind = static_cast<Action>(action);
         if (kind == Action::ECancelConsistencyUpload && text == L"CancelConsistencyUpload")
         {

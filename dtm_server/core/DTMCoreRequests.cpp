@@ -153,7 +153,7 @@ bool CDTMCoreImpl::Callback_PrepareToReleaseCommunication(bool& reportedLater)
     }
     CAutoLock lock(m_shutdownLock);
     // A shutdown under way reports for this call too.
-    if (m_shutdownThread && WaitForSingleObject(m_shutdownThread.get(), 0) == WAIT_TIMEOUT)
+    if (ShutdownUnderWay())
     {
         reportedLater = true;
         return true;

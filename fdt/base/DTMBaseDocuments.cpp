@@ -9,17 +9,13 @@
 #include "foundation/module/Paths.h"
 #include "foundation/xml/NamespaceManager.h"
 #include "foundation/xml/XMLLoader.h"
+#include "foundation/xml/XmlDom.h"
 
 #include <optional>
 
 namespace
 {
 constexpr wchar_t ParameterNamespace[] = L"x-schema:DTMParameterSchema.xml";
-
-std::wstring Text(BSTR text)
-{
-    return text == nullptr ? std::wstring() : std::wstring(text, SysStringLen(text));
-}
 
 std::wstring Location(std::string_view function)
 {
@@ -122,7 +118,7 @@ HRESULT CDTMBase::_SetParameters(BSTR, BSTR parameters, VARIANT_BOOL* accepted)
 {
     constexpr std::string_view function = "CDTMBase::_SetParameters";
     const std::wstring location = Location(function);
-    const std::wstring incomingText = Text(parameters);
+    const std::wstring incomingText = XmlDom::ToText(parameters);
     LogEntry(function, incomingText);
     if (accepted == nullptr)
     {
@@ -192,23 +188,25 @@ HRESULT CDTMBase::_GetChannels(IDispatch** channels)
 
 HRESULT CDTMBase::_GetActiveXGuid(BSTR functionCall, BSTR* classId)
 {
-    return TextEntry(
-        EDTMCondition::DtmActiveXInformation, "CDTMBase::_GetActiveXGuid", classId,
-        [&](std::wstring& text) { text = Impl().GetFunctionManager().FindActiveXClassId(Text(functionCall)); });
+    return TextEntry(EDTMCondition::DtmActiveXInformation, "CDTMBase::_GetActiveXGuid", classId,
+                     [&](std::wstring& text) {
+                         text = Impl().GetFunctionManager().FindActiveXClassId(XmlDom::ToText(functionCall));
+                     });
 }
 
 HRESULT CDTMBase::_GetActiveXProgId(BSTR functionCall, BSTR* progId)
 {
-    return TextEntry(
-        EDTMCondition::DtmActiveXInformation, "CDTMBase::_GetActiveXProgId", progId,
-        [&](std::wstring& text) { text = Impl().GetFunctionManager().FindActiveXProgId(Text(functionCall)); });
+    return TextEntry(EDTMCondition::DtmActiveXInformation, "CDTMBase::_GetActiveXProgId", progId,
+                     [&](std::wstring& text) {
+                         text = Impl().GetFunctionManager().FindActiveXProgId(XmlDom::ToText(functionCall));
+                     });
 }
 
 HRESULT CDTMBase::_GetFunctions(BSTR operationPhase, BSTR* functions)
 {
     constexpr std::string_view function = "CDTMBase::_GetFunctions";
     return TextEntry(EDTMCondition::GetFunctions, function, functions, [&](std::wstring& document) {
-        document = Impl().GetFunctionManager().GetXML(Text(operationPhase));
+        document = Impl().GetFunctionManager().GetXML(XmlDom::ToText(operationPhase));
         CheckOutgoingDocument(EOutgoingDocument::Functions, document, function);
     });
 }
@@ -216,7 +214,7 @@ HRESULT CDTMBase::_GetFunctions(BSTR operationPhase, BSTR* functions)
 HRESULT CDTMBase::_InvokeFunctionRequest(BSTR invokeId, BSTR functionCall, VARIANT_BOOL* accepted)
 {
     return FlagEntry(EDTMCondition::InvokeFunctionRequest, "CDTMBase::_InvokeFunctionRequest", accepted, [&] {
-        Impl().GetFunctionManager().ExecuteFunction(Text(invokeId), Text(functionCall));
+        Impl().GetFunctionManager().ExecuteFunction(XmlDom::ToText(invokeId), XmlDom::ToText(functionCall));
         return true;
     });
 }
@@ -233,8 +231,8 @@ HRESULT CDTMBase::_GetDeviceIdentificationInformation(BSTR deviceType, BSTR prot
 {
     constexpr std::string_view function = "CDTMBase::_GetDeviceIdentificationInformation";
     return TextEntry(EDTMCondition::DtmInformation2, function, identification, [&](std::wstring& result) {
-        const std::wstring protocol = Text(protocolId);
-        CDeviceType described(Text(deviceType), this);
+        const std::wstring protocol = XmlDom::ToText(protocolId);
+        CDeviceType described(XmlDom::ToText(deviceType), this);
         // Refusals and the missing schema are only told to the frame: the exceptions are built
         // for their display texts and never thrown.
         const auto tell = [&](EFrameworkError code) {

@@ -6,14 +6,10 @@
 #include "foundation/log/Logger.h"
 #include "foundation/text/Conversions.h"
 #include "foundation/text/LanguageSupport.h"
+#include "foundation/xml/XmlDom.h"
 
 namespace
 {
-std::wstring Text(BSTR text)
-{
-    return text == nullptr ? std::wstring() : std::wstring(text, SysStringLen(text));
-}
-
 void ThrowIfBusy(const IDTMStatus& status, std::string_view function)
 {
     if (status.IsBusy())
@@ -26,7 +22,7 @@ void ThrowIfBusy(const IDTMStatus& status, std::string_view function)
 HRESULT CDTMBase::_Environment(BSTR systemTag, com::Ptr<IFdtContainer> container, VARIANT_BOOL* result)
 {
     return FlagEntry(EDTMCondition::Environment, "CDTMBase::_Environment", result, [&] {
-        Impl().SetSystemTag(Text(systemTag));
+        Impl().SetSystemTag(XmlDom::ToText(systemTag));
         Impl().SetContainer(container.Get());
         LoadFrameSchemas();
         const bool fresh = Impl().GetState() == EDTMState::NewCreated;
@@ -38,7 +34,7 @@ HRESULT CDTMBase::_Environment(BSTR systemTag, com::Ptr<IFdtContainer> container
 HRESULT CDTMBase::_InitNew(BSTR deviceTypeXml, VARIANT_BOOL* result)
 {
     return FlagEntry(EDTMCondition::InitNew, "CDTMBase::_InitNew", result, [&] {
-        const std::wstring document = Text(deviceTypeXml);
+        const std::wstring document = XmlDom::ToText(deviceTypeXml);
         CDeviceType deviceType(document, this);
         if (!Callback_IsDeviceTypeSupported(deviceType))
         {
@@ -58,7 +54,7 @@ HRESULT CDTMBase::_InitNew(BSTR deviceTypeXml, VARIANT_BOOL* result)
 HRESULT CDTMBase::_Config(BSTR userInfo, VARIANT_BOOL* result)
 {
     return FlagEntry(EDTMCondition::Config, "CDTMBase::_Config", result, [&] {
-        Impl().SetUserInfo(Text(userInfo));
+        Impl().SetUserInfo(XmlDom::ToText(userInfo));
         Impl().SetState(EDTMState::Configured, false, {});
         return true;
     });

@@ -9,6 +9,7 @@
 #include "foundation/text/StringUtilities.h"
 #include "foundation/threads/GIT.h"
 #include "foundation/threads/MessagePump.h"
+#include "foundation/xml/XmlDom.h"
 #include "platform/com/Owners.h"
 
 #include <Fdt.h>
@@ -21,11 +22,6 @@ namespace
 std::wstring Where(std::string_view operation, const std::source_location& where = std::source_location::current())
 {
     return FormatSourceLocation(operation, where.file_name(), where.line());
-}
-
-std::wstring Text(BSTR text)
-{
-    return text ? std::wstring(text, SysStringLen(text)) : std::wstring();
 }
 
 std::wstring Key(const std::wstring& invokeId)
@@ -447,27 +443,31 @@ void CCommunicationProvider::HandleEvent(Body&& body)
 
 void CCommunicationProvider::OnAbort(BSTR communicationReference)
 {
-    HandleEvent([&] { ProcessAbort(Text(communicationReference)); });
+    HandleEvent([&] { ProcessAbort(XmlDom::ToText(communicationReference)); });
 }
 
 void CCommunicationProvider::OnConnectResponse(BSTR invokeId, BSTR response)
 {
-    HandleEvent([&] { ProcessConnectResponse2(Text(invokeId), BuildConnectResponseWrapper(), Text(response)); });
+    HandleEvent([&] {
+        ProcessConnectResponse2(XmlDom::ToText(invokeId), BuildConnectResponseWrapper(), XmlDom::ToText(response));
+    });
 }
 
 void CCommunicationProvider::OnDisconnectResponse(BSTR invokeId, BSTR response)
 {
-    HandleEvent([&] { ProcessDisconnectResponse(Text(invokeId), Text(response)); });
+    HandleEvent([&] { ProcessDisconnectResponse(XmlDom::ToText(invokeId), XmlDom::ToText(response)); });
 }
 
 void CCommunicationProvider::OnTransactionResponse(BSTR invokeId, BSTR response)
 {
-    HandleEvent([&] { ProcessTransactionResponse(Text(invokeId), Text(response)); });
+    HandleEvent([&] { ProcessTransactionResponse(XmlDom::ToText(invokeId), XmlDom::ToText(response)); });
 }
 
 void CCommunicationProvider::OnConnectResponse2(BSTR invokeId, BSTR parentInformation, BSTR response)
 {
-    HandleEvent([&] { ProcessConnectResponse2(Text(invokeId), Text(parentInformation), Text(response)); });
+    HandleEvent([&] {
+        ProcessConnectResponse2(XmlDom::ToText(invokeId), XmlDom::ToText(parentInformation), XmlDom::ToText(response));
+    });
 }
 
 void CCommunicationProvider::ProcessAbort(const std::wstring& reference)

@@ -17,11 +17,6 @@ constexpr UINT deliverMessage = WM_APP + 1;
 constexpr wchar_t hartNamespaces[] =
     L"xmlns='x-schema:FDTHARTCommunicationSchema.xml' xmlns:fdt='x-schema:FDTDataTypesSchema.xml'";
 
-std::wstring Text(BSTR text)
-{
-    return text ? std::wstring(text, SysStringLen(text)) : std::wstring();
-}
-
 std::wstring Attribute(const std::wstring& name, const std::wstring& value)
 {
     return L" " + name + L"='" + value + L"'";
@@ -105,7 +100,7 @@ void CParentChannel::SendTransactionResponse(const std::wstring& invokeId, const
 
 STDMETHODIMP CParentChannel::Abort(BSTR communicationReference)
 {
-    m_aborts.push_back(Text(communicationReference));
+    m_aborts.push_back(XmlDom::ToText(communicationReference));
     m_reference.clear();
     m_held.clear();
     m_later.clear();
@@ -127,7 +122,7 @@ STDMETHODIMP CParentChannel::DisconnectRequest(BSTR invokeId, BSTR request, VARI
 
 STDMETHODIMP CParentChannel::TransactionRequest(BSTR invokeId, BSTR request, VARIANT_BOOL* accepted)
 {
-    m_lastInvokeId = Text(invokeId);
+    m_lastInvokeId = XmlDom::ToText(invokeId);
     return Accept(invokeId, request, accepted, ChannelAnswer::EKind::Transaction);
 }
 
@@ -164,7 +159,7 @@ HRESULT CParentChannel::Accept(BSTR invokeId, BSTR request, VARIANT_BOOL* accept
     return com::Guard([&] {
         if (!accepted)
             return E_POINTER;
-        const std::wstring document = Text(request);
+        const std::wstring document = XmlDom::ToText(request);
         m_requests.push_back(document);
         SetEvent(m_arrived);
         if (std::exchange(m_refuseNext, false))
@@ -183,7 +178,7 @@ HRESULT CParentChannel::Accept(BSTR invokeId, BSTR request, VARIANT_BOOL* accept
             break;
         case ChannelAnswer::EKind::Transaction: answer = AnswerTransaction(document); break;
         }
-        Answer({kind, Text(invokeId), std::move(answer)});
+        Answer({kind, XmlDom::ToText(invokeId), std::move(answer)});
         return S_OK;
     });
 }
