@@ -83,6 +83,10 @@ struct CDocumentationService::CWalk
     int dataSet;
     IVirtualMemory* memory;
     CDocumentation& document;
+    // Reading the device for an online print, until it stops answering.
+    bool onlinePrint;
+    // A walk reports its failed reads to the frame once.
+    bool failureReported = false;
 };
 
 CDocumentationService::CDocumentationService(const CDocumentationServiceContext& context) : m_context(context) {}
@@ -317,15 +321,14 @@ std::wstring CDocumentationService::WriteSections(CDMDocumentation& documentatio
 std::wstring CDocumentationService::WalkNavigation(std::int32_t id, bool online, CDocumentation& document)
 {
     const int dataSet = m_navigationDataSets.at(id);
-    m_onlinePrint = online && (dataSet == 0 || dataSet == 2);
-    m_printFailureReported = false;
     auto* memory = FindVirtualMemory(dataSet);
     if (!m_context.functionManager || !m_uiService)
         ThrowError(EFrameworkError::NotInitialized, L"a navigation documentation needs the function manager and "
                                                     L"the UI service");
     const auto call = m_context.functionManager->CreateFunctionCall(id, false, static_cast<EOperationPhase>(0),
                                                                     static_cast<EStandardFunction>(0));
-    CWalk walk{m_context.functionManager->FindActiveXProgId(call), dataSet, memory, document};
+    CWalk walk{m_context.functionManager->FindActiveXProgId(call), dataSet, memory, document,
+               online && (dataSet == 0 || dataSet == 2)};
     std::wstring layoutText;
     {
         CParameterLockHold hold(LayoutLock());
@@ -372,8 +375,8 @@ void CDocumentationService::DocumentEntry(IXMLDOMNode& entry, CWalk& walk)
         }
         const bool communicationSet =
             m_context.status && CDTMStateMachine::IsCommunicationSetState(m_context.status->GetState());
-        if (communicationSet && m_onlinePrint)
-            m_onlinePrint = UploadParametersForOnlinePrinting(ids, walk.memory);
+        if (communicationSet && walk.onlinePrint)
+            walk.onlinePrint = UploadParametersForOnlinePrinting(ids, walk);
         for (const auto id : ids)
             InsertDocumentVariable(id, walk.memory, walk.document);
     }
@@ -387,8 +390,7 @@ CParameterLock* CDocumentationService::LayoutLock() const
     return m_context.parameters ? m_context.parameters->GetLock() : nullptr;
 }
 
-bool CDocumentationService::UploadParametersForOnlinePrinting(const std::vector<std::int32_t>& ids,
-                                                              IVirtualMemory* memory)
+bool CDocumentationService::UploadParametersForOnlinePrinting(const std::vector<std::int32_t>& ids, CWalk& walk)
 {
     auto* communication = m_context.communication;
     if (!communication)
@@ -420,7 +422,8 @@ bool CDocumentationService::UploadParametersForOnlinePrinting(const std::vector<
     {
         for (const auto id : reads)
         {
-            if (!memory || !memory->HasParameter(id) || !memory->GetPrimitiveParameter(id).HasDeviceAccess())
+            if (!walk.memory || !walk.memory->HasParameter(id) ||
+                !walk.memory->GetPrimitiveParameter(id).HasDeviceAccess())
                 continue;
             if (!communication->ReadParameter(id))
                 refused += (refused.empty() ? L"" : L" ") + std::to_wstring(id);
@@ -436,9 +439,9 @@ bool CDocumentationService::UploadParametersForOnlinePrinting(const std::vector<
     if (answering)
         error = CBaseException(UploadSource, L"The device did not deliver the parameters.", refused);
     GetLogger().Log(ELogLevel::LOG_LEVEL_ERROR, L"", error.GetSource(), error.GetMessage(), error.GetDetails());
-    if (m_context.notification && !m_printFailureReported)
+    if (m_context.notification && !walk.failureReported)
         m_context.notification->SignalError(GetLanguageText(L"ERROR_UPLOAD_PRINT"));
-    m_printFailureReported = true;
+    walk.failureReported = true;
     return answering;
 }
 

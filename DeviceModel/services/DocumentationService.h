@@ -109,7 +109,7 @@ private:
     std::wstring WalkNavigation(std::int32_t id, bool online, CDocumentation& document);
     void DocumentEntry(IXMLDOMNode& entry, CWalk& walk);
     // False once the device no longer answers; a refused read is reported and the walk reads on.
-    bool UploadParametersForOnlinePrinting(const std::vector<std::int32_t>& ids, IVirtualMemory* memory);
+    bool UploadParametersForOnlinePrinting(const std::vector<std::int32_t>& ids, CWalk& walk);
     void InsertDocumentVariable(std::int32_t id, IVirtualMemory* memory, CDocumentation& document);
     IVirtualMemory* FindVirtualMemory(int dataSet) const;
     // The layout requests of a walk hold the parameter lock, as the frame's own requests do, so
@@ -122,7 +122,4 @@ private:
     std::map<std::int32_t, int> m_navigationDataSets;
     CDocumentationServiceContext m_context;
     IUIService* m_uiService = nullptr;
-    bool m_onlinePrint = false;
-    // One walk reports its failed reads to the frame once.
-    bool m_printFailureReported = false;
 };
