@@ -348,10 +348,7 @@ void MeasurePage(Results& results)
             Fail("the online user interface does not open");
         const HWND frame = host.FrameWindow();
         HWND tree = nullptr;
-        const double start = bench::Now();
-        while (!(tree = FindChild(frame, WC_TREEVIEWW)) && bench::Now() - start < 60.0)
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT), PumpPending();
-        if (!tree)
+        if (!harness::PumpUntil([&] { return (tree = FindChild(frame, WC_TREEVIEWW)) != nullptr; }, 60000))
             Fail("the online user interface shows no navigation tree");
         PumpUntilIdle();
         const HTREEITEM first = TreeView_GetRoot(tree);
@@ -387,14 +384,9 @@ void OneLife()
         CControlHost host({1000, 720}, false);
         if (!host.Open(*dtm.frame.Dtm(), onlineFunction, L"bench-life"))
             Fail("the online user interface does not open");
-        const double start = bench::Now();
-        while (!FindChild(host.FrameWindow(), WC_TREEVIEWW, nullptr, false))
-        {
-            if (bench::Now() - start > 60.0)
-                Fail("the online user interface shows no navigation tree");
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-            PumpPending();
-        }
+        if (!harness::PumpUntil([&] { return FindChild(host.FrameWindow(), WC_TREEVIEWW, nullptr, false) != nullptr; },
+                                60000))
+            Fail("the online user interface shows no navigation tree");
         PumpUntilIdle();
         host.PrepareToRelease();
         host.Close();
