@@ -68,14 +68,29 @@ std::vector<HWND> ThreadWindows()
     return windows;
 }
 
-HWND FindChild(HWND parent, std::wstring_view className, const wchar_t* text, bool visibleOnly)
+bool ShownWithin(HWND window, HWND parent)
+{
+    for (; window && window != parent; window = GetParent(window))
+        if ((GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) == 0)
+            return false;
+    return window == parent;
+}
+
+std::vector<HWND> FindChildren(HWND parent, std::wstring_view className, const wchar_t* text, bool shownOnly)
 {
     const std::wstring name(className);
+    std::vector<HWND> found;
     for (const HWND window : Descendants(parent))
         if ((name.empty() || _wcsicmp(ClassOf(window).c_str(), name.c_str()) == 0) &&
-            (!visibleOnly || IsWindowVisible(window)) && (!text || TextOf(window) == text))
-            return window;
-    return nullptr;
+            (!shownOnly || ShownWithin(window, parent)) && (!text || TextOf(window) == text))
+            found.push_back(window);
+    return found;
+}
+
+HWND FindChild(HWND parent, std::wstring_view className, const wchar_t* text, bool shownOnly)
+{
+    const std::vector<HWND> found = FindChildren(parent, className, text, shownOnly);
+    return found.empty() ? nullptr : found.front();
 }
 
 std::vector<HTREEITEM> TreeItems(HWND tree)

@@ -23,9 +23,15 @@ std::wstring TextOf(HWND window);
 std::vector<HWND> Descendants(HWND parent);
 // The top-level windows of the calling thread.
 std::vector<HWND> ThreadWindows();
-// The first window below parent of the class (any class when empty; the case is ignored), with
-// the text when one is given, and visible when asked: in a hidden frame no child is visible.
-HWND FindChild(HWND parent, std::wstring_view className, const wchar_t* text = nullptr, bool visibleOnly = true);
+// Whether the window and every parent up to `parent` has the visible style: the frame itself may
+// be hidden, so IsWindowVisible cannot say.
+bool ShownWithin(HWND window, HWND parent);
+// The windows below parent of the class (any class when empty; the case is ignored), with the
+// text when one is given, and shown within parent when asked, in the order of the window tree.
+std::vector<HWND> FindChildren(HWND parent, std::wstring_view className, const wchar_t* text = nullptr,
+                               bool shownOnly = true);
+// The first of them, or null.
+HWND FindChild(HWND parent, std::wstring_view className, const wchar_t* text = nullptr, bool shownOnly = true);
 
 // Every item of a tree view, depth first, each expanded on the way.
 std::vector<HTREEITEM> TreeItems(HWND tree);

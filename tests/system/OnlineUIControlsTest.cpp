@@ -37,7 +37,7 @@ protected:
     // The header's tag field: the one edit above the toolbar.
     HWND HeaderTag() const
     {
-        for (HWND edit : ShownOf(Top(), L"Edit"))
+        for (HWND edit : FindChildren(Top(), L"Edit"))
             if (ScreenRect(edit).bottom <= ScreenRect(Toolbar()).top)
                 return edit;
         return nullptr;
@@ -163,19 +163,19 @@ TEST_F(OnlineUIControlsTest, AUnitChosenInItsListIsWrittenWhenTheListClosesAndSh
     EXPECT_TRUE(PumpUntil([&] {
         const HWND value = FieldBeside(Top(), L"PV", L"Edit");
         const HWND field = FieldBeside(Top(), L"PV unit", WC_COMBOBOXW);
-        return value && field && TextOf(field) == L"bar" && FindShown(Top(), L"Static", L"bar");
+        return value && field && TextOf(field) == L"bar" && FindChild(Top(), L"Static", L"bar");
     })) << Dump(Top());
 }
 
 // The LEDs of one group of the device status page, from the top, with their texts.
 std::vector<std::pair<std::wstring, HWND>> LedsOf(HWND top, const wchar_t* group)
 {
-    const HWND caption = FindShown(top, L"Static", group);
+    const HWND caption = FindChild(top, L"Static", group);
     if (!caption)
         return {};
     // The group ends where the next group's label starts.
     const RECT own = ScreenRect(caption);
-    const std::vector<HWND> labels = ShownOf(top, L"Static");
+    const std::vector<HWND> labels = FindChildren(top, L"Static");
     LONG end = LONG_MAX;
     for (HWND label : labels)
     {
@@ -188,8 +188,8 @@ std::vector<std::pair<std::wstring, HWND>> LedsOf(HWND top, const wchar_t* group
     for (HWND window : Descendants(top))
     {
         const RECT rect = ScreenRect(window);
-        if (!Shown(window, top) || rect.right - rect.left != 20 || rect.bottom - rect.top != 20 || rect.top < own.top ||
-            rect.top >= end || ClassOf(window) == L"Static")
+        if (!ShownWithin(window, top) || rect.right - rect.left != 20 || rect.bottom - rect.top != 20 ||
+            rect.top < own.top || rect.top >= end || ClassOf(window) == L"Static")
             continue;
         for (HWND label : labels)
             if (ScreenRect(label).top == rect.top && ScreenRect(label).left == rect.left + 25)

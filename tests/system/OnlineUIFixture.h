@@ -40,7 +40,10 @@ inline std::wstring Answer(const wchar_t* button)
 
 using harness::ClassOf;
 using harness::Descendants;
+using harness::FindChild;
+using harness::FindChildren;
 using harness::ItemLabel;
+using harness::ShownWithin;
 using harness::TextOf;
 using harness::ThreadWindows;
 using harness::TreeItems;
@@ -48,32 +51,6 @@ using harness::TreeItems;
 inline bool PumpUntil(const std::function<bool()>& condition, DWORD deadline = 10000)
 {
     return harness::PumpUntil(condition, deadline);
-}
-
-// Shown within the frame: the frame itself may be hidden, so IsWindowVisible cannot say.
-inline bool Shown(HWND window, HWND top)
-{
-    for (; window && window != top; window = GetParent(window))
-        if ((GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) == 0)
-            return false;
-    return window == top;
-}
-
-// The shown windows of a class, optionally with a text, in the order of the window tree.
-inline std::vector<HWND> ShownOf(HWND top, std::wstring_view className, const wchar_t* text = nullptr)
-{
-    std::vector<HWND> found;
-    for (HWND window : Descendants(top))
-        if (_wcsicmp(ClassOf(window).c_str(), std::wstring(className).c_str()) == 0 && Shown(window, top) &&
-            (!text || TextOf(window) == text))
-            found.push_back(window);
-    return found;
-}
-
-inline HWND FindShown(HWND top, std::wstring_view className, const wchar_t* text = nullptr)
-{
-    const auto found = ShownOf(top, className, text);
-    return found.empty() ? nullptr : found.front();
 }
 
 inline RECT ScreenRect(HWND window)
@@ -86,11 +63,11 @@ inline RECT ScreenRect(HWND window)
 // The field of a row: the window of the class beside the row's label, on the same line.
 inline HWND FieldBeside(HWND top, const wchar_t* label, std::wstring_view className)
 {
-    const HWND caption = FindShown(top, L"Static", label);
+    const HWND caption = FindChild(top, L"Static", label);
     if (!caption)
         return nullptr;
     const RECT labelRect = ScreenRect(caption);
-    for (HWND window : ShownOf(top, className))
+    for (HWND window : FindChildren(top, className))
     {
         const RECT rect = ScreenRect(window);
         if (rect.left >= labelRect.left && rect.top < labelRect.bottom && rect.bottom > labelRect.top)
@@ -105,7 +82,7 @@ inline std::string Dump(HWND top)
     std::ostringstream out;
     for (HWND window : Descendants(top))
     {
-        if (!Shown(window, top))
+        if (!ShownWithin(window, top))
             continue;
         const RECT rect = ScreenRect(window);
         std::string text;
@@ -252,7 +229,7 @@ protected:
     // Online with the first view shown: tree and toolbar stand, the progress page is gone.
     bool Online() const
     {
-        return Tree() && Toolbar() && Bar() && PaneText(Bar(), 0) == L"Connected" && !FindShown(Top(), PROGRESS_CLASSW);
+        return Tree() && Toolbar() && Bar() && PaneText(Bar(), 0) == L"Connected" && !FindChild(Top(), PROGRESS_CLASSW);
     }
     // The progress page shows twice: the end of the identity check ends it, and the upload that
     // follows shows it again, by then connected. Online counts once it has held for a second.
@@ -268,9 +245,9 @@ protected:
         }
         return false;
     }
-    HWND Tree() const { return FindShown(Top(), WC_TREEVIEWW); }
-    HWND Bar() const { return FindShown(Top(), STATUSCLASSNAMEW); }
-    HWND Toolbar() const { return FindShown(Top(), TOOLBARCLASSNAMEW); }
+    HWND Tree() const { return FindChild(Top(), WC_TREEVIEWW); }
+    HWND Bar() const { return FindChild(Top(), STATUSCLASSNAMEW); }
+    HWND Toolbar() const { return FindChild(Top(), TOOLBARCLASSNAMEW); }
 
     void ToolbarCommand(int command)
     {
@@ -290,7 +267,7 @@ protected:
                 target = candidate;
         ASSERT_NE(target, nullptr) << "no tree item " << testing::PrintToString(std::wstring(item));
         SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(target));
-        ASSERT_TRUE(PumpUntil([&] { return FindShown(Top(), L"Static", shownLabel) != nullptr; }))
+        ASSERT_TRUE(PumpUntil([&] { return FindChild(Top(), L"Static", shownLabel) != nullptr; }))
             << testing::PrintToString(std::wstring(item)) << " shows no "
             << testing::PrintToString(std::wstring(shownLabel)) << '\n'
             << Dump(Top());

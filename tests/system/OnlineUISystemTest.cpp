@@ -31,11 +31,11 @@ TEST_F(OnlineUISystemTest, TheWindowShowsItsAreasGoesOnlineThroughTheProgressPag
 {
     OpenUI(false);
     // Going online: the progress page stands until the device is read.
-    EXPECT_TRUE(PumpUntil([&] { return FindShown(Top(), PROGRESS_CLASSW) != nullptr; }, 10000)) << Dump(Top());
+    EXPECT_TRUE(PumpUntil([&] { return FindChild(Top(), PROGRESS_CLASSW) != nullptr; }, 10000)) << Dump(Top());
     ASSERT_TRUE(PumpUntil([&] { return Online(); }, 30000)) << Dump(Top());
 
     // Header, toolbar, tree, page, buttons and status bar.
-    EXPECT_NE(FindShown(Top(), L"Static", L"Tag"), nullptr) << Dump(Top());
+    EXPECT_NE(FindChild(Top(), L"Static", L"Tag"), nullptr) << Dump(Top());
     EXPECT_NE(Toolbar(), nullptr);
     EXPECT_EQ(SendMessageW(Toolbar(), TB_BUTTONCOUNT, 0, 0), 3) << "tree, print and refresh";
     // Beside its buttons the toolbar paints its own face, not what stood there before it showed.
@@ -43,12 +43,12 @@ TEST_F(OnlineUISystemTest, TheWindowShowsItsAreasGoesOnlineThroughTheProgressPag
     GetClientRect(Toolbar(), &toolbar);
     EXPECT_EQ(PaintedPixel(Toolbar(), {toolbar.right - 10, toolbar.bottom / 2}), GetSysColor(COLOR_BTNFACE));
     EXPECT_GE(TreeItems(Tree()).size(), 10u);
-    EXPECT_NE(FindShown(Top(), L"Button", L"Help"), nullptr);
-    EXPECT_NE(FindShown(Top(), L"Button", L"Close"), nullptr);
+    EXPECT_NE(FindChild(Top(), L"Button", L"Help"), nullptr);
+    EXPECT_NE(FindChild(Top(), L"Button", L"Close"), nullptr);
     EXPECT_EQ(PaneText(Bar(), 2), L"Device");
 
     // A resize moves the close button to the new right edge and the status bar to the bottom.
-    const HWND close = FindShown(Top(), L"Button", L"Close");
+    const HWND close = FindChild(Top(), L"Button", L"Close");
     const RECT before = ScreenRect(close);
     m_host->Resize({1200, 800});
     ASSERT_TRUE(PumpUntil([&] { return ScreenRect(close).left != before.left; }, 3000));
@@ -82,13 +82,13 @@ TEST_F(OnlineUISystemTest, EveryPageOpensFromTheTreeAndTheShownPageIsReadCyclica
         // Each page names itself in its group caption, or shows at least one field.
         ASSERT_TRUE(PumpUntil([&] {
             return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0)) == item &&
-                   (FindShown(Top(), L"Static", label.c_str()) || FindShown(Top(), L"Edit"));
+                   (FindChild(Top(), L"Static", label.c_str()) || FindChild(Top(), L"Edit"));
         })) << testing::PrintToString(label)
             << '\n'
             << Dump(Top());
-        for (HWND text : ShownOf(Top(), L"Static"))
+        for (HWND text : FindChildren(Top(), L"Static"))
             EXPECT_EQ(TextOf(text).find(L"##"), std::wstring::npos) << testing::PrintToString(label);
-        for (HWND text : ShownOf(Top(), L"Edit"))
+        for (HWND text : FindChildren(Top(), L"Edit"))
             EXPECT_EQ(TextOf(text).find(L"##"), std::wstring::npos) << testing::PrintToString(label);
         pages.insert(label);
     }
@@ -112,7 +112,7 @@ TEST_F(OnlineUISystemTest, TheDampingIsEditableAndTheSensorLimitIsNotAlsoAfterAR
     ToolbarCommand(RefreshCommand);
     // The refresh rebuilds the view or reads it again; let whatever it starts end.
     PumpUntil([&] { return !IsWindow(before); }, 1500);
-    ASSERT_TRUE(PumpUntil([&] { return FindShown(Top(), L"Static", L"Damping") != nullptr; }));
+    ASSERT_TRUE(PumpUntil([&] { return FindChild(Top(), L"Static", L"Damping") != nullptr; }));
     PumpUntil([] { return false; }, 500);
     EXPECT_TRUE(editable(L"Damping"));
     EXPECT_FALSE(editable(L"Upper sensor limit"));
@@ -163,14 +163,14 @@ TEST_F(OnlineUISystemTest, TheLoopTestRunsFromItsButtonToItsEndWithEveryMessageI
     OpenUI();
     AnswerDialogs(L"buttonOk");
     OpenPage(L"Output conditioning", L"Output conditioning");
-    const HWND start = FindShown(Top(), L"Button", L"Loop test");
+    const HWND start = FindChild(Top(), L"Button", L"Loop test");
     ASSERT_NE(start, nullptr) << Dump(Top());
     Click(start);
-    ASSERT_TRUE(PumpUntil([&] { return FindShown(Top(), L"Button", L"OK") != nullptr; })) << Dump(Top());
+    ASSERT_TRUE(PumpUntil([&] { return FindChild(Top(), L"Button", L"OK") != nullptr; })) << Dump(Top());
 
     // Meanwhile neither the frame nor the close button may close the control.
     EXPECT_FALSE(m_host->PrepareToRelease());
-    const HWND close = FindShown(Top(), L"Button", L"Close");
+    const HWND close = FindChild(Top(), L"Button", L"Close");
     ASSERT_NE(close, nullptr);
     EXPECT_TRUE(PumpUntil([&] { return !IsWindowEnabled(close); }, 3000)) << "close stays enabled";
 
@@ -180,9 +180,9 @@ TEST_F(OnlineUISystemTest, TheLoopTestRunsFromItsButtonToItsEndWithEveryMessageI
     for (int page = 0; page < 20; ++page)
     {
         HWND ok = nullptr;
-        if (!PumpUntil([&] { return (ok = FindShown(Top(), L"Button", L"OK")) != nullptr; }, 3000))
+        if (!PumpUntil([&] { return (ok = FindChild(Top(), L"Button", L"OK")) != nullptr; }, 3000))
             break;
-        for (HWND text : ShownOf(Top(), L"Static"))
+        for (HWND text : FindChildren(Top(), L"Static"))
         {
             if (TextOf(text).empty())
                 continue;
@@ -190,7 +190,7 @@ TEST_F(OnlineUISystemTest, TheLoopTestRunsFromItsButtonToItsEndWithEveryMessageI
             EXPECT_TRUE(FitsInFull(text)) << "cut off: " << testing::PrintToString(TextOf(text));
         }
         // The choice of the output level: 4 mA the first time, the last choice (the end) then.
-        if (const HWND choice = FindShown(Top(), WC_COMBOBOXW))
+        if (const HWND choice = FindChild(Top(), WC_COMBOBOXW))
         {
             if (fixed)
             {
@@ -208,7 +208,7 @@ TEST_F(OnlineUISystemTest, TheLoopTestRunsFromItsButtonToItsEndWithEveryMessageI
     }
     EXPECT_TRUE(fixed) << "no choice of the output level";
     EXPECT_GE(RequestsOf(40), 1u) << "the output was never fixed";
-    ASSERT_TRUE(PumpUntil([&] { return FindShown(Top(), L"Button", L"Loop test") != nullptr; }, 15000)) << Dump(Top());
+    ASSERT_TRUE(PumpUntil([&] { return FindChild(Top(), L"Button", L"Loop test") != nullptr; }, 15000)) << Dump(Top());
     EXPECT_TRUE(IsWindowEnabled(close));
 }
 
@@ -219,7 +219,7 @@ TEST_F(OnlineUISystemTest, StatusBitsLightTheirLedsAndTheAlarmIconWhoseClickOpen
     // The alarm icon stands on the device picture, left of the header's texts.
     const HWND icon = [&] {
         HWND leftmost = nullptr;
-        for (HWND window : ShownOf(Top(), L"Static"))
+        for (HWND window : FindChildren(Top(), L"Static"))
             if ((GetWindowLongW(window, GWL_STYLE) & SS_ICON) && ScreenRect(window).top < ScreenRect(Toolbar()).top &&
                 (!leftmost || ScreenRect(window).left < ScreenRect(leftmost).left))
                 leftmost = window;
@@ -233,7 +233,7 @@ TEST_F(OnlineUISystemTest, StatusBitsLightTheirLedsAndTheAlarmIconWhoseClickOpen
 
     SendMessageW(GetParent(icon), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(icon), STN_CLICKED),
                  reinterpret_cast<LPARAM>(icon));
-    ASSERT_TRUE(PumpUntil([&] { return FindShown(Top(), L"Static", L"Device status") != nullptr; })) << Dump(Top());
+    ASSERT_TRUE(PumpUntil([&] { return FindChild(Top(), L"Static", L"Device status") != nullptr; })) << Dump(Top());
 }
 
 // Every look that the connection pane of the thread's status bars takes, in order: a hook sees
@@ -367,7 +367,7 @@ TEST_F(OnlineUISystemTest, PrintAndRefreshReachTheDtmAndCloseAsksTheFrame)
     EXPECT_TRUE(PumpUntil([&] { return m_frame.Log().Count(L"IDtmEvents::OnPrint") > prints; }))
         << m_frame.Log().Count(L"") << Dump(Top());
 
-    Click(FindShown(Top(), L"Button", L"Close"));
+    Click(FindChild(Top(), L"Button", L"Close"));
     EXPECT_TRUE(PumpUntil([&] { return m_frame.Log().Count(L"IFdtActiveX::CloseActiveXControlRequest") == 1; }));
 }
 
@@ -375,7 +375,7 @@ TEST_F(OnlineUISystemTest, HelpWaitsForTheFramesLeaveAndAMissingHelpFileOpensNot
 {
     OpenUI();
     OpenPage(L"Basic setup", L"Damping");
-    const HWND help = FindShown(Top(), L"Button", L"Help");
+    const HWND help = FindChild(Top(), L"Button", L"Help");
     ASSERT_NE(help, nullptr);
     // The DTM shows its help in a window of its own: only once the frame allows it its own dialogs.
     EXPECT_FALSE(IsWindowEnabled(help));
@@ -389,7 +389,7 @@ TEST_F(OnlineUISystemTest, HelpWaitsForTheFramesLeaveAndAMissingHelpFileOpensNot
     // goes on working.
     const std::size_t windows = ThreadWindows().size();
     Click(help);
-    const HWND page = GetParent(FindShown(Top(), L"Static", L"Damping"));
+    const HWND page = GetParent(FindChild(Top(), L"Static", L"Damping"));
     HELPINFO request{};
     request.cbSize = sizeof(request);
     request.iContextType = HELPINFO_WINDOW;
