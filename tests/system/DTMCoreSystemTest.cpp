@@ -46,10 +46,9 @@ std::wstring Text(BSTR text)
 std::wstring ValueOf(IParameterAccess& access, long parameterId)
 {
     long type = 0;
-    BSTR description = nullptr;
-    EXPECT_EQ(access.GetParameterDescription(Online, parameterId, &type, &description), S_OK);
-    const std::wstring text = Text(description);
-    SysFreeString(description);
+    com::Bstr description;
+    EXPECT_EQ(access.GetParameterDescription(Online, parameterId, &type, description.Out()), S_OK);
+    const std::wstring text = description.Text();
     std::wsmatch found;
     const std::wregex value(LR"re(\bvalue="([^"]*)")re");
     return std::regex_search(text, found, value) ? found[1].str() : std::wstring();
@@ -337,10 +336,9 @@ TEST_F(DTMCoreSystemTest, AParameterDocumentWithARefusedAddressChangesNothing)
 {
     StartNewDevice();
     const com::Ptr<IDtmParameter> parameters = m_frame.Interface<IDtmParameter>(L"IDtmParameter");
-    BSTR text = nullptr;
-    ASSERT_EQ(parameters->GetParameters(com::Bstr(L"").Get(), &text), S_OK);
-    const std::wstring document = Text(text);
-    SysFreeString(text);
+    com::Bstr text;
+    ASSERT_EQ(parameters->GetParameters(com::Bstr(L"").Get(), text.Out()), S_OK);
+    const std::wstring document = text.Text();
     const std::wregex tag(LR"re(fdt:tag=(["'])[^"']*(["']))re");
     const std::wregex address(LR"re(slaveAddress=(["'])[^"']*(["']))re");
     // A value in braces reads as a text key: none may be left untranslated.
@@ -368,10 +366,9 @@ TEST_F(DTMCoreSystemTest, TheLoopWarningGuardsTheDampingWrite)
 {
     StartNewDevice();
     GoOnline();
-    BSTR error = nullptr;
-    ASSERT_EQ(Access()->SetEngineeringValue(Online, DampingParameter, com::Bstr(L"1.5").Get(), &error), S_OK);
-    EXPECT_EQ(Text(error), L"");
-    SysFreeString(error);
+    com::Bstr error;
+    ASSERT_EQ(Access()->SetEngineeringValue(Online, DampingParameter, com::Bstr(L"1.5").Get(), error.Out()), S_OK);
+    EXPECT_EQ(error.Text(), L"");
 
     FrameScript script = m_frame.Container().Script();
     script.dialogAnswer = Answer(L"buttonCancel");
@@ -389,8 +386,7 @@ TEST_F(DTMCoreSystemTest, TheLoopWarningGuardsTheDampingWrite)
     EXPECT_GE(m_frame.Log().Count(L"IFdtDialog::UserDialog"), 1u);
 
     // The audit trail records a change only once it reached the device.
-    ASSERT_EQ(Access()->SetEngineeringValue(Online, DampingParameter, com::Bstr(L"2.5").Get(), &error), S_OK);
-    SysFreeString(error);
+    ASSERT_EQ(Access()->SetEngineeringValue(Online, DampingParameter, com::Bstr(L"2.5").Get(), error.Out()), S_OK);
     script.dialogAnswer = Answer(L"buttonOk");
     m_frame.Container().SetScript(script);
     const std::size_t auditBefore = m_frame.Log().Count(L"IDtmAuditTrailEvents::OnAuditTrailEvent");
@@ -417,10 +413,9 @@ TEST_F(DTMCoreSystemTest, AWriteSendsTheUsersValueThoughAReadOnTheWireStoredTheO
     ASSERT_EQ(queued, VARIANT_TRUE);
     ASSERT_TRUE(m_control->WaitUntil([&] { return m_channel->HeldCount() > 0; })) << "the read never went";
 
-    BSTR error = nullptr;
-    ASSERT_EQ(Access()->SetEngineeringValue(Online, TagParameter, com::Bstr(L"PT-202").Get(), &error), S_OK);
-    EXPECT_EQ(Text(error), L"");
-    SysFreeString(error);
+    com::Bstr error;
+    ASSERT_EQ(Access()->SetEngineeringValue(Online, TagParameter, com::Bstr(L"PT-202").Get(), error.Out()), S_OK);
+    EXPECT_EQ(error.Text(), L"");
     ASSERT_EQ(Access()->RequestParameterWrite(Online, com::Bstr(L"page").Get(), TagParameter, VARIANT_TRUE, &queued),
               S_OK);
     ASSERT_EQ(queued, VARIANT_TRUE);
@@ -480,10 +475,9 @@ std::wstring FunctionCall(const wchar_t* functionId)
 
 std::wstring Documentation(IDtmDocumentation& documentation, const wchar_t* functionId)
 {
-    BSTR text = nullptr;
-    EXPECT_EQ(documentation.GetDocumentation(com::Bstr(FunctionCall(functionId)).Get(), &text), S_OK);
-    const std::wstring document = Text(text);
-    SysFreeString(text);
+    com::Bstr text;
+    EXPECT_EQ(documentation.GetDocumentation(com::Bstr(FunctionCall(functionId)).Get(), text.Out()), S_OK);
+    const std::wstring document = text.Text();
     return document;
 }
 
@@ -658,21 +652,16 @@ TEST_F(DTMCoreSystemTest, NoLayoutOrViewTheDtmShowsHasAMissingText)
     GoOnline();
     const com::Ptr<IParameterAccess> access = Access();
     std::vector<std::wstring> shown;
-    BSTR text = nullptr;
-    ASSERT_EQ(access->GetLayoutDescription(com::Bstr(onlineUI).Get(), Online, &text), S_OK);
-    shown.push_back(Text(text));
-    SysFreeString(text);
+    com::Bstr text;
+    ASSERT_EQ(access->GetLayoutDescription(com::Bstr(onlineUI).Get(), Online, text.Out()), S_OK);
+    shown.push_back(text.Text());
     ASSERT_NE(shown.front().find(L"GenericView"), std::wstring::npos) << shown.front();
     for (long menu = 1005002; menu <= 1005017; ++menu)
     {
-        if (SUCCEEDED(access->GetLayoutDescriptionForMenu(com::Bstr(onlineUI).Get(), Online, menu, &text)))
-            shown.push_back(Text(text));
-        SysFreeString(text);
-        text = nullptr;
-        if (SUCCEEDED(access->GetViewData(com::Bstr(onlineUI).Get(), Online, menu, &text)))
-            shown.push_back(Text(text));
-        SysFreeString(text);
-        text = nullptr;
+        if (SUCCEEDED(access->GetLayoutDescriptionForMenu(com::Bstr(onlineUI).Get(), Online, menu, text.Out())))
+            shown.push_back(text.Text());
+        if (SUCCEEDED(access->GetViewData(com::Bstr(onlineUI).Get(), Online, menu, text.Out())))
+            shown.push_back(text.Text());
     }
     std::set<std::wstring> missing;
     const std::wregex key(LR"re(##([A-Za-z0-9_]+))re");
@@ -695,10 +684,9 @@ TEST_F(DTMCoreSystemTest, NoTextTheDtmShowsIsAMissingKey)
                                L"DTMCOREIMPL_DEVICE_LOOP_WARNING_VARIABLES_MSG", L"METHOD_CANNOT_CANCEL",
                                L"CANNOT_PRINT_MESSAGE", L"PRINT_TIP_MESSAGE", L"DTMCOREIMPL_EDITACTION_RUN"})
     {
-        BSTR text = nullptr;
-        ASSERT_EQ(services->TranslateText(com::Bstr(key).Get(), &text), S_OK);
-        EXPECT_NE(Text(text).rfind(L"##", 0), 0u) << std::string(key, key + wcslen(key));
-        SysFreeString(text);
+        com::Bstr text;
+        ASSERT_EQ(services->TranslateText(com::Bstr(key).Get(), text.Out()), S_OK);
+        EXPECT_NE(text.Text().rfind(L"##", 0), 0u) << std::string(key, key + wcslen(key));
     }
 }
 } // namespace

@@ -112,11 +112,6 @@ unsigned Seed()
         EnvironmentNumber("QUOLAN_SEED", static_cast<unsigned long>(Clock::now().time_since_epoch().count())));
 }
 
-std::wstring Text(BSTR text)
-{
-    return text != nullptr ? std::wstring(text, SysStringLen(text)) : std::wstring();
-}
-
 std::wstring FunctionCall(const wchar_t* functionId)
 {
     return std::wstring(L"<FDT xmlns='x-schema:DTMFunctionCallSchema.xml' xmlns:func='x-schema:DTMFunctionsSchema.xml'>"
@@ -319,15 +314,13 @@ struct CRig
         const com::Ptr<IParameterAccess> access = Access();
         for (long menu = FirstMenu; menu <= LastMenu; ++menu)
         {
-            BSTR text = nullptr;
-            EXPECT_EQ(access->GetLayoutDescriptionForMenu(com::Bstr(onlineUI).Get(), Online, menu, &text), S_OK)
+            com::Bstr text;
+            EXPECT_EQ(access->GetLayoutDescriptionForMenu(com::Bstr(onlineUI).Get(), Online, menu, text.Out()), S_OK)
                 << "menu " << menu;
-            EXPECT_EQ(Text(text).find(L"##"), std::wstring::npos) << "menu " << menu;
-            SysFreeString(text);
-            text = nullptr;
-            EXPECT_EQ(access->GetViewData(com::Bstr(onlineUI).Get(), Online, menu, &text), S_OK) << "menu " << menu;
-            EXPECT_EQ(Text(text).find(L"##"), std::wstring::npos) << "menu " << menu;
-            SysFreeString(text);
+            EXPECT_EQ(text.Text().find(L"##"), std::wstring::npos) << "menu " << menu;
+            EXPECT_EQ(access->GetViewData(com::Bstr(onlineUI).Get(), Online, menu, text.Out()), S_OK)
+                << "menu " << menu;
+            EXPECT_EQ(text.Text().find(L"##"), std::wstring::npos) << "menu " << menu;
         }
     }
 };
@@ -644,9 +637,8 @@ TEST_F(StressTest, ReleaseAbortOrCloseAtARandomMomentAlwaysEndsAndLeavesNothing)
             {
                 const com::Ptr<IDtmDocumentation> documentation =
                     rig.frame.Interface<IDtmDocumentation>(L"IDtmDocumentation");
-                BSTR text = nullptr;
-                documentation->GetDocumentation(com::Bstr(FunctionCall(L"3")).Get(), &text);
-                SysFreeString(text);
+                com::Bstr text;
+                documentation->GetDocumentation(com::Bstr(FunctionCall(L"3")).Get(), text.Out());
                 break;
             }
             }
@@ -777,10 +769,9 @@ TEST_F(StressTest, DamagedDocumentsAtEveryEntryAndRandomCallsInRandomStatesAreSu
     rig.GoOnline();
 
     const com::Ptr<IDtmParameter> parameters = rig.frame.Interface<IDtmParameter>(L"IDtmParameter");
-    BSTR text = nullptr;
-    ASSERT_EQ(parameters->GetParameters(com::Bstr(L"").Get(), &text), S_OK);
-    const std::wstring parameterDocument = Text(text);
-    SysFreeString(text);
+    com::Bstr text;
+    ASSERT_EQ(parameters->GetParameters(com::Bstr(L"").Get(), text.Out()), S_OK);
+    const std::wstring parameterDocument = text.Text();
     const com::Ptr<IDtmDocumentation> documentation = rig.frame.Interface<IDtmDocumentation>(L"IDtmDocumentation");
     const com::Ptr<IDtmActiveXInformation> activeX =
         rig.frame.Interface<IDtmActiveXInformation>(L"IDtmActiveXInformation");
@@ -796,14 +787,12 @@ TEST_F(StressTest, DamagedDocumentsAtEveryEntryAndRandomCallsInRandomStatesAreSu
                                       &done);
         },
         [&] {
-            BSTR out = nullptr;
-            documentation->GetDocumentation(com::Bstr(Damage(call, m_random)).Get(), &out);
-            SysFreeString(out);
+            com::Bstr out;
+            documentation->GetDocumentation(com::Bstr(Damage(call, m_random)).Get(), out.Out());
         },
         [&] {
-            BSTR out = nullptr;
-            activeX->GetActiveXProgId(com::Bstr(Damage(call, m_random)).Get(), &out);
-            SysFreeString(out);
+            com::Bstr out;
+            activeX->GetActiveXProgId(com::Bstr(Damage(call, m_random)).Get(), out.Out());
         },
         [&] {
             VARIANT_BOOL accepted = VARIANT_FALSE;
@@ -818,9 +807,9 @@ TEST_F(StressTest, DamagedDocumentsAtEveryEntryAndRandomCallsInRandomStatesAreSu
             methods->SetMethodResponse(com::Bstr(Damage(response, m_random)).Get(), &done);
         },
         [&] {
-            BSTR error = nullptr;
-            access->SetEngineeringValue(Online, DampingParameter, com::Bstr(Damage(L"1.5", m_random)).Get(), &error);
-            SysFreeString(error);
+            com::Bstr error;
+            access->SetEngineeringValue(Online, DampingParameter, com::Bstr(Damage(L"1.5", m_random)).Get(),
+                                        error.Out());
         },
         [&] {
             VARIANT_BOOL answer = VARIANT_FALSE;
@@ -863,14 +852,12 @@ TEST_F(StressTest, DamagedDocumentsAtEveryEntryAndRandomCallsInRandomStatesAreSu
             methods->CancelMethod(com::Bstr(L"").Get(), &done);
         },
         [&] {
-            BSTR out = nullptr;
-            documentation->GetDocumentation(com::Bstr(call).Get(), &out);
-            SysFreeString(out);
+            com::Bstr out;
+            documentation->GetDocumentation(com::Bstr(call).Get(), out.Out());
         },
         [&] {
-            BSTR out = nullptr;
-            access->GetLayoutDescriptionForMenu(com::Bstr(onlineUI).Get(), Online, FirstMenu + Below(16), &out);
-            SysFreeString(out);
+            com::Bstr out;
+            access->GetLayoutDescriptionForMenu(com::Bstr(onlineUI).Get(), Online, FirstMenu + Below(16), out.Out());
         },
         [&] {
             com::Ptr<IStream> stored;
@@ -947,10 +934,10 @@ TEST_F(StressTest, TwoDtmsWithOpenWindowsDoNotDisturbEachOther)
         {
             CRig& writer = writes % 2 == 0 ? first : second;
             const std::wstring value = std::to_wstring(1 + writes % 7) + L".5";
-            BSTR error = nullptr;
-            ASSERT_EQ(writer.Access()->SetEngineeringValue(Online, DampingParameter, com::Bstr(value).Get(), &error),
-                      S_OK);
-            SysFreeString(error);
+            com::Bstr error;
+            ASSERT_EQ(
+                writer.Access()->SetEngineeringValue(Online, DampingParameter, com::Bstr(value).Get(), error.Out()),
+                S_OK);
             VARIANT_BOOL done = VARIANT_FALSE;
             writer.Access()->ManageEditSession(Online, 5, com::Bstr(std::to_wstring(DampingParameter)).Get(), &done);
             ASSERT_TRUE(harness::PumpUntil([&] { return !writer.transmitter.RequestsOf(34).empty(); }, 10000))
