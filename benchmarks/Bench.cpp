@@ -39,10 +39,6 @@ constexpr wchar_t onlineUI[] = L"QuolanOnlineUI.UICtrl";
 constexpr long onlineDataSet = 2;
 // The primary variable: the pressure the sensor measures.
 constexpr long sensorValue = 5;
-// fdtOnlineParameterize: the online user interface.
-constexpr wchar_t onlineFunction[] = L"<FDT xmlns='x-schema:DTMFunctionCallSchema.xml' "
-                                     L"xmlns:func='x-schema:DTMFunctionsSchema.xml'>"
-                                     L"<FDTFunctionCall func:functionId='3'/></FDT>";
 // A parent's answer to a read of the primary variable (command 1), as big as the channel sends.
 constexpr wchar_t replyDocument[] =
     L"<FDT xmlns='x-schema:FDTHARTCommunicationSchema.xml' xmlns:fdt='x-schema:FDTDataTypesSchema.xml'>"
@@ -344,7 +340,7 @@ void MeasurePage(Results& results)
     std::vector<double> pages, floors;
     {
         CControlHost host({1000, 720}, true);
-        if (!host.Open(*dtm.frame.Dtm(), onlineFunction, L"bench-page"))
+        if (!host.Open(*dtm.frame.Dtm(), FunctionCallDocument(L"3"), L"bench-page"))
             Fail("the online user interface does not open");
         const HWND frame = host.FrameWindow();
         HWND tree = nullptr;
@@ -382,7 +378,7 @@ void OneLife()
     OnlineDtm dtm;
     {
         CControlHost host({1000, 720}, false);
-        if (!host.Open(*dtm.frame.Dtm(), onlineFunction, L"bench-life"))
+        if (!host.Open(*dtm.frame.Dtm(), FunctionCallDocument(L"3"), L"bench-life"))
             Fail("the online user interface does not open");
         if (!harness::PumpUntil([&] { return FindChild(host.FrameWindow(), WC_TREEVIEWW, nullptr, false) != nullptr; },
                                 60000))

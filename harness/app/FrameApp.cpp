@@ -36,10 +36,6 @@ namespace
 constexpr wchar_t dtmProgId[] = L"TolvanetQuolan.DTMCore";
 constexpr wchar_t onlineUI[] = L"QuolanOnlineUI.UICtrl";
 constexpr long onlineDataSet = 2;
-// fdtOnlineParameterize: the online user interface.
-constexpr wchar_t onlineFunction[] = L"<FDT xmlns='x-schema:DTMFunctionCallSchema.xml' "
-                                     L"xmlns:func='x-schema:DTMFunctionsSchema.xml'>"
-                                     L"<FDTFunctionCall func:functionId='3'/></FDT>";
 
 struct Options
 {
@@ -297,7 +293,7 @@ void RunHeadless(CTestFrame& frame)
 void RunWindow(CTestFrame& frame, const Options& options)
 {
     CControlHost host({1000, 720}, true);
-    if (!host.Open(*frame.Dtm(), onlineFunction, L"online-1"))
+    if (!host.Open(*frame.Dtm(), FunctionCallDocument(L"3"), L"online-1"))
         Fail("the online user interface refused to open");
     if (!options.screenshots.empty())
     {

@@ -58,6 +58,13 @@ std::wstring PlanningEngineerInformation()
            L"<UserInformation userLevel='planningEngineer' administrator='0' oemService='0'/></FDT>";
 }
 
+std::wstring FunctionCallDocument(std::wstring_view functionId)
+{
+    return L"<FDT xmlns='x-schema:DTMFunctionCallSchema.xml' xmlns:func='x-schema:DTMFunctionsSchema.xml'>"
+           L"<FDTFunctionCall func:functionId='" +
+           std::wstring(functionId) + L"'/></FDT>";
+}
+
 CTestFrame::CTestFrame(std::wstring systemTag)
     : m_systemTag(std::move(systemTag)), m_thread(GetCurrentThreadId()), m_container(CFrameContainer::Create(m_log))
 {}

@@ -41,6 +41,8 @@ std::vector<std::wstring> DeviceTypesOf(std::wstring_view information);
 
 // A user information document of a planning engineer without administrator or service rights.
 std::wstring PlanningEngineerInformation();
+// The frame's call of a DTM function: 3 is the online user interface (fdtOnlineParameterize).
+std::wstring FunctionCallDocument(std::wstring_view functionId);
 
 class CTestFrame
 {

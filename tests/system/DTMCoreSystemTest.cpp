@@ -466,17 +466,10 @@ TEST_F(DTMCoreSystemTest, AMethodRunsIsAnsweredAndCancelled)
     EXPECT_TRUE(m_control->WaitFor(5001)) << "the cancelled method never ended";
 }
 
-std::wstring FunctionCall(const wchar_t* functionId)
-{
-    return std::wstring(L"<FDT xmlns='x-schema:DTMFunctionCallSchema.xml' xmlns:func='x-schema:DTMFunctionsSchema.xml'>"
-                        L"<FDTFunctionCall func:functionId='") +
-           functionId + L"'/></FDT>";
-}
-
 std::wstring Documentation(IDtmDocumentation& documentation, const wchar_t* functionId)
 {
     com::Bstr text;
-    EXPECT_EQ(documentation.GetDocumentation(com::Bstr(FunctionCall(functionId)).Get(), text.Out()), S_OK);
+    EXPECT_EQ(documentation.GetDocumentation(com::Bstr(FunctionCallDocument(functionId)).Get(), text.Out()), S_OK);
     const std::wstring document = text.Text();
     return document;
 }

@@ -24,10 +24,6 @@
 namespace ui_test
 {
 inline constexpr wchar_t progId[] = L"TolvanetQuolan.DTMCore";
-// fdtOnlineParameterize: the online user interface.
-inline constexpr wchar_t onlineFunction[] = L"<FDT xmlns='x-schema:DTMFunctionCallSchema.xml' "
-                                            L"xmlns:func='x-schema:DTMFunctionsSchema.xml'>"
-                                            L"<FDTFunctionCall func:functionId='3'/></FDT>";
 inline constexpr int RefreshCommand = 13;
 inline constexpr int PrintCommand = 11;
 inline constexpr std::uint8_t WriteDamping = 34;
@@ -197,7 +193,7 @@ protected:
     void OpenUI(bool waitOnline = true)
     {
         m_host = std::make_unique<CControlHost>(SIZE{1000, 720}, false);
-        ASSERT_TRUE(m_host->Open(*m_frame.Dtm(), onlineFunction, L"online-1"));
+        ASSERT_TRUE(m_host->Open(*m_frame.Dtm(), FunctionCallDocument(L"3"), L"online-1"));
         if (waitOnline)
         {
             ASSERT_TRUE(WaitOnline()) << Dump(Top());

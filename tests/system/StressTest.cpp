@@ -112,13 +112,6 @@ unsigned Seed()
         EnvironmentNumber("QUOLAN_SEED", static_cast<unsigned long>(Clock::now().time_since_epoch().count())));
 }
 
-std::wstring FunctionCall(const wchar_t* functionId)
-{
-    return std::wstring(L"<FDT xmlns='x-schema:DTMFunctionCallSchema.xml' xmlns:func='x-schema:DTMFunctionsSchema.xml'>"
-                        L"<FDTFunctionCall func:functionId='") +
-           functionId + L"'/></FDT>";
-}
-
 // Pumps this thread's messages for a while: the DTM's answers come through them.
 void Pump(DWORD milliseconds)
 {
@@ -638,7 +631,7 @@ TEST_F(StressTest, ReleaseAbortOrCloseAtARandomMomentAlwaysEndsAndLeavesNothing)
                 const com::Ptr<IDtmDocumentation> documentation =
                     rig.frame.Interface<IDtmDocumentation>(L"IDtmDocumentation");
                 com::Bstr text;
-                documentation->GetDocumentation(com::Bstr(FunctionCall(L"3")).Get(), text.Out());
+                documentation->GetDocumentation(com::Bstr(FunctionCallDocument(L"3")).Get(), text.Out());
                 break;
             }
             }
@@ -777,7 +770,7 @@ TEST_F(StressTest, DamagedDocumentsAtEveryEntryAndRandomCallsInRandomStatesAreSu
         rig.frame.Interface<IDtmActiveXInformation>(L"IDtmActiveXInformation");
     const com::Ptr<IMethodInteraction> methods = rig.frame.Interface<IMethodInteraction>(L"IMethodInteraction");
     const com::Ptr<IParameterAccess> access = rig.Access();
-    const std::wstring call = FunctionCall(L"3");
+    const std::wstring call = FunctionCallDocument(L"3");
     const std::wstring controls = L"<ListOfControls><Control tag='10'/></ListOfControls>";
     const std::wstring response = L"<Response clicked=\"ok\"/>";
     const std::vector<std::function<void()>> entries = {
@@ -924,8 +917,8 @@ TEST_F(StressTest, TwoDtmsWithOpenWindowsDoNotDisturbEachOther)
         CControlHost secondHost({900, 700}, false);
         first.GoOnline();
         second.GoOnline();
-        ASSERT_TRUE(firstHost.Open(*first.frame.Dtm(), FunctionCall(L"3"), L"online-1"));
-        ASSERT_TRUE(secondHost.Open(*second.frame.Dtm(), FunctionCall(L"3"), L"online-2"));
+        ASSERT_TRUE(firstHost.Open(*first.frame.Dtm(), FunctionCallDocument(L"3"), L"online-1"));
+        ASSERT_TRUE(secondHost.Open(*second.frame.Dtm(), FunctionCallDocument(L"3"), L"online-2"));
         first.transmitter.ClearRequests();
         second.transmitter.ClearRequests();
         const auto end = Clock::now() + Budget(3, 15);
