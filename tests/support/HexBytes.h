@@ -1,6 +1,8 @@
 #pragma once
 // Bytes written as hexadecimal pairs, blanks between them allowed: "04 28 20".
 #include <cstdint>
+#include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,4 +20,19 @@ inline std::vector<std::uint8_t> Bytes(const std::string& hex)
         i += 2;
     }
     return bytes;
+}
+
+// The bytes as upper-case pairs with one blank between them, as Bytes reads them: "04 28 20".
+inline std::string Hex(std::span<const std::uint8_t> bytes)
+{
+    std::string text;
+    for (const std::uint8_t byte : bytes)
+    {
+        char pair[4];
+        std::snprintf(pair, sizeof pair, "%02X", byte);
+        if (!text.empty())
+            text += ' ';
+        text += pair;
+    }
+    return text;
 }

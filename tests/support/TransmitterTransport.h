@@ -1,6 +1,7 @@
 #pragma once
 // The HART transport of tests that drive the device model without a channel: each exchange goes
-// straight to the simulated transmitter, and a test may rewrite a reply on its way back.
+// straight to the simulated transmitter, and a test may rewrite a reply on its way back or hand
+// the connection over to another transmitter.
 #include "DeviceModel/commands/HartTransport.h"
 #include "foundation/errors/BaseException.h"
 #include "foundation/text/Conversions.h"
@@ -15,8 +16,10 @@ class CTransmitterTransport final : public IHartTransport
 public:
     // `connected`: whether the connection counts as open before the first Reconnect.
     explicit CTransmitterTransport(CSimulatedTransmitter& device, bool connected = false)
-        : connected(connected), m_device(device)
+        : connected(connected), m_device(&device)
     {}
+    // Later exchanges go to `device`.
+    void Connect(CSimulatedTransmitter& device) { m_device = &device; }
     bool ObtainOwnership(DWORD milliseconds) override
     {
         return m_ownership.try_lock_for(std::chrono::milliseconds(milliseconds));
@@ -32,7 +35,7 @@ public:
     std::wstring DataExchange(std::uint8_t command, const std::wstring& request,
                               CHARTDataExchangeResult& result) override
     {
-        auto reply = m_device.Exchange(command, CConversions::to_byte_array(request, false));
+        auto reply = m_device->Exchange(command, CConversions::to_byte_array(request, false));
         if (!reply)
             ThrowError(EFrameworkError::NoResponse, L"the device kept silent");
         if (rewrite)
@@ -50,5 +53,5 @@ public:
     std::timed_mutex m_ownership;
 
 private:
-    CSimulatedTransmitter& m_device;
+    CSimulatedTransmitter* m_device;
 };

@@ -2,22 +2,6 @@
 
 #include "foundation/text/LanguageSupport.h"
 
-#include <cstdio>
-
-std::string Hex(std::span<const std::uint8_t> bytes)
-{
-    std::string text;
-    for (const std::uint8_t byte : bytes)
-    {
-        char pair[4];
-        std::snprintf(pair, sizeof pair, "%02X", byte);
-        if (!text.empty())
-            text += ' ';
-        text += pair;
-    }
-    return text;
-}
-
 ParameterTest::ParameterTest()
 {
     // Texts that are formats, as the language file holds them.

@@ -31,9 +31,6 @@ public:
     std::vector<RecordedEvent> events;
 };
 
-// Bytes as "04 28 20".
-std::string Hex(std::span<const std::uint8_t> bytes);
-
 class ParameterTest : public testing::Test
 {
 protected:

@@ -2,8 +2,6 @@
 
 #include "dtm_server/DTMSpecific/CommandTable.h"
 #include "dtm_server/DTMSpecific/ParameterTable.h"
-#include "foundation/errors/BaseException.h"
-#include "foundation/text/Conversions.h"
 #include "foundation/text/LanguageSupport.h"
 #include "foundation/xml/NamespaceManager.h"
 #include "foundation/xml/XMLLoader.h"
@@ -14,18 +12,6 @@
 #include <objbase.h>
 
 using namespace testing;
-
-std::wstring CTransmitterTransport::DataExchange(std::uint8_t command, const std::wstring& request,
-                                                 CHARTDataExchangeResult& result)
-{
-    const auto reply = m_device->Exchange(command, CConversions::to_byte_array(request, false));
-    if (!reply)
-        ThrowError(EFrameworkError::NoResponse, L"the device kept silent");
-    result.deviceStatus = reply->deviceStatus;
-    result.isCommandResponse = reply->IsCommunicationError() ? 0 : 1;
-    result.value = reply->status;
-    return CConversions::to_hex_string(reply->data);
-}
 
 int CRecordingServices::Count(int severity, const std::wstring& part) const
 {

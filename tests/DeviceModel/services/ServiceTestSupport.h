@@ -17,33 +17,12 @@
 #include "harness/transmitter/SimulatedTransmitter.h"
 
 #include "tests/fdt/services/ServiceMocks.h"
+#include "tests/support/TransmitterTransport.h"
 
 #include <gmock/gmock.h>
 
-#include <mutex>
 #include <string>
 #include <vector>
-
-class CTransmitterTransport final : public IHartTransport
-{
-public:
-    explicit CTransmitterTransport(CSimulatedTransmitter* device) : m_device(device) {}
-    void Connect(CSimulatedTransmitter* device) { m_device = device; }
-
-    bool ObtainOwnership(DWORD milliseconds) override
-    {
-        return m_ownership.try_lock_for(std::chrono::milliseconds(milliseconds));
-    }
-    void ReleaseOwnership() override { m_ownership.unlock(); }
-    bool IsConnected() override { return true; }
-    void Reconnect() override {}
-    std::wstring DataExchange(std::uint8_t command, const std::wstring& request,
-                              CHARTDataExchangeResult& result) override;
-
-private:
-    CSimulatedTransmitter* m_device;
-    std::timed_mutex m_ownership;
-};
 
 struct LogRecord
 {
@@ -122,7 +101,7 @@ protected:
     CVirtualMemory online{nullptr, &services, L"OnlineParameters", true};
     CParameters parameters;
     CSimulatedTransmitter device;
-    CTransmitterTransport transport{&device};
+    CTransmitterTransport transport{device, true};
     testing::NiceMock<MockDTMNotification> notification;
     testing::NiceMock<MockDTMStatus> status;
     testing::NiceMock<MockContainerServices> container;

@@ -86,7 +86,7 @@ TEST_F(TransferTest, UploadFromOneTransmitterAndDownloadToAnotherCopiesEverySett
     CSimulatedTransmitter second;
     Send(second, 6, "03");
     Online(PollingAddress).SetData(Bytes("03"));
-    transport.Connect(&second);
+    transport.Connect(second);
     ASSERT_TRUE(download.PerformDownloadToDevice(aborted));
     EXPECT_FALSE(aborted);
 

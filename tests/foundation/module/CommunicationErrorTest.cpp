@@ -6,18 +6,15 @@
 #include "foundation/xml/XMLUtilities.h"
 #include "foundation/xml/XmlSelection.h"
 
+#include "tests/support/Apartment.h"
+
 #include <gtest/gtest.h>
 
 #include <comdef.h>
 
 namespace
 {
-class ComApartment
-{
-public:
-    ComApartment() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
-    ~ComApartment() { CoUninitialize(); }
-};
+using ComApartment = TestSupport::CApartment;
 
 struct KindCase
 {

@@ -2,18 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 std::string Hex(IStream& stream)
 {
-    std::string hex;
-    for (const std::uint8_t byte : BytesOf(stream))
-    {
-        char pair[4];
-        std::snprintf(pair, sizeof pair, hex.empty() ? "%02X" : " %02X", byte);
-        hex += pair;
-    }
-    return hex;
+    return Hex(BytesOf(stream));
 }
 
 HRESULT STDMETHODCALLTYPE CFailingStream::QueryInterface(REFIID iid, void** object)

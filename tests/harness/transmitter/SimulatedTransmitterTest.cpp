@@ -3,6 +3,8 @@
 // reply frame.
 #include "harness/transmitter/SimulatedTransmitter.h"
 
+#include "tests/support/HexBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,13 +51,11 @@ std::string Normal(std::string_view hex)
     return digits;
 }
 
+// Blanks may stand anywhere, also inside a pair, as in Normal. The support's decoder is named
+// with the global scope: `Bytes` here is the type.
 Bytes FromHex(std::string_view text)
 {
-    const auto hex = Normal(text);
-    Bytes bytes;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
-    return bytes;
+    return ::Bytes(Normal(text));
 }
 
 std::string ToHex(const Bytes& bytes)
