@@ -109,8 +109,7 @@ void CChoiceComboBase::ReadRowState(IXMLDOMNode& node)
     ReadRefreshing(&node);
     ReadEnabled(&node);
     UpdateEditableState();
-    auto visible = Find(node, L"./@visible");
-    Show(visible ? CConversions::to_bool(*visible) : true);
+    ReadVisible(node);
     ReadModified(&node);
 }
 

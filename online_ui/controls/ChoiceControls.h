@@ -21,7 +21,6 @@ public:
     void CreateControlWindow() override;
     void SetChoices(const CChoiceList& choices);
     void FillList();
-    void SetUnit(std::wstring_view text) { SetWindowTextOf(m_row.unit, text); }
 
     // The modified flag; a drop-down list may know more.
     virtual bool IsModified() const { return IsModifiedFlag(); }
@@ -42,7 +41,6 @@ protected:
     void SendSelection();
 
     CChoiceList m_choices;
-    bool m_eventsBlocked = false;
 
 private:
     int m_visibleItems = 7;

@@ -17,6 +17,7 @@ public:
     SIZE GetSize() override { return SizeOf(GetBoundingRect()); }
     POINT GetPosition() override { return PositionOf(GetBoundingRect()); }
     void SetPosition(int x, int y) override;
+    void SetUnit(std::wstring_view text) { SetWindowTextOf(m_row.unit, text); }
 
     // The union of the windows that exist, in screen coordinates.
     virtual RECT GetBoundingRect() const { return m_row.Bounds(Handle()); }
@@ -30,6 +31,10 @@ public:
 protected:
     // The row and the field, a system control of the class at the field's place, subclassed.
     void CreateRowAndField(const wchar_t* className, DWORD style, bool withUnit);
+    // Shown unless "./@visible" says otherwise.
+    void ReadVisible(IXMLDOMNode& node);
 
     CControlRow m_row;
+    // Set while the DTM's data is applied: the changes that makes are not the user's.
+    bool m_eventsBlocked = false;
 };
