@@ -20,9 +20,9 @@ public:
     void SetUnit(std::wstring_view text) { SetWindowTextOf(m_row.unit, text); }
 
     // The union of the windows that exist, in screen coordinates.
-    virtual RECT GetBoundingRect() const { return m_row.Bounds(Handle()); }
+    RECT GetBoundingRect() const { return m_row.Bounds(Handle()); }
     // SW_SHOW or SW_HIDE on the field and on the row's windows that exist.
-    virtual void Show(bool visible);
+    void Show(bool visible);
 
     HWND LabelWindow() const { return m_row.label; }
     HWND IconWindow() const { return m_row.icon; }
