@@ -3,6 +3,7 @@
 #include "online_ui/areas/DialogTemplate.h"
 #include "online_ui/areas/HelpRequest.h"
 #include "online_ui/controls/ButtonControls.h"
+#include "online_ui/controls/ControlBase.h"
 #include "online_ui/shell/IUIController.h"
 
 #include <algorithm>
@@ -67,7 +68,7 @@ bool CActionArea::AddAction(int actionId, std::wstring_view label, int alignment
     const HWND button = object->CreateButton(Handle(), rect, WS_CLIPSIBLINGS);
     if (button == nullptr)
         return false;
-    SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
+    SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(GuiFont()), TRUE);
     SetWindowTextW(button, std::wstring(label).c_str());
     ShowWindow(button, SW_SHOW);
     m_entries.push_back(Entry{button, actionId, alignment, std::move(object)});

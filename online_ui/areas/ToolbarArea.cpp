@@ -185,8 +185,7 @@ bool CToolbarArea::ProcessMessage(window::Message& message)
     {
         // The toolbar hands its erase to its parent, and the control paints no background
         // behind its areas: the toolbar would keep whatever stood there before it was shown.
-        RECT client{};
-        GetClientRect(Handle(), &client);
+        const RECT client = ClientRect();
         FillRect(reinterpret_cast<HDC>(message.wParam), &client, GetSysColorBrush(COLOR_BTNFACE));
         message.result = 1;
         return true;

@@ -59,17 +59,25 @@ void CChoiceComboBase::OnDropDown()
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void CChoiceComboBase::UpdateStateIcon()
+{
+    ShowState(m_row.icon, {IsRefreshing(), std::nullopt, IsModified()});
+}
+
+void CChoiceComboBase::SendSelection()
+{
+    const int index = static_cast<int>(Send(CB_GETCURSEL));
+    CComboBoxSetEvent event(static_cast<ViewId>(GetViewId()), GetControlId(), GetTag(), m_choices.GetEntry(index),
+                            index);
+    SendEvent(event);
+}
+
 // Combo box ----------------------------------------------------------------------------------
 
 void CFdtComboBoxControl::UpdateEditableState()
 {
     if (!IsReadOnly() && IsBound())
         EnableWindow(Handle(), IsEditable());
-}
-
-void CFdtComboBoxControl::UpdateStateIcon()
-{
-    ShowState(m_row.icon, {IsRefreshing(), std::nullopt, IsModified()});
 }
 
 void CFdtComboBoxControl::UpdateFromXml(IXMLDOMNode* controlData)
@@ -101,8 +109,7 @@ void CChoiceComboBase::ReadRowState(IXMLDOMNode& node)
     ReadRefreshing(&node);
     ReadEnabled(&node);
     UpdateEditableState();
-    auto visible = Find(node, L"./@visible");
-    Show(visible ? CConversions::to_bool(*visible) : true);
+    ReadVisible(node);
     ReadModified(&node);
 }
 
@@ -111,12 +118,7 @@ void CFdtComboBoxControl::OnSelChange()
     if (m_eventsBlocked)
         return;
     if (Controller() != nullptr)
-    {
-        const int index = static_cast<int>(Send(CB_GETCURSEL));
-        CComboBoxSetEvent event(static_cast<ViewId>(GetViewId()), GetControlId(), GetTag(), m_choices.GetEntry(index),
-                                index);
-        SendEvent(event);
-    }
+        SendSelection();
     UpdateStateIcon();
 }
 

@@ -21,7 +21,10 @@ public:
     void CreateControlWindow() override;
     void SetChoices(const CChoiceList& choices);
     void FillList();
-    void SetUnit(std::wstring_view text) { SetWindowTextOf(m_row.unit, text); }
+
+    // The modified flag; a drop-down list may know more.
+    virtual bool IsModified() const { return IsModifiedFlag(); }
+    void UpdateStateIcon();
 
     const CChoiceList& Choices() const { return m_choices; }
     HWND ComboWindow() const { return Handle(); }
@@ -32,11 +35,12 @@ protected:
     // The opened list shows the visible items: the combo box grows to that height.
     void OnDropDown();
     // After the value: state, tooltip, unit, label, refreshing, enabled, visible and modified, as
-    // both drop-down lists read them; each then draws its own state icon.
+    // both drop-down lists read them; the state icon is drawn after it.
     void ReadRowState(IXMLDOMNode& node);
+    // The selected entry and its index, as a combo box event to the controller.
+    void SendSelection();
 
     CChoiceList m_choices;
-    bool m_eventsBlocked = false;
 
 private:
     int m_visibleItems = 7;
@@ -52,8 +56,6 @@ public:
     // Errors (a flag that does not convert, the document's) go to the caller.
     void UpdateFromXml(IXMLDOMNode* controlData) override;
     void UpdateEditableState() override;
-    bool IsModified() const { return IsModifiedFlag(); }
-    void UpdateStateIcon();
 
 protected:
     bool ProcessMessage(window::Message& message) override;

@@ -1,7 +1,6 @@
 #include "online_ui/controls/CustomComboBoxControl.h"
 
 #include "online_ui/shell/IUIController.h"
-#include "online_ui/shell/UIEvents.h"
 #include "online_ui/validators/ControlDataXml.h"
 
 #include "foundation/text/Conversions.h"
@@ -40,15 +39,7 @@ void CFdtCustomComboBoxControl::CommitSelection()
 {
     if (Controller() == nullptr || m_eventsBlocked || !IsModified())
         return;
-    const int index = static_cast<int>(Send(CB_GETCURSEL));
-    CComboBoxSetEvent event(static_cast<ViewId>(GetViewId()), GetControlId(), GetTag(), m_choices.GetEntry(index),
-                            index);
-    SendEvent(event);
-}
-
-void CFdtCustomComboBoxControl::UpdateStateIcon()
-{
-    ShowState(m_row.icon, {IsRefreshing(), std::nullopt, IsModified()});
+    SendSelection();
 }
 
 void CFdtCustomComboBoxControl::UpdateFromXml(IXMLDOMNode* controlData)

@@ -19,9 +19,8 @@ public:
     bool IsEditable() const override;
 
     // Modified flag, or a selection other than the received one.
-    bool IsModified() const;
+    bool IsModified() const override;
     void CommitSelection();
-    void UpdateStateIcon();
 
     int ReceivedIndex() const { return m_receivedIndex; }
 

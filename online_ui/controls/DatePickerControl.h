@@ -47,7 +47,6 @@ private:
     SYSTEMTIME m_fromDtm{};
     SYSTEMTIME m_shown{};
     bool m_changed = false;
-    bool m_eventsBlocked = false;
     window::Brush m_windowBrush;
     window::Brush m_faceBrush;
 };

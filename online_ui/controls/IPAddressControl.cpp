@@ -152,8 +152,7 @@ void CFdtIPAddressControl::UpdateFromXml(IXMLDOMNode* controlData)
     m_lastAddress = GetAddressText();
     ReadEnabled(&node);
     UpdateEditableState();
-    auto visible = Find(node, L"./@visible");
-    Show(!visible || CConversions::to_bool(*visible));
+    ReadVisible(node);
     UpdateStateIcon();
 }
 

@@ -37,6 +37,5 @@ protected:
 
 private:
     std::wstring m_lastAddress = L"0.0.0.0";
-    bool m_eventsBlocked = false;
     std::array<window::ContainedWindow, 4> m_fields;
 };

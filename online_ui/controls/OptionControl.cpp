@@ -22,7 +22,7 @@ void COptionButton::Create(HWND parent, RECT button, RECT caption, std::wstring_
     const DWORD style = WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON | (first ? WS_GROUP | WS_TABSTOP : 0);
     HWND window = CreateWindowExW(0, L"BUTTON", L"", style, button.left, button.top, button.right - button.left,
                                   button.bottom - button.top, parent, nullptr, nullptr, nullptr);
-    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(GuiFont()), FALSE);
     Subclass(window);
     m_caption = CControlRow::CreateStatic(parent, 0, caption, text);
 }

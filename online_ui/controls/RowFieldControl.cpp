@@ -1,5 +1,9 @@
 #include "online_ui/controls/RowFieldControl.h"
 
+#include "online_ui/validators/ControlDataXml.h"
+
+#include "foundation/text/Conversions.h"
+
 void CFdtRowFieldControl::CreateRowAndField(const wchar_t* className, DWORD style, bool withUnit)
 {
     HWND parent = ViewWindow();
@@ -26,4 +30,10 @@ void CFdtRowFieldControl::Show(bool visible)
     if (IsBound())
         ShowWindow(Handle(), visible ? SW_SHOW : SW_HIDE);
     m_row.Show(visible);
+}
+
+void CFdtRowFieldControl::ReadVisible(IXMLDOMNode& node)
+{
+    auto visible = ControlDataXml::Find(node, L"./@visible");
+    Show(!visible || CConversions::to_bool(*visible));
 }

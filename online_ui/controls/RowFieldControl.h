@@ -17,11 +17,12 @@ public:
     SIZE GetSize() override { return SizeOf(GetBoundingRect()); }
     POINT GetPosition() override { return PositionOf(GetBoundingRect()); }
     void SetPosition(int x, int y) override;
+    void SetUnit(std::wstring_view text) { SetWindowTextOf(m_row.unit, text); }
 
     // The union of the windows that exist, in screen coordinates.
-    virtual RECT GetBoundingRect() const { return m_row.Bounds(Handle()); }
+    RECT GetBoundingRect() const { return m_row.Bounds(Handle()); }
     // SW_SHOW or SW_HIDE on the field and on the row's windows that exist.
-    virtual void Show(bool visible);
+    void Show(bool visible);
 
     HWND LabelWindow() const { return m_row.label; }
     HWND IconWindow() const { return m_row.icon; }
@@ -30,6 +31,10 @@ public:
 protected:
     // The row and the field, a system control of the class at the field's place, subclassed.
     void CreateRowAndField(const wchar_t* className, DWORD style, bool withUnit);
+    // Shown unless "./@visible" says otherwise.
+    void ReadVisible(IXMLDOMNode& node);
 
     CControlRow m_row;
+    // Set while the DTM's data is applied: the changes that makes are not the user's.
+    bool m_eventsBlocked = false;
 };

@@ -84,7 +84,7 @@ void CGradientStaticT::OnPaint()
     {
         LOGFONTW description{};
         auto font = reinterpret_cast<HGDIOBJ>(Send(WM_GETFONT));
-        GetObjectW(font != nullptr ? font : GetStockObject(DEFAULT_GUI_FONT), sizeof description, &description);
+        GetObjectW(font != nullptr ? font : GuiFont(), sizeof description, &description);
         description.lfWeight = FW_BOLD;
         m_bold.Reset(CreateFontIndirectW(&description));
     }

@@ -77,11 +77,6 @@ void CFdtTextControl::UnsubclassControl()
         Unsubclass();
 }
 
-void CFdtTextControl::SetUnit(std::wstring_view text)
-{
-    SetWindowTextOf(m_row.unit, text);
-}
-
 void CFdtTextControl::SetValidator(std::unique_ptr<IValidator> validator)
 {
     m_validator = std::move(validator);
@@ -180,8 +175,7 @@ void CFdtTextControl::ApplyControlData(IXMLDOMNode& node)
     ReadModified(&node);
     if (auto length = Find(node, L"./@stringLength"))
         SetStringLength(CConversions::to_long(*length, 10));
-    auto visible = Find(node, L"./@visible");
-    Show(visible ? CConversions::to_bool(*visible) : true);
+    ReadVisible(node);
     ReadHelpContextId(&node);
     if (IsBound())
         SetWindowContextHelpId(Handle(), GetHelpContextId());

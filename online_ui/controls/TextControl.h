@@ -25,7 +25,6 @@ public:
 
     // Works on windows that exist already (the header's tag field) instead of creating them.
     virtual void AttachWindows(HWND label, HWND icon, HWND edit, HWND unit);
-    virtual void SetUnit(std::wstring_view text);
     virtual void SetValidator(std::unique_ptr<IValidator> validator);
     // A negative length is ignored; otherwise the edit's limit, and a longer text is cut to it.
     virtual void SetStringLength(int length);
@@ -56,7 +55,6 @@ protected:
 private:
     std::unique_ptr<IValidator> m_validator;
     std::wstring m_validationMessage;
-    bool m_eventsBlocked = false;
     bool m_autoSize = false;
     int m_stringLength = -1;
 };

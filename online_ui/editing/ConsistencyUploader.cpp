@@ -1,5 +1,6 @@
 #include "online_ui/editing/ConsistencyUploader.h"
 
+#include "online_ui/controls/ControlBase.h"
 #include "online_ui/editing/EditModel.h"
 #include "online_ui/validators/TextResource.h"
 #include "online_ui/views/NavigationArea.h"
@@ -56,7 +57,7 @@ bool CConsistencyView::ProcessMessage(window::Message& message)
             CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, Handle(), nullptr, instance, nullptr);
         SendMessageW(m_progress, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
         SendMessageW(m_progress, PBM_SETPOS, 0, 0);
-        SendMessageW(m_message, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+        SendMessageW(m_message, WM_SETFONT, reinterpret_cast<WPARAM>(GuiFont()), FALSE);
         PlaceWindows();
         InvalidateRect(Handle(), nullptr, TRUE);
         return handled;

@@ -89,7 +89,7 @@ bool ReadVerticalDivider(IXMLDOMNode& node)
 void SetUpWindow(HWND window, std::uint32_t helpContextId)
 {
     SetWindowContextHelpId(window, helpContextId);
-    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
+    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(GuiFont()), TRUE);
 }
 } // namespace
 
