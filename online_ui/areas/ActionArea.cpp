@@ -54,6 +54,15 @@ void CActionArea::EnableAction(int actionId, bool enable)
         EnableWindow(entry->button, enable ? TRUE : FALSE);
 }
 
+// The action id is the timer's id: a window timer goes with the window, and a timer set again
+// for the same id starts over.
+void CActionArea::EnableActionLater(int actionId, UINT milliseconds)
+{
+    if (milliseconds == 0 || Handle() == nullptr ||
+        SetTimer(Handle(), static_cast<UINT_PTR>(actionId), milliseconds, nullptr) == 0)
+        EnableAction(actionId, true);
+}
+
 void CActionArea::EnableAllActions(bool enable)
 {
     for (const Entry& entry : m_entries)
@@ -264,6 +273,11 @@ bool CActionArea::ProcessMessage(window::Message& message)
         if (m_controller != nullptr)
             ShowHelpOfShownView(*m_controller, message.lParam);
         message.result = TRUE;
+        return true;
+    case WM_TIMER:
+        KillTimer(Handle(), message.wParam);
+        EnableAction(static_cast<int>(message.wParam), true);
+        message.result = 0;
         return true;
     case WM_DESTROY: message.result = 0; return true;
     default: return false;

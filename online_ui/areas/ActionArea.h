@@ -30,6 +30,7 @@ public:
 
     // IActionArea
     void EnableAction(int actionId, bool enable) override;
+    void EnableActionLater(int actionId, UINT milliseconds) override;
     void EnableAllActions(bool enable) override;
     bool AddAction(int actionId, std::wstring_view label, int alignment, const RECT& rect) override;
     bool AddActionDefaultSize(int actionId, std::wstring_view label, int alignment) override;

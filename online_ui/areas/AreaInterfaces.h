@@ -101,6 +101,9 @@ class IActionArea
 public:
     virtual ~IActionArea() = default;
     virtual void EnableAction(int actionId, bool enable) = 0;
+    // Enables the button after that many milliseconds (at once for 0), unless the area's window
+    // has gone by then; a later call for the action replaces the earlier one.
+    virtual void EnableActionLater(int actionId, UINT milliseconds) = 0;
     virtual void EnableAllActions(bool enable) = 0;
     // False when a button with the action id exists already.
     virtual bool AddAction(int actionId, std::wstring_view label, int alignment, const RECT& rect) = 0;

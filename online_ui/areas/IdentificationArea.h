@@ -15,6 +15,9 @@ public:
 
     ~CIdentificationArea() override;
     HWND CreateArea(HWND parent);
+    // The height of the dialog when it was created: the band's height whatever room a resize
+    // left it since.
+    int GetHeight() const { return m_height; }
 
     virtual void AddToolTip(HWND window, std::wstring_view text);
     virtual void RemoveToolTip(HWND window);

@@ -23,6 +23,8 @@ namespace
 {
 constexpr std::size_t RecentViewsKept = 6;
 constexpr std::size_t RecentViewsLimit = 19;
+// How long a frame may take to follow a close request before Close can be clicked again.
+constexpr UINT CloseFollowUpDelay = 2000;
 
 com::Bstr Bstr(std::wstring_view text)
 {
@@ -681,37 +683,63 @@ bool CEditModel::OnActionEvent(CActionEvent& event)
     case 500: ShowHelp(Controller().GetActiveViewId(), 0); return true;
     case 13: RefreshActiveView(true); return true;
     case 400:
-    {
-        if (IActionArea* actions = Controller().GetActionArea())
-        {
-            actions->EnableAction(400, false);
-        }
-        bool close = true;
-        if (m_methodProxy.IsInMethodMode())
-        {
-            close = false;
-            com::Ptr<IUserInteraction> user;
-            if (SUCCEEDED(BaseServices().QueryInterface(IID_PPV_ARGS(user.Out()))))
-            {
-                long answer = 0;
-                com::Check(user->ShowDialog(2, Bstr(Texts().GetTextByKey(L"ONLINEUI_MSGBOX_TITLE")).Get(),
-                                            Bstr(Texts().GetTextByKey(L"ONLINEUI_CANNOT_CLOSE_UI")).Get(), 4, 6,
-                                            &answer));
-                close = answer == 6;
-            }
-        }
-        if (close)
-        {
-            com::Check(BaseServices().CloseRequest(Bstr(m_invokeId).Get()));
-        }
+        Close();
         m_noRefresh = true;
         return true;
-    }
     default:
         m_noRefresh = false;
         m_methodProxy.StartMethod(event.GetTag());
         return true;
     }
+}
+
+void CEditModel::Close()
+{
+    // Close stays disabled while the frame closes the user interface, so that a second click
+    // asks nothing twice. Whatever leaves the control open enables it again: a declined or
+    // failed request at once, a frame that ignores the request after a while.
+    const auto enableClose = [this](UINT after) {
+        if (IActionArea* actions = Controller().GetActionArea())
+        {
+            actions->EnableActionLater(400, after);
+        }
+    };
+    if (IActionArea* actions = Controller().GetActionArea())
+    {
+        actions->EnableAction(400, false);
+    }
+    bool asked = false;
+    try
+    {
+        if (ConfirmClose())
+        {
+            com::Check(BaseServices().CloseRequest(Bstr(m_invokeId).Get()));
+            asked = true;
+        }
+    }
+    catch (...)
+    {
+        enableClose(0);
+        throw;
+    }
+    enableClose(asked ? CloseFollowUpDelay : 0);
+}
+
+bool CEditModel::ConfirmClose()
+{
+    if (!m_methodProxy.IsInMethodMode())
+    {
+        return true;
+    }
+    com::Ptr<IUserInteraction> user;
+    if (FAILED(BaseServices().QueryInterface(IID_PPV_ARGS(user.Out()))))
+    {
+        return false;
+    }
+    long answer = 0;
+    com::Check(user->ShowDialog(2, Bstr(Texts().GetTextByKey(L"ONLINEUI_MSGBOX_TITLE")).Get(),
+                                Bstr(Texts().GetTextByKey(L"ONLINEUI_CANNOT_CLOSE_UI")).Get(), 4, 6, &answer));
+    return answer == 6;
 }
 
 void CEditModel::ShowHelp(ViewId, std::uint32_t helpContextId)

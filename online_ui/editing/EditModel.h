@@ -190,6 +190,10 @@ public:
 
 private:
     IParameterAccess& Access() const;
+    // Action 400: asks the frame to close the user interface.
+    void Close();
+    // False when a device method runs and the user chose to stay.
+    bool ConfirmClose();
     void SetupActionArea();
     void SetupIdentification();
     void SetupToolbar();

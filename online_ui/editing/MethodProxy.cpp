@@ -10,6 +10,7 @@
 #include "foundation/xml/XmlSelection.h"
 
 #include "platform/com/Guard.h"
+#include "platform/window/Focus.h"
 
 namespace
 {
@@ -32,11 +33,9 @@ bool IsOwnCommand(int actionId)
 
 void Focus(IUIController& controller, ViewId id)
 {
-    IApplicationView* view = controller.FindApplicationView(id);
-    // Only inside the active window: focusing an inactive frame's window would activate it.
-    if (view != nullptr && view->GetHwnd() != nullptr && GetActiveWindow() == GetAncestor(view->GetHwnd(), GA_ROOT))
+    if (IApplicationView* view = controller.FindApplicationView(id))
     {
-        SetFocus(view->GetHwnd());
+        window::FocusWithinActiveWindow(view->GetHwnd());
     }
 }
 } // namespace

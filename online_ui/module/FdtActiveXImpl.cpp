@@ -5,6 +5,7 @@
 #include "online_ui/shell/XmlHelpers.h"
 
 #include "platform/com/Guard.h"
+#include "platform/window/Focus.h"
 
 #include <Fdt.h>
 #include <HalvoxSatellite.h>
@@ -33,16 +34,6 @@ com::Ptr<I> Ask(IUnknown* object)
         object->QueryInterface(IID_PPV_ARGS(found.Out()));
     }
     return found;
-}
-
-int HeightOf(HWND window)
-{
-    RECT rect{};
-    if (window != nullptr)
-    {
-        GetWindowRect(window, &rect);
-    }
-    return rect.bottom - rect.top;
 }
 } // namespace
 
@@ -83,6 +74,14 @@ void CFdtActiveXImpl::WireAreas()
 {
     LoadGlobalIcons();
     m_iconsLoaded = true;
+    // The relay hook lives as long as the window whose tooltips it serves: a container that
+    // binds the control and releases it without ever activating it leaves no hook into a
+    // module that may unload.
+    if (!m_relayHookInstalled)
+    {
+        InstallTooltipRelayHook();
+        m_relayHookInstalled = IsTooltipRelayHookInstalled();
+    }
     m_controller.SetTabNavigation(&m_tabNavigation);
     m_controller.SetSplitter(&m_splitter);
     m_controller.SetActionArea(&m_actions);
@@ -140,7 +139,7 @@ void CFdtActiveXImpl::OnSize()
     const int rest = height - status;
     const int toolbar = m_toolbar.IsVisible() ? std::min(rest, m_toolbar.GetHeight()) : 0;
     const int actions = m_actions.IsVisible() ? std::min(rest - toolbar, m_actions.GetHeight()) : 0;
-    const int identification = std::max(0, std::min(rest - toolbar - actions, HeightOf(m_identification.Handle())));
+    const int identification = std::max(0, std::min(rest - toolbar - actions, m_identification.GetHeight()));
     const int splitter = std::max(0, rest - toolbar - actions - identification);
 
     int top = 0;
@@ -282,11 +281,6 @@ HRESULT CFdtActiveXImpl::Init(BSTR invokeId, BSTR functionCall, IUnknown* dtm, V
 
 void CFdtActiveXImpl::OnInitialize()
 {
-    if (!m_relayHookInstalled)
-    {
-        InstallTooltipRelayHook();
-        m_relayHookInstalled = IsTooltipRelayHookInstalled();
-    }
     RefreshDtmState();
     if (m_editModel != nullptr && m_dtm)
     {
@@ -303,12 +297,7 @@ void CFdtActiveXImpl::OnInitialize()
         {
             m_navigation.Send(TVM_SELECTITEM, TVGN_CARET, root);
         }
-        // Within its own window only: focusing a window of an inactive frame would activate it and
-        // take the keyboard from whatever the user works in.
-        if (GetActiveWindow() == GetAncestor(GetWindowHandle(), GA_ROOT))
-        {
-            SetFocus(m_navigation.Handle());
-        }
+        window::FocusWithinActiveWindow(m_navigation.Handle());
     }
 }
 

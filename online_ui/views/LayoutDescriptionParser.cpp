@@ -13,6 +13,7 @@
 #include "foundation/xml/XmlDom.h"
 #include "foundation/xml/XmlSelection.h"
 
+#include "platform/window/Focus.h"
 #include "platform/window/Gdi.h"
 
 #include <optional>
@@ -128,7 +129,9 @@ void CLayoutDescriptionParser::Parse(std::wstring_view layout)
     if (hasEntries && item != nullptr)
     {
         m_navigation->SelectItem(item);
-        SetFocus(m_navigation->Handle());
+        // A reload comes with notifications, also while the user types in another device's
+        // window: the tree takes the keyboard only inside the active window.
+        window::FocusWithinActiveWindow(m_navigation->Handle());
     }
 }
 

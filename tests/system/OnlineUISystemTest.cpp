@@ -1,6 +1,8 @@
 // The online user interface as a technician meets it, through the fixture of OnlineUIFixture.h.
 #include "OnlineUIFixture.h"
 
+#include "tests/support/UnloadedModule.h"
+
 namespace
 {
 using namespace ui_test;
@@ -402,29 +404,6 @@ TEST_F(OnlineUISystemTest, HelpWaitsForTheFramesLeaveAndAMissingHelpFileOpensNot
     OpenPage(L"Device status", L"Device status");
 }
 
-// Counts the access violations of this process while it lives, also those that the system
-// swallows.
-class CFaultCounter
-{
-public:
-    CFaultCounter() : m_handler(AddVectoredExceptionHandler(1, &Count)) { s_faults = 0; }
-    ~CFaultCounter() { RemoveVectoredExceptionHandler(m_handler); }
-    CFaultCounter(const CFaultCounter&) = delete;
-    CFaultCounter& operator=(const CFaultCounter&) = delete;
-    long Count() const { return s_faults; }
-
-private:
-    static LONG CALLBACK Count(EXCEPTION_POINTERS* exception)
-    {
-        if (exception->ExceptionRecord->ExceptionCode == EXCEPTION_ACCESS_VIOLATION)
-            InterlockedIncrement(&s_faults);
-        return EXCEPTION_CONTINUE_SEARCH;
-    }
-
-    static inline volatile LONG s_faults = 0;
-    void* m_handler;
-};
-
 TEST_F(OnlineUISystemTest, OpeningAndClosingRepeatedlyLeavesNoWindowHookTimerOrReferenceBehind)
 {
     const auto threadWindows = [] { return ThreadWindows().size(); };
@@ -443,20 +422,13 @@ TEST_F(OnlineUISystemTest, OpeningAndClosingRepeatedlyLeavesNoWindowHookTimerOrR
     ASSERT_EQ(threadWindows(), windows);
     EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), userObjects);
 
-    // Nothing of the control is left: no object and no lock keep its module, which unloads. A hook
-    // or a timer left behind would then call into the unloaded module with the next input or
-    // tick (window timers went with their windows, counted above); the system swallows the fault
-    // of such a call, but it passes the vectored handler first.
-    CoFreeUnusedLibraries();
-    ASSERT_EQ(GetModuleHandleW(L"QuolanOnlineUI.dll"), nullptr) << "something holds the control's module";
-    const HWND probe = CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(probe, nullptr);
-    const CFaultCounter faults;
-    PostMessageW(probe, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
-    PostMessageW(probe, WM_KEYDOWN, VK_TAB, 1);
-    PumpUntil([] { return false; }, 1000);
-    EXPECT_EQ(faults.Count(), 0) << "a hook or timer of the unloaded control still runs";
-    EXPECT_TRUE(DestroyWindow(probe));
+    // Nothing of the control is left: no object and no lock keep its module, which unloads, and
+    // no hook or timer calls into it afterwards (window timers went with their windows, counted
+    // above).
+    const std::optional<long> faults =
+        FaultsAfterUnloading(L"QuolanOnlineUI.dll", [] { PumpUntil([] { return false; }, 1000); });
+    ASSERT_TRUE(faults.has_value()) << "something holds the control's module";
+    EXPECT_EQ(*faults, 0) << "a hook or timer of the unloaded control still runs";
 }
 } // namespace
 

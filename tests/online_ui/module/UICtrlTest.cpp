@@ -5,6 +5,8 @@
 #include "harness/frame/ControlHost.h"
 #include "harness/frame/WindowSearch.h"
 
+#include "tests/support/UnloadedModule.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,6 +48,22 @@ HWND FindChildOfClass(HWND parent, std::wstring_view name)
     return harness::FindChild(parent, name, nullptr, false);
 }
 
+// The dialog that holds the window with that id, below the control's window.
+HWND DialogHolding(HWND control, int itemId)
+{
+    for (HWND window : harness::Descendants(control))
+        if (GetDlgCtrlID(window) == itemId)
+            return GetParent(window);
+    return nullptr;
+}
+
+// The first edit of the shown page (the tag field of the header is an edit too).
+HWND PageEdit(HWND control)
+{
+    const HWND tree = FindChildOfClass(control, WC_TREEVIEWW);
+    return tree != nullptr ? FindChildOfClass(GetParent(tree), L"Edit") : nullptr;
+}
+
 RECT RectIn(HWND window, HWND parent)
 {
     RECT rect{};
@@ -54,16 +72,27 @@ RECT RectIn(HWND window, HWND parent)
     return rect;
 }
 
+// A DTM that is online, with nothing to check or upload first.
+com::Ptr<CScriptedDtm> ReadyDtm()
+{
+    auto dtm = com::Make<CScriptedDtm>();
+    dtm->script.layout = Layout;
+    dtm->script.items = {{L"IsIdentityCheckNeeded", L"0"}, {L"IsConsistencyUploadNeeded", L"0"}};
+    dtm->script.texts = {{L"BUTTON_LABEL_HELP", L"Help"}, {L"BUTTON_LABEL_CLOSE", L"Close"}};
+    return dtm;
+}
+
 struct ControlFixture : testing::Test
 {
-    com::Ptr<CScriptedDtm> dtm = com::Make<CScriptedDtm>();
+    com::Ptr<CScriptedDtm> dtm = ReadyDtm();
     CControlHost host{{900, 700}, false};
 
-    ControlFixture()
+    // As a frame does before it closes the control: that ends the registration, by which the
+    // scripted DTM would keep the control (and the control the DTM) beyond the test.
+    ~ControlFixture() override
     {
-        dtm->script.layout = Layout;
-        dtm->script.items = {{L"IsIdentityCheckNeeded", L"0"}, {L"IsConsistencyUploadNeeded", L"0"}};
-        dtm->script.texts = {{L"BUTTON_LABEL_HELP", L"Help"}, {L"BUTTON_LABEL_CLOSE", L"Close"}};
+        if (host.Control() != nullptr)
+            host.PrepareToRelease();
     }
     bool Open(std::wstring_view functionCall = FunctionCall)
     {
@@ -121,6 +150,29 @@ TEST_F(ControlFixture, TheAreasFollowAResizeOfTheFrame)
     }
 }
 
+TEST_F(ControlFixture, TheHeaderGetsItsHeightBackAfterTheFrameWasMadeTiny)
+{
+    ASSERT_TRUE(Open());
+    const HWND header = DialogHolding(host.ControlWindow(), 108);
+    ASSERT_NE(header, nullptr);
+    RECT templateRect{0, 0, 351, 43}; // the header dialog's size in dialog units
+    MapDialogRect(header, &templateRect);
+    const auto height = [&] {
+        const RECT rect = RectIn(header, host.ControlWindow());
+        return rect.bottom - rect.top;
+    };
+    EXPECT_EQ(height(), templateRect.bottom);
+    // An in-place activation with an empty rectangle, and a frame dragged very small.
+    for (const SIZE tiny : {SIZE{0, 0}, SIZE{300, 50}})
+    {
+        host.Resize(tiny);
+        Settle();
+        host.Resize({900, 700});
+        Settle();
+        EXPECT_EQ(height(), templateRect.bottom) << tiny.cx << 'x' << tiny.cy;
+    }
+}
+
 TEST_F(ControlFixture, ToolbarCommandsHideTheTreePrintAndRefresh)
 {
     ASSERT_TRUE(Open());
@@ -150,6 +202,63 @@ TEST_F(ControlFixture, ToolbarCommandsHideTheTreePrintAndRefresh)
     EXPECT_EQ(dtm->CallsOf(L"SetItem"), CallList{L"SetItem(PrintRequest,int:3)"});
     click(13, false);
     EXPECT_FALSE(dtm->CallsOf(L"GetViewDataOfControls").empty());
+}
+
+TEST_F(ControlFixture, CloseCanBeClickedAgainWhenTheRequestFailsOrTheFrameIgnoresIt)
+{
+    ASSERT_TRUE(Open());
+    const HWND close = FindChildWithText(host.ControlWindow(), L"Close");
+    ASSERT_NE(close, nullptr);
+    struct Case
+    {
+        HRESULT answer;
+        bool enabledAtOnce; // a request on its way keeps the button from asking twice
+    };
+    for (const Case row : {Case{E_FAIL, true}, Case{S_OK, false}})
+    {
+        dtm->script.closeResult = row.answer;
+        dtm->ClearCalls();
+        SendMessageW(close, BM_CLICK, 0, 0);
+        EXPECT_EQ(dtm->CallsOf(L"CloseRequest"), CallList{L"CloseRequest(invoke-1)"});
+        EXPECT_EQ(IsWindowEnabled(close) != FALSE, row.enabledAtOnce) << std::hex << row.answer;
+        // Nothing closes the control: the scripted DTM forwards no request to a frame.
+        EXPECT_TRUE(PumpUntil([&] { return IsWindowEnabled(close) != FALSE; }, 10000)) << std::hex << row.answer;
+    }
+}
+
+// Two device windows side by side. Sets the keyboard focus in one of them and reads it back.
+TEST_F(ControlFixture, AReloadInAnotherDevicesWindowLeavesTheFocusAndTheUnconfirmedValueHere)
+{
+    ASSERT_TRUE(Open());
+    const auto otherDtm = ReadyDtm();
+    CControlHost other{{900, 700}, false};
+    ASSERT_TRUE(other.Open(otherDtm->Unknown(), FunctionCall, L"invoke-2"));
+    Settle();
+
+    const HWND field = PageEdit(host.ControlWindow());
+    ASSERT_NE(field, nullptr);
+    SetFocus(field);
+    ASSERT_EQ(GetFocus(), field);
+    SendMessageW(field, EM_SETSEL, 0, -1);
+    for (const wchar_t c : std::wstring_view(L"PT-9"))
+        SendMessageW(field, WM_CHAR, c, 1);
+    ASSERT_NE(SendMessageW(field, EM_GETMODIFY, 0, 0), 0) << "typed, not confirmed";
+    dtm->ClearCalls();
+
+    // The other window is built again from its layout (a parameter of its device changed).
+    otherDtm->ClearCalls();
+    const com::Variant empty(std::wstring_view(L""));
+    ASSERT_HRESULT_SUCCEEDED(other.ControlAs<IUpdateUI>()->UpdateUI(130, *empty.Get()));
+    Settle();
+    EXPECT_FALSE(otherDtm->CallsOf(L"GetLayoutDescription(").empty()) << "the other window reloaded";
+    EXPECT_EQ(GetFocus(), field);
+    EXPECT_TRUE(dtm->CallsOf(L"SetEngineeringValue").empty()) << "nothing the user did not confirm";
+
+    SendMessageW(field, WM_KEYUP, VK_RETURN, 0xC0000001);
+    EXPECT_EQ(dtm->CallsOf(L"SetEngineeringValue"), CallList{L"SetEngineeringValue(2,2,PT-9)"})
+        << "confirmed, it is written";
+    EXPECT_TRUE(other.PrepareToRelease());
+    other.Close();
 }
 
 TEST_F(ControlFixture, AFunctionCallWithoutItsSchemaBindsNothing)
@@ -244,5 +353,30 @@ TEST_F(ControlFixture, OpeningAndClosingRepeatedlyLeavesNoWindowAndNoReference)
         dtm.Get()->Release();
         EXPECT_EQ(now, before) << round;
     }
+}
+
+// A container that binds the control and releases it without ever activating it, so that no
+// window of the control exists.
+TEST_F(ControlFixture, AControlThatNeverHadAWindowLeavesNoHookIntoItsUnloadedModule)
+{
+    CLSID classId{};
+    ASSERT_HRESULT_SUCCEEDED(CLSIDFromProgID(L"QuolanOnlineUI.UICtrl", &classId));
+    {
+        com::Ptr<IDtmActiveXControl> control;
+        ASSERT_HRESULT_SUCCEEDED(CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(control.Out())));
+        com::Ptr<IDtm> asDtm;
+        ASSERT_HRESULT_SUCCEEDED(dtm->Unknown().QueryInterface(IID_PPV_ARGS(asDtm.Out())));
+        VARIANT_BOOL accepted = VARIANT_FALSE;
+        ASSERT_HRESULT_SUCCEEDED(
+            control->Init(com::Bstr(L"invoke-1").Get(), com::Bstr(FunctionCall).Get(), asDtm.Get(), &accepted));
+        EXPECT_EQ(accepted, VARIANT_TRUE);
+        VARIANT_BOOL ready = VARIANT_FALSE;
+        ASSERT_HRESULT_SUCCEEDED(control->PrepareToRelease(&ready));
+        EXPECT_EQ(ready, VARIANT_TRUE);
+    }
+    Settle();
+    const std::optional<long> faults = FaultsAfterUnloading(L"QuolanOnlineUI.dll", Settle);
+    ASSERT_TRUE(faults.has_value()) << "something holds the control's module";
+    EXPECT_EQ(*faults, 0) << "a hook of the unloaded control still runs";
 }
 } // namespace

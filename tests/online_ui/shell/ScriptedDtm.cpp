@@ -61,7 +61,7 @@ std::vector<std::wstring> CScriptedDtm::CallsOf(std::wstring_view prefix) const
 STDMETHODIMP CScriptedDtm::CloseRequest(BSTR invokeId)
 {
     Log(L"CloseRequest(" + Text(invokeId) + L")");
-    return S_OK;
+    return script.closeResult;
 }
 
 STDMETHODIMP CScriptedDtm::TranslateText(BSTR key, BSTR* text)

@@ -27,6 +27,7 @@ struct DtmScript
                            L"isPrivateDialogEnabled='1'/>";
     VARIANT_BOOL registerGrants = VARIANT_TRUE;
     HRESULT registerResult = S_OK;
+    HRESULT closeResult = S_OK;                       // CloseRequest; nothing closes either way
     std::wstring layout;                              // GetLayoutDescription
     std::map<long, std::wstring> menuLayouts;         // GetLayoutDescriptionForMenu
     std::wstring viewData = L"<ViewData/>";           // GetViewDataOfControls

@@ -144,6 +144,7 @@ protected:
 
 TEST_F(ParserTest, BuildsTheTreeInDocumentOrderAndShowsTheFirstEntrysView)
 {
+    SetFocus(area.Handle()); // the user works in this window: the tree may take the keyboard
     Parse(Layout);
     const HTREEITEM device = tree.FirstItem();
     ASSERT_NE(device, nullptr);
