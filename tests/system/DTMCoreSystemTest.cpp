@@ -622,17 +622,8 @@ TEST_F(DTMCoreSystemTest, ReleaseCompletesWhileAMethodWaitsForTheUser)
 // it. HTML Help is the recording stand-in, loaded before the DTM first looks for it.
 TEST_F(DTMCoreSystemTest, HelpOpensTheInstalledFileAtThePagesContext)
 {
-    std::wstring recorder = QUOLAN_RECORDING_HELP;
-    std::replace(recorder.begin(), recorder.end(), L'/', L'\\');
-    const HMODULE help = LoadLibraryW(recorder.c_str());
-    ASSERT_NE(help, nullptr);
-    const auto recorded = reinterpret_cast<RecordedHelpCallsFunction>(GetProcAddress(help, "RecordedHelpCalls"));
+    const RecordedHelpCallsFunction recorded = LoadRecordingHtmlHelp(QUOLAN_RECORDING_HELP);
     ASSERT_NE(recorded, nullptr);
-    const auto calls = [&] {
-        std::size_t count = 0;
-        const RecordedHelpCall* first = recorded(&count);
-        return std::vector<RecordedHelpCall>(first, first + count);
-    };
 
     StartNewDevice();
     const auto showHelp = [&](VARTYPE type) {
@@ -645,7 +636,7 @@ TEST_F(DTMCoreSystemTest, HelpOpensTheInstalledFileAtThePagesContext)
         return shown == VARIANT_TRUE;
     };
     EXPECT_TRUE(showHelp(VT_UI4)) << "without private dialogs there is nothing to show";
-    EXPECT_TRUE(calls().empty());
+    EXPECT_TRUE(RecordedHelpCalls(recorded).empty());
 
     VARIANT_BOOL accepted = VARIANT_FALSE;
     ASSERT_EQ(m_frame.Interface<IDtm>(L"IDtm")->PrivateDialogEnabled(VARIANT_TRUE, &accepted), S_OK);
@@ -653,16 +644,12 @@ TEST_F(DTMCoreSystemTest, HelpOpensTheInstalledFileAtThePagesContext)
     EXPECT_TRUE(showHelp(VT_UI4));
     EXPECT_TRUE(showHelp(VT_INT));
 
-    wchar_t dll[MAX_PATH] = {};
-    ASSERT_NE(GetModuleFileNameW(GetModuleHandleW(L"Quolan_HART_DTM.dll"), dll, MAX_PATH), 0u);
-    const std::wstring path(dll);
-    const std::wstring expected = path.substr(0, path.find_last_of(L'\\') + 1) + L"Help\\Quolan_HART_DTM.chm";
-    const std::vector<RecordedHelpCall> made = calls();
+    const std::vector<RecordedHelpCall> made = RecordedHelpCalls(recorded);
     ASSERT_EQ(made.size(), 2u) << "a help window was shown at once, without the retry at context 0";
     for (const RecordedHelpCall& call : made)
     {
         EXPECT_EQ(call.owner, GetDesktopWindow());
-        EXPECT_EQ(call.file, expected);
+        EXPECT_EQ(call.file, InstalledHelpFile());
         EXPECT_EQ(call.command, 0x000Fu) << "HH_HELP_CONTEXT";
         EXPECT_EQ(call.data, 107u);
     }
