@@ -9,6 +9,7 @@
 #include "harness/transmitter/SimulatedTransmitter.h"
 #include "platform/com/Owners.h"
 #include "support/Watchdog.h"
+#include "system/RecordingHtmlHelp.h"
 
 #include <Fdt.h>
 #include <HalvoxSatellite.h>
@@ -616,10 +617,14 @@ TEST_F(DTMCoreSystemTest, ReleaseCompletesWhileAMethodWaitsForTheUser)
     m_communicationSet = false;
 }
 
-// Help opens only where the frame allows private dialogs. Without the help file nothing opens and
-// the item says so, whichever integer type carries the context id.
-TEST_F(DTMCoreSystemTest, HelpWithoutItsFileOpensNothingAndSaysSo)
+// Help opens only where the frame allows private dialogs, and then opens the help file installed
+// beside the DLL at the context id that the user interface sends, whichever integer type carries
+// it. HTML Help is the recording stand-in, loaded before the DTM first looks for it.
+TEST_F(DTMCoreSystemTest, HelpOpensTheInstalledFileAtThePagesContext)
 {
+    const RecordedHelpCallsFunction recorded = LoadRecordingHtmlHelp(QUOLAN_RECORDING_HELP);
+    ASSERT_NE(recorded, nullptr);
+
     StartNewDevice();
     const auto showHelp = [&](VARTYPE type) {
         VARIANT context;
@@ -631,11 +636,23 @@ TEST_F(DTMCoreSystemTest, HelpWithoutItsFileOpensNothingAndSaysSo)
         return shown == VARIANT_TRUE;
     };
     EXPECT_TRUE(showHelp(VT_UI4)) << "without private dialogs there is nothing to show";
+    EXPECT_TRUE(RecordedHelpCalls(recorded).empty());
+
     VARIANT_BOOL accepted = VARIANT_FALSE;
     ASSERT_EQ(m_frame.Interface<IDtm>(L"IDtm")->PrivateDialogEnabled(VARIANT_TRUE, &accepted), S_OK);
     ASSERT_EQ(accepted, VARIANT_TRUE);
-    EXPECT_FALSE(showHelp(VT_UI4));
-    EXPECT_FALSE(showHelp(VT_INT));
+    EXPECT_TRUE(showHelp(VT_UI4));
+    EXPECT_TRUE(showHelp(VT_INT));
+
+    const std::vector<RecordedHelpCall> made = RecordedHelpCalls(recorded);
+    ASSERT_EQ(made.size(), 2u) << "a help window was shown at once, without the retry at context 0";
+    for (const RecordedHelpCall& call : made)
+    {
+        EXPECT_EQ(call.owner, GetDesktopWindow());
+        EXPECT_EQ(call.file, InstalledHelpFile());
+        EXPECT_EQ(call.command, 0x000Fu) << "HH_HELP_CONTEXT";
+        EXPECT_EQ(call.data, 107u);
+    }
 }
 
 // A text without its key in the language file shows as "##" and the key.

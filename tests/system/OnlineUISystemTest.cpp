@@ -1,5 +1,6 @@
 // The online user interface as a technician meets it, through the fixture of OnlineUIFixture.h.
 #include "OnlineUIFixture.h"
+#include "system/RecordingHtmlHelp.h"
 
 #include "tests/support/UnloadedModule.h"
 
@@ -373,8 +374,12 @@ TEST_F(OnlineUISystemTest, PrintAndRefreshReachTheDtmAndCloseAsksTheFrame)
     EXPECT_TRUE(PumpUntil([&] { return m_frame.Log().Count(L"IFdtActiveX::CloseActiveXControlRequest") == 1; }));
 }
 
-TEST_F(OnlineUISystemTest, HelpWaitsForTheFramesLeaveAndAMissingHelpFileOpensNothing)
+// HTML Help is the recording stand-in, loaded before the DTM first looks for it: under Wine the
+// real one opens a viewer window that cannot show the file.
+TEST_F(OnlineUISystemTest, HelpWaitsForTheFramesLeaveAndOpensThePagesTopic)
 {
+    const RecordedHelpCallsFunction recorded = LoadRecordingHtmlHelp(QUOLAN_RECORDING_HELP);
+    ASSERT_NE(recorded, nullptr);
     OpenUI();
     OpenPage(L"Basic setup", L"Damping");
     const HWND help = FindChild(Top(), L"Button", L"Help");
@@ -387,9 +392,8 @@ TEST_F(OnlineUISystemTest, HelpWaitsForTheFramesLeaveAndAMissingHelpFileOpensNot
     ASSERT_EQ(dtm->PrivateDialogEnabled(VARIANT_TRUE, &accepted), S_OK);
     ASSERT_TRUE(PumpUntil([&] { return IsWindowEnabled(help) != FALSE; })) << "help stays greyed";
 
-    // No help file is installed: the button and F1 on the page open nothing, and the control
-    // goes on working.
-    const std::size_t windows = ThreadWindows().size();
+    // The button and F1 on the page both open the installed help file at the page's topic, and
+    // the control goes on working.
     Click(help);
     const HWND page = GetParent(FindChild(Top(), L"Static", L"Damping"));
     HELPINFO request{};
@@ -399,8 +403,12 @@ TEST_F(OnlineUISystemTest, HelpWaitsForTheFramesLeaveAndAMissingHelpFileOpensNot
     request.dwContextId = GetWindowContextHelpId(page);
     EXPECT_NE(request.dwContextId, 0u) << "the page has no help of its own";
     SendMessageW(page, WM_HELP, 0, reinterpret_cast<LPARAM>(&request));
-    PumpUntil([] { return false; }, 500);
-    EXPECT_EQ(ThreadWindows().size(), windows);
+    ASSERT_TRUE(PumpUntil([&] { return RecordedHelpCalls(recorded).size() >= 2; }));
+    for (const RecordedHelpCall& call : RecordedHelpCalls(recorded))
+    {
+        EXPECT_EQ(call.file, InstalledHelpFile());
+        EXPECT_EQ(call.data, 103u) << "the topic of basic setup";
+    }
     OpenPage(L"Device status", L"Device status");
 }
 

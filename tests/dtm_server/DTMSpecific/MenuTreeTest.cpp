@@ -1,6 +1,7 @@
 #include "FamilyDeviceSupport.h"
 
 #include "dtm_server/DTMSpecific/MenuInitializer.h"
+#include "dtm_server/DTMSpecific/MethodInitializer.h"
 #include "foundation/xml/NamespaceManager.h"
 #include "foundation/xml/XMLLoader.h"
 #include "foundation/xml/XMLUtilities.h"
@@ -8,6 +9,11 @@
 #include "foundation/xml/XmlSelection.h"
 
 #include "FamilyTablesSupport.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
 
 using namespace quolan;
 using testing::ElementsAreArray;
@@ -256,4 +262,77 @@ TEST(MenuTreeFailure, InitializerWithoutABuilderLogsAtLevelOneAndReturns)
     CMenuInitializer(nullptr).Initialize();
     ASSERT_EQ(log.records.size(), 1u);
     EXPECT_EQ(log.records[0].context, L"");
+}
+
+namespace
+{
+// The English texts of every file, as the help file's topics write them (UTF-8, XML escapes).
+std::map<std::wstring, std::string> HelpTexts()
+{
+    std::map<std::wstring, std::string> texts;
+    for (const char* name : {"Parameters.en.xml", "Menus.en.xml", "Methods.en.xml", "DeviceModel.en.xml"})
+        for (const auto& [key, text] : FamilyTexts(name))
+        {
+            std::string utf8(static_cast<std::size_t>(WideCharToMultiByte(
+                                 CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr)),
+                             '\0');
+            WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(),
+                                static_cast<int>(utf8.size()), nullptr, nullptr);
+            std::string escaped;
+            for (const char c : utf8)
+                escaped += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
+            texts[key] = escaped;
+        }
+    return texts;
+}
+} // namespace
+
+// The build writes the help file's topics from the family's tables by reading their source: the
+// topic of each online page must show what the built page shows, under the keys the built
+// parameters and methods carry.
+TEST_F(MenuTreeTest, HelpTopicOfEveryOnlinePageShowsItsParametersAndMethods)
+{
+    const std::map<std::wstring, std::string> texts = HelpTexts();
+    // No key, no text: the topic leaves that cell empty.
+    const auto english = [&](const std::wstring& key) -> std::string {
+        if (key.empty())
+            return {};
+        const auto found = texts.find(key);
+        return found != texts.end() ? found->second : "##" + std::string(key.begin(), key.end());
+    };
+    int topics = 0;
+    for (const MenuRow& menu : FamilyMenuTrees()[0].menus)
+    {
+        const std::wstring name(menu.name);
+        const std::filesystem::path file =
+            std::filesystem::path(QUOLAN_HELP_TOPICS) / (name.substr(name.find(L": ") + 2) + L".htm");
+        std::ifstream stream(file, std::ios::binary);
+        if (!stream)
+            continue; // a page without a help context has no topic
+        SCOPED_TRACE(menu.id);
+        ++topics;
+        const std::string topic{std::istreambuf_iterator<char>(stream), {}};
+        const std::wstring label(menu.label);
+        EXPECT_THAT(topic, HasSubstr("<h1>" + english(label.substr(1, label.size() - 2)) + "</h1>"));
+        for (const MenuRecord& record : menu.records)
+        {
+            if (record.kind == EMenuRecord::Method)
+            {
+                const auto row = std::ranges::find_if(FamilyMethodTable(), [&](const MethodRow& method) {
+                    return method.name == std::wstring(record.method);
+                });
+                ASSERT_NE(row, FamilyMethodTable().end());
+                EXPECT_THAT(topic, HasSubstr("<dt>" + english(row->label) + "</dt>"));
+                EXPECT_THAT(topic, HasSubstr("<dd>" + english(row->help ? row->help : L"") + "</dd>"));
+            }
+            // This fixture makes the three standard HART parameters without their texts.
+            else if (record.kind != EMenuRecord::Separator && record.parameter > Tag)
+            {
+                const CPrimitiveParameter& parameter = Online(record.parameter);
+                EXPECT_THAT(topic, HasSubstr("<td>" + english(parameter.GetLabel()))) << record.parameter;
+                EXPECT_THAT(topic, HasSubstr("<td>" + english(parameter.GetHelp()) + "</td></tr>")) << record.parameter;
+            }
+        }
+    }
+    EXPECT_EQ(topics, 13) << "one topic for each page with a help context";
 }
