@@ -115,7 +115,7 @@ TEST(DTMSettings, AnEmptyLevelLogsErrorsOnlyAndAnEmptyFileNameNothing)
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);
     const std::wstring appData = std::wstring(temp) + L"quolan_core_appdata";
-    ASSERT_TRUE(CreateDirectoryPath(LogFolder(appData)));
+    CreateDirectoryPath(LogFolder(appData)); // false when it is there from an earlier run
     CDTMSettings settings;
     settings.logFileName = L"Logs\\empty_level.log";
     settings.truncate = L"1";
