@@ -94,19 +94,21 @@ constexpr std::string_view lookups[] = {"GetLanguageText", "LanguageText", "Form
 // A key written in capitals (ERROR_MISMATCH_COMMAND_0) is a text key wherever it stands: as a
 // constant, a default or a map value. These capital literals are not.
 const std::set<std::string> notTextKeys = {
-    "ABOUT_VIEW_URL", // an item that the online user interface asks for by name
-    "LOG_LEVEL_ERROR", "LOG_LEVEL_WARNING", "LOG_LEVEL_INFO", "LOG_LEVEL_TRACE",
-    "LOG_LEVEL_LIBRARY_TRACE",      // the level names of the settings file
-    "VARIANT_TRUE", "VARIANT_FALSE" // texts that a boolean value converts from
-};
+    // An item that the online user interface asks the DTM for by name.
+    "ABOUT_VIEW_URL",
+    // The level names of the settings file.
+    "LOG_LEVEL_ERROR", "LOG_LEVEL_WARNING", "LOG_LEVEL_INFO", "LOG_LEVEL_TRACE", "LOG_LEVEL_LIBRARY_TRACE",
+    // Texts that a boolean value converts from.
+    "VARIANT_TRUE", "VARIANT_FALSE"};
 
 bool IsCapitalKey(const std::string& text)
 {
     if (text.size() < 3 || !std::isupper(static_cast<unsigned char>(text.front())) || text.back() == '_' ||
         text.find('_') == std::string::npos || text.find("__") != std::string::npos)
         return false;
-    return std::ranges::all_of(text, [](char c) { return std::isupper(static_cast<unsigned char>(c)) ||
-                                                         std::isdigit(static_cast<unsigned char>(c)) || c == '_'; });
+    return std::ranges::all_of(text, [](char c) {
+        return std::isupper(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)) || c == '_';
+    });
 }
 
 // The family spells its value-list keys in its tables by these endings.
@@ -324,9 +326,9 @@ TEST_F(TextKeysTest, EveryKeyTheProductLooksUpHasAnEnglishTextInTheInstalledFile
     AddTableKeys(keys);
     AddStandardParameterKeys(keys);
     // The scan itself must have found the keys it is meant to find.
-    for (const wchar_t* known : {L"ERROR_MISMATCH_COMMAND_0", L"BUTTON_LABEL_HELP", L"UNKNOWN_VALUE",
-                                 L"sensor_units_4_EnumDescr", L"zero_trim_4", L"applied_zero_method_1",
-                                 L"STANDARD_HART_TAG_LABEL"})
+    for (const wchar_t* known :
+         {L"ERROR_MISMATCH_COMMAND_0", L"BUTTON_LABEL_HELP", L"UNKNOWN_VALUE", L"sensor_units_4_EnumDescr",
+          L"zero_trim_4", L"applied_zero_method_1", L"STANDARD_HART_TAG_LABEL"})
         EXPECT_TRUE(keys.contains(known)) << Narrow(known);
 
     CLanguageSupportImpl texts;
