@@ -126,12 +126,15 @@ void CValueWrapper::SetYear(int, std::uint16_t) { Unsupported(); }
 int CValueWrapper::GetYear(std::uint16_t) const { Unsupported(); }
 // clang-format on
 
-void RejectOverflow(EOverflow overflow)
+void RejectOverflow(EOverflow overflow, std::int64_t minimum, std::int64_t maximum)
 {
     switch (overflow)
     {
     case EOverflow::Ignore: return;
-    case EOverflow::RangeError: ThrowRangeError(LanguageText(L"EDMERROR_ENGINEERING_VALUE_OUT_OF_RANGE"));
+    case EOverflow::RangeError:
+        // The text is the one a numeric entry shows for its range: a format of two doubles.
+        ThrowRangeError(FormatLanguageText(L"EDMERROR_ENGINEERING_VALUE_OUT_OF_RANGE",
+                                           {static_cast<double>(minimum), static_cast<double>(maximum)}));
     case EOverflow::Int24RangeError: throw std::range_error("Int32 used for Int24Parameters is bigger than INT24_MAX");
     }
 }

@@ -134,8 +134,9 @@ struct IntegerWrapperTraits
     EOverflow overflow;
 };
 
-// Throws the range error of `overflow`; returns for EOverflow::Ignore.
-void RejectOverflow(EOverflow overflow);
+// Throws the range error of `overflow` for a value outside `minimum` to `maximum`, the limits of
+// the wrapper's type, which the range text names; returns for EOverflow::Ignore.
+void RejectOverflow(EOverflow overflow, std::int64_t minimum, std::int64_t maximum);
 
 template <IntegerWrapperTraits Traits>
 class TIntegerValueWrapper final : public CValueWrapper
@@ -202,7 +203,7 @@ private:
         {
             if (!Traits.isSigned && value < 0)
                 return;
-            RejectOverflow(Traits.overflow);
+            RejectOverflow(Traits.overflow, Minimum, Maximum);
             return;
         }
         CParameterLockHold hold(Lock());

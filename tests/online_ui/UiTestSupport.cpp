@@ -2,6 +2,8 @@
 
 #include "foundation/xml/XmlParse.h"
 #include "foundation/xml/XmlSelection.h"
+#include "online_ui/shell/TextProvider.h"
+#include "tests/support/ProductTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +20,17 @@ SelectedNode Select(std::wstring_view xml, std::wstring_view query)
     return selected;
 }
 
+CEnglishTexts::CEnglishTexts()
+{
+    UseProductTexts();
+}
+
+std::wstring CEnglishTexts::GetTextByKey(std::wstring_view key)
+{
+    return GetLanguageText(key);
+}
+
 std::wstring CEnglishTexts::GetTextById(int id)
 {
-    switch (id)
-    {
-    case 20: return L"Numeric value must be within {min} and {max}";
-    case 22: return L"Input is not a valid whole number";
-    case 23: return L"Input is not a valid floating number";
-    case 24: return L"Input value must be divisible by {step}";
-    default: return L"##UI_TEXT_" + std::to_wstring(id);
-    }
+    return CTextProvider::GetBuiltInText(id);
 }

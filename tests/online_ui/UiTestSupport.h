@@ -18,10 +18,13 @@ struct SelectedNode
 };
 SelectedNode Select(std::wstring_view xml, std::wstring_view query);
 
-// The validation messages of the text provider without a DTM.
+// The texts of the text provider: by key the DTM's English texts, as the DTM would translate them
+// ("##" and the key for a key the language file lacks); by id the texts that the provider has
+// without a DTM.
 class CEnglishTexts final : public ITextResource
 {
 public:
-    std::wstring GetTextByKey(std::wstring_view key) override { return L"##" + std::wstring(key); }
+    CEnglishTexts();
+    std::wstring GetTextByKey(std::wstring_view key) override;
     std::wstring GetTextById(int id) override;
 };

@@ -187,6 +187,29 @@ protected:
 
     std::size_t RequestsOf(std::uint8_t command) const { return m_transmitter.RequestsOf(command).size(); }
 
+    // The user messages of the frame's dialog calls so far.
+    std::vector<std::wstring> Dialogs()
+    {
+        std::vector<std::wstring> messages;
+        for (const FrameCall& call : m_frame.Log().CallsOf(L"IFdtDialog::UserDialog"))
+            if (call.arguments.size() > 1)
+                messages.push_back(call.arguments[1]);
+        return messages;
+    }
+
+    // Waits for a dialog that shows all of `texts`, then checks that no dialog shows a missing text.
+    void ExpectDialogShowing(std::initializer_list<std::wstring_view> texts)
+    {
+        const auto shows = [&](const std::wstring& message) {
+            return std::ranges::all_of(
+                texts, [&](std::wstring_view text) { return message.find(text) != std::wstring::npos; });
+        };
+        EXPECT_TRUE(m_frame.Log().WaitUntil([&] { return std::ranges::any_of(Dialogs(), shows); }, 10000))
+            << "no such dialog among " << Dialogs().size();
+        for (const std::wstring& message : Dialogs())
+            EXPECT_EQ(message.find(L"##"), std::wstring::npos) << std::string(message.begin(), message.end());
+    }
+
     // First, so that it also watches the teardown: a deadlock inside the platform's own calls
     // (a revoke that waits for the RPC server thread) leaves no wait of the frame to fire.
     TestSupport::CWatchdog m_watchdog{"the test", 120000};
@@ -257,6 +280,42 @@ TEST_F(DTMCoreSystemTest, AFailedIdentityCheckIsToldAndCheckedAgainAfterTheQuest
             ->text,
         L"1");
     EXPECT_EQ(Item(L"IsIdentityCheckNeeded"), L"0");
+}
+
+// A transmitter of the family in another revision is refused, and the user reads both identities.
+TEST_F(DTMCoreSystemTest, AnotherRevisionIsRefusedNamingBothIdentities)
+{
+    std::optional<TransmitterReply> own = m_transmitter.Exchange(0, {});
+    ASSERT_TRUE(own && own->data.size() >= 6);
+    ASSERT_EQ(own->data[5], 2) << "the family's own revision";
+    FaultInjection revision3;
+    revision3.replyData = own->data;
+    revision3.replyData->at(5) = 3;
+    m_transmitter.Inject(0, revision3);
+    StartNewDevice();
+    ASSERT_TRUE(ManageEditSession(0, L""));
+    ASSERT_TRUE(m_control->WaitFor(151));
+    EXPECT_EQ(m_control->Last(151), L"2");
+    ExpectDialogShowing({L"Device identity",
+                         L"The connected device is not the device type of this DTM. Expected: manufacturer 54, "
+                         L"device type 2, device revision 2. Connected: manufacturer 54, device type 2, device "
+                         L"revision 3."});
+}
+
+// A write that the device refuses shows the command, the response code and what the code means.
+TEST_F(DTMCoreSystemTest, AWriteRefusedForWriteProtectionShowsTheCodeAndItsMeaning)
+{
+    StartNewDevice();
+    GoOnline();
+    m_transmitter.SetWriteProtect(true);
+    com::Bstr error;
+    ASSERT_EQ(Access()->SetEngineeringValue(Online, TagParameter, com::Bstr(L"PT-102").Get(), error.Out()), S_OK);
+    ASSERT_EQ(error.Text(), L"");
+    ASSERT_TRUE(ManageEditSession(5, std::to_wstring(TagParameter)));
+    ExpectDialogShowing(
+        {L"Device response",
+         L"The device answered command 18 (transaction 0) with response code 7: In write-protect mode."});
+    EXPECT_GE(RequestsOf(18), 1u);
 }
 
 // Asked for again on a device that is online and consistent, the upload has nothing to do and
@@ -684,19 +743,31 @@ TEST_F(DTMCoreSystemTest, NoLayoutOrViewTheDtmShowsHasAMissingText)
     EXPECT_TRUE(missing.empty()) << std::string(list.begin(), list.end());
 }
 
-// Every text key that the DTM's sources look up has an English text in the installed file.
-TEST_F(DTMCoreSystemTest, NoTextTheDtmShowsIsAMissingKey)
+// The registered DTM answers the texts of the language file installed beside it, for its own keys
+// and for those that the online user interface asks it for. That every key the product looks up
+// has a text there is checked against the sources (TextKeysTest).
+TEST_F(DTMCoreSystemTest, TheDtmTranslatesKeysWithTheInstalledEnglishTexts)
 {
     m_frame.InitNewDataSet();
     m_frame.Environment();
     const com::Ptr<IDTMBaseServices> services = Services();
-    for (const wchar_t* key : {L"ID_CATEGORY_OF_DEVICE", L"ID_MANUFACTURER", L"DTMCOREIMPL_ABOUTDTM_FUNCTION_LABEL",
-                               L"DTMCOREIMPL_DEVICE_LOOP_WARNING_VARIABLES_MSG", L"METHOD_CANNOT_CANCEL",
-                               L"CANNOT_PRINT_MESSAGE", L"PRINT_TIP_MESSAGE", L"DTMCOREIMPL_EDITACTION_RUN"})
+    struct Translation
+    {
+        const wchar_t* key;
+        const wchar_t* text;
+    };
+    constexpr Translation translations[] = {
+        {L"ID_CATEGORY_OF_DEVICE", L"Pressure transmitter"},
+        {L"DTMCOREIMPL_ABOUTDTM_FUNCTION_LABEL", L"About the DTM"},
+        {L"RESPONSE_CODE", L"Device response"},
+        {L"BUTTON_LABEL_HELP", L"Help"},
+        {L"NO_SUCH_KEY", L"##NO_SUCH_KEY"},
+    };
+    for (const Translation& translation : translations)
     {
         com::Bstr text;
-        ASSERT_EQ(services->TranslateText(com::Bstr(key).Get(), text.Out()), S_OK);
-        EXPECT_NE(text.Text().rfind(L"##", 0), 0u) << std::string(key, key + wcslen(key));
+        ASSERT_EQ(services->TranslateText(com::Bstr(translation.key).Get(), text.Out()), S_OK);
+        EXPECT_EQ(text.Text(), translation.text);
     }
 }
 } // namespace

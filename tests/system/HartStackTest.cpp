@@ -9,8 +9,6 @@
 #include "DeviceModel/commands/HartTransport.h"
 #include "fdt/HART/HartAccessSynchron.h"
 #include "fdt/communication/CommunicationProvider.h"
-#include "foundation/text/LanguageSupport.h"
-#include "foundation/text/TextFormat.h"
 #include "foundation/threads/GIT.h"
 #include "harness/channel/ParentChannel.h"
 #include "harness/frame/FdtLibrary.h"
@@ -124,7 +122,8 @@ TEST_P(HartStack, AWriteSendsTheRightBytesAndReadsItsDependentsBack)
 
 TEST_P(HartStack, ADeviceThatStaysBusyGetsTwelveRequestsAndOneErrorMessage)
 {
-    const auto exceeded = FormatText(GetLanguageText(L"COMMUNICATION_HART_RETRIES_EXCEEDED"), 15, 0);
+    const std::wstring exceeded =
+        L"The device stayed busy and did not carry out command 15 (transaction 0). Please try again later.";
     EXPECT_CALL(notification, SignalError(exceeded)).Times(1);
     EXPECT_CALL(notification, SignalError(testing::Ne(exceeded))).Times(0);
     device.Inject(15, {.busyAnswers = 1000});

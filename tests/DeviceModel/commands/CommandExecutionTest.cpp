@@ -1,8 +1,6 @@
 #include "CommandTestSupport.h"
 
 #include "foundation/errors/BaseException.h"
-#include "foundation/text/LanguageSupport.h"
-#include "foundation/text/TextFormat.h"
 
 #include <algorithm>
 
@@ -63,7 +61,10 @@ TEST_F(CommandTest, WriteSendsTheValueMostSignificantByteFirstAndReadsDependents
 TEST_F(CommandTest, RefusedWriteIsReportedToTheCallerAndShownOnce)
 {
     EXPECT_CALL(status, SetIsModifiedInDevice(_)).Times(0);
-    EXPECT_CALL(dialog, ShowDialog(MessageTypeStop, GetLanguageText(L"RESPONSE_CODE"), _, ButtonsOk, DefaultButtonOk))
+    EXPECT_CALL(dialog, ShowDialog(MessageTypeStop, std::wstring(L"Device response"),
+                                   std::wstring(L"The device answered command 34 (transaction 0) with response code 3: "
+                                                L"Passed parameter too large."),
+                                   ButtonsOk, DefaultButtonOk))
         .Times(1);
     Parameter(Damping).GetValueWrapper().SetFloat(200.0F);
 
@@ -80,7 +81,8 @@ TEST_F(CommandTest, RefusedWriteIsReportedToTheCallerAndShownOnce)
 
 TEST_F(CommandTest, DeviceThatStaysBusyGetsTwelveRequestsAndOneErrorMessage)
 {
-    const auto exceeded = FormatText(GetLanguageText(L"COMMUNICATION_HART_RETRIES_EXCEEDED"), 15, 0);
+    const std::wstring exceeded =
+        L"The device stayed busy and did not carry out command 15 (transaction 0). Please try again later.";
     EXPECT_CALL(notification, SignalError(exceeded)).Times(1);
     EXPECT_CALL(notification, SignalError(testing::Ne(exceeded))).Times(0);
     device.Inject(15, {.busyAnswers = 1000});
@@ -175,9 +177,10 @@ TEST_F(CommandTest, EmptyReplyWhereDataAreExpectedIsAFailedRead)
 TEST_F(CommandTest, SilentDeviceThrowsAndInvalidates)
 {
     device.Inject(15, {.silent = true});
-    EXPECT_CALL(notification, SignalError(GetLanguageText(L"COMMUNICATION_SERVICE_ERROR_COMM_SYNC"))).Times(1);
-    EXPECT_CALL(notification, SignalError(testing::Ne(GetLanguageText(L"COMMUNICATION_SERVICE_ERROR_COMM_SYNC"))))
-        .Times(1); // the read's own report
+    const std::wstring failed =
+        L"The exchange with the device failed. The values it should have read are no longer valid.";
+    EXPECT_CALL(notification, SignalError(failed)).Times(1);
+    EXPECT_CALL(notification, SignalError(testing::Ne(failed))).Times(1); // the read's own report
     EXPECT_THROW(service.ReadParameter(Damping), CBaseException);
     EXPECT_FALSE(Parameter(Damping).IsValueValid());
 }
@@ -252,6 +255,7 @@ TEST_F(CommandTest, IdentificationComparesManufacturerTypeAndRevision)
 {
     const auto reply = device.Exchange(0, {});
     ASSERT_TRUE(reply && reply->data.size() >= 6);
+    ASSERT_EQ((std::vector<int>{reply->data[1], reply->data[2], reply->data[5]}), (std::vector<int>{54, 2, 2}));
     CHARTIdentificationService identification(transport);
     identification.SetExpectedIdentification(reply->data[1], reply->data[2], reply->data[5]);
     const auto before = identification.GetErrorText();
@@ -261,9 +265,9 @@ TEST_F(CommandTest, IdentificationComparesManufacturerTypeAndRevision)
     identification.SetExpectedIdentification(reply->data[1], reply->data[2],
                                              static_cast<std::uint8_t>(reply->data[5] + 1));
     EXPECT_FALSE(identification.IsExpectedDeviceTypeConnected());
-    EXPECT_EQ(identification.GetErrorText(), FormatText(GetLanguageText(L"ERROR_MISMATCH_COMMAND_0"), reply->data[1],
-                                                        reply->data[2], static_cast<std::uint8_t>(reply->data[5] + 1),
-                                                        reply->data[1], reply->data[2], reply->data[5]));
+    EXPECT_EQ(identification.GetErrorText(),
+              L"The connected device is not the device type of this DTM. Expected: manufacturer 54, device type 2, "
+              L"device revision 3. Connected: manufacturer 54, device type 2, device revision 2.");
 
     const auto mismatch = identification.GetErrorText();
     device.Inject(0, {.replyLength = 4});

@@ -1,7 +1,7 @@
 #include "DeviceModel/commands/CommandStore.h"
 #include "DeviceModel/parameters/Parameters.h"
 #include "foundation/errors/BaseException.h"
-#include "foundation/text/LanguageSupport.h"
+#include "tests/support/ProductTexts.h"
 
 #include <gmock/gmock.h>
 
@@ -180,6 +180,7 @@ TEST(CommandSelector, FirstRegisteredIdentifierWins)
 
 TEST(CommandSelector, MissingReadCommandRaisesTheLanguageText)
 {
+    UseProductTexts();
     CCommonServices services;
     CCommandSelector selector(services);
     selector.AddCommandIdentifier(8, 35, 0, true);
@@ -191,7 +192,7 @@ TEST(CommandSelector, MissingReadCommandRaisesTheLanguageText)
     catch (const CBaseException& error)
     {
         EXPECT_EQ(error.GetErrorCode(), 512);
-        EXPECT_EQ(error.GetMessage(), GetLanguageText(L"COMMAND_SELECTOR_NO_COMMAND_READ"));
+        EXPECT_EQ(error.GetMessage(), L"This value cannot be read from the device.");
         EXPECT_THAT(error.GetSource(), testing::HasSubstr(L"CCommandSelector::GetCommandIdentifierForParameter"));
     }
     EXPECT_THROW(selector.GetCommandIdentifiersForParameter(8, false), std::runtime_error);

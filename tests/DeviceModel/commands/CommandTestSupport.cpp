@@ -3,12 +3,14 @@
 #include "DeviceModel/parameters/NumericParameter.h"
 #include "foundation/errors/BaseException.h"
 #include "foundation/text/Conversions.h"
+#include "tests/support/ProductTexts.h"
 
 #include <objbase.h>
 
 CommandTest::CommandTest()
 {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    UseProductTexts();
     online.SetDataSetId(2);
     parameters.AddVirtualMemory(&online, 2);
     parameters.SelectVirtualMemory(2);

@@ -1,5 +1,4 @@
 #include "DeviceModel/parameters/ParameterTestSupport.h"
-#include "DeviceModel/parameters/ParameterTexts.h"
 
 namespace
 {
@@ -24,7 +23,7 @@ TEST_F(DateParameterTest, RefusedTextsLeaveTheDate)
     {
         std::wstring error;
         EXPECT_FALSE(date->SetFromEngineeringValue(text, error));
-        EXPECT_EQ(error, LanguageText(L"DATEPARAMETER_INVALID_DATE_FORMAT"));
+        EXPECT_EQ(error, L"Enter a date as year-month-day, for example 2024-05-31, between 1900 and 2155.");
         EXPECT_EQ(Stored(*date), "01 01 64");
     }
 }

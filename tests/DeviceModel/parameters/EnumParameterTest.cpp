@@ -1,5 +1,4 @@
 #include "DeviceModel/parameters/ParameterTestSupport.h"
-#include "DeviceModel/parameters/ParameterTexts.h"
 
 namespace
 {
@@ -15,20 +14,20 @@ TEST_F(EnumParameterTest, ParseAcceptsOnlyDefinedCodesOfTheWidth)
     {
         const wchar_t* text;
         bool accepted;
-        const wchar_t* errorKey;
+        const wchar_t* error;
     };
     const Case cases[] = {
         {L"2", true, L""},
-        {L"3", false, L"ENUMPARAMETER_VALUE_NOT_DEFINED"},
-        {L"256", false, L"ENUMPARAMETER_INVALID_VALUE"},
-        {L"x", false, L"ENUMPARAMETER_INVALID_VALUE"},
-        {L"", false, L"ENUMPARAMETER_EMPTY_STRING"},
+        {L"3", false, L"The value is not one of the values offered."},
+        {L"256", false, L"The entry is not a value of this list."},
+        {L"x", false, L"The entry is not a value of this list."},
+        {L"", false, L"Choose a value."},
     };
     for (const Case& c : cases)
     {
         std::wstring error;
         EXPECT_EQ(unit->SetFromEngineeringValue(c.text, error), c.accepted);
-        EXPECT_EQ(error, c.accepted ? L"" : LanguageText(c.errorKey));
+        EXPECT_EQ(error, c.error);
         EXPECT_EQ(unit->GetValue(), 2);
     }
 }
@@ -70,15 +69,15 @@ TEST_F(EnumParameterTest, DefaultsAndUnits)
     EXPECT_EQ(empty->GetCode(), 5u);
 
     auto* unit = static_cast<CEnum16Parameter*>(factory.CreateEnumParameter(2, L"", 61));
-    unit->AddPossibleValue(12, L"UNIT_KPA", L"");
+    unit->AddPossibleValue(12, L"sensor_units_12_EnumDescr", L"");
     unit->ApplyDefaultValue();
     EXPECT_EQ(unit->GetValue(), 12);
     auto* pressure = factory.CreateNumericParameter(3, L"", 50);
     pressure->SetUnitParameter(unit);
-    EXPECT_EQ(pressure->GetUnit(), LanguageText(L"UNIT_KPA"));
+    EXPECT_EQ(pressure->GetUnit(), L"kPa");
     unit->GetValueWrapper().SetUInt16(13);
-    EXPECT_EQ(pressure->GetUnit(), LanguageText(L"UNKNOWN_VALUE"));
-    pressure->SetUnit(L"UNIT_KEY");
-    EXPECT_EQ(pressure->GetUnit(), LanguageText(L"UNIT_KEY"));
+    EXPECT_EQ(pressure->GetUnit(), L"Unknown value");
+    pressure->SetUnit(L"Percent");
+    EXPECT_EQ(pressure->GetUnit(), L"%");
 }
 } // namespace

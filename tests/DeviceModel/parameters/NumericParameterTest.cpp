@@ -1,5 +1,4 @@
 #include "DeviceModel/parameters/ParameterTestSupport.h"
-#include "DeviceModel/parameters/ParameterTexts.h"
 
 #include <bit>
 #include <cmath>
@@ -21,7 +20,7 @@ TEST_F(NumericParameterTest, NotANumberKeepsTheValue)
 {
     auto* value = factory.CreateNumericParameter(1, L"", 19);
     value->GetValueWrapper().SetInt16(7);
-    EXPECT_EQ(Parse(*value, L"abc", false), LanguageText(L"EDMERROR_INVALID_NUMBER_FORMAT"));
+    EXPECT_EQ(Parse(*value, L"abc", false), L"Enter a number.");
     EXPECT_EQ(value->GetValueWrapper().GetInt16(), 7);
 }
 
@@ -31,7 +30,7 @@ TEST_F(NumericParameterTest, RangesAllowTheToleranceAndNameTheirLimits)
     value->AddRange(0, 100);
     Parse(*value, L"100.000004", true);
     EXPECT_EQ(value->GetValueWrapper().GetUInt8(), 100);
-    EXPECT_EQ(Parse(*value, L"100.1", false), L"Value out of range (0 .. 100)");
+    EXPECT_EQ(Parse(*value, L"100.1", false), L"The value must be between 0 and 100.");
     EXPECT_EQ(value->GetValueWrapper().GetUInt8(), 100);
 }
 
@@ -64,11 +63,11 @@ TEST_F(NumericParameterTest, WithoutARangeANumberMustFitTheType)
         const wchar_t* error;
     };
     const Case cases[] = {
-        {10, L"256", L"Value out of range (0 .. 255)"},
-        {10, L"-1", L"Value out of range (0 .. 255)"},
-        {19, L"40000", L"Value out of range (-32768 .. 32767)"},
-        {13, L"nan", L"Value out of range (0 .. 4.29497e+09)"},
-        {50, L"1e39", L"Value out of range (-3.40282e+38 .. 3.40282e+38)"},
+        {10, L"256", L"The value must be between 0 and 255."},
+        {10, L"-1", L"The value must be between 0 and 255."},
+        {19, L"40000", L"The value must be between -32768 and 32767."},
+        {13, L"nan", L"The value must be between 0 and 4.29497e+09."},
+        {50, L"1e39", L"The value must be between -3.40282e+38 and 3.40282e+38."},
     };
     int id = 1;
     for (const Case& c : cases)
@@ -104,7 +103,7 @@ TEST_F(NumericParameterTest, HartNaNShowsAsNoValueAndKeepsItsBits)
     EXPECT_EQ(value->GetEngineeringValue(), L"-/-");
     std::wstring error;
     EXPECT_FALSE(value->CheckValue(error));
-    EXPECT_EQ(error, L"Value out of range (-3.40282e+38 .. 3.40282e+38)");
+    EXPECT_EQ(error, L"The value must be between -3.40282e+38 and 3.40282e+38.");
     copy->AssignValue(*value);
     EXPECT_EQ(Stored(*value), "00 00 A0 7F");
     EXPECT_EQ(Stored(*copy), "00 00 A0 7F");

@@ -1,15 +1,10 @@
 #include "DeviceModel/parameters/ParameterTestSupport.h"
 
-#include "foundation/text/LanguageSupport.h"
+#include "tests/support/ProductTexts.h"
 
 ParameterTest::ParameterTest()
 {
-    // Texts that are formats, as the language file holds them.
-    CLanguageSupport& texts = GetLanguageSupport();
-    texts.SetText(L"EDMERROR_ENGINEERING_VALUE_OUT_OF_RANGE", L"Value out of range (%g .. %g)");
-    texts.SetText(L"EDMERROR_ENGINEERING_VALUE_STRING_LENGTH_EXCEEDED", L"More than %d characters");
-    texts.SetText(L"PARAMETER_ID_DUPLICATE", L"Parameter %d exists");
-    texts.SetText(L"PARAMETER_ID_NOT_FOUND", L"Parameter %d not found");
+    UseProductTexts();
     parameters.AddVirtualMemory(&offline, 1);
     parameters.SelectVirtualMemory(1);
 }

@@ -1,5 +1,4 @@
 #include "DeviceModel/parameters/ParameterTestSupport.h"
-#include "DeviceModel/parameters/ParameterTexts.h"
 
 namespace
 {
@@ -43,11 +42,11 @@ TEST_F(StringParameterTest, RefusedTextsLeaveValueAndNeighbours)
         std::wstring error;
     };
     const Case cases[] = {
-        {L"A~B", LanguageText(L"EDMERROR_INVALID_PACKED_ASCII_STRING")},
+        {L"A~B", L"Use only capital letters, digits, spaces and common punctuation."},
         {L"\x00C4"
          L"B",
-         LanguageText(L"EDMERROR_INVALID_PACKED_ASCII_STRING")}, // would become '?' in a code page
-        {L"ABCDEFGHI", L"More than 8 characters"},
+         L"Use only capital letters, digits, spaces and common punctuation."}, // would become '?' in a code page
+        {L"ABCDEFGHI", L"The text may have at most 8 characters."},
     };
     for (const Case& c : cases)
     {
@@ -84,9 +83,9 @@ TEST_F(StringParameterTest, BitStrings)
     EXPECT_TRUE(Parse(*bits, L"10000001", error));
     EXPECT_EQ(Stored(*bits), "81");
     EXPECT_FALSE(Parse(*bits, L"1000000", error));
-    EXPECT_EQ(error, L"More than 8 characters");
+    EXPECT_EQ(error, L"The text may have at most 8 characters.");
     EXPECT_FALSE(Parse(*bits, L"1000000x", error));
-    EXPECT_EQ(error, LanguageText(L"EDMERROR_INVALID_BIT_STRING_FORMAT"));
+    EXPECT_EQ(error, L"Enter only the digits 0 and 1.");
     EXPECT_EQ(Stored(*bits), "81");
 }
 
@@ -97,7 +96,7 @@ TEST_F(StringParameterTest, OctetStringsTakeUpperCaseHex)
     EXPECT_TRUE(Parse(*octets, L"0AFF", error));
     EXPECT_EQ(Stored(*octets), "0A FF");
     EXPECT_FALSE(Parse(*octets, L"0aff", error));
-    EXPECT_EQ(error, LanguageText(L"FF_OCTET_PARAMETER_INVALID_FORMAT"));
+    EXPECT_EQ(error, L"Use only the hexadecimal digits 0 to 9 and A to F.");
     EXPECT_FALSE(Parse(*octets, L"0AF", error));
     EXPECT_EQ(octets->GetEngineeringValue(), L"0AFF");
     EXPECT_EQ(octets->GetUnitTextId(), L"hex");

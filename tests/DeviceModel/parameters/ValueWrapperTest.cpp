@@ -50,7 +50,16 @@ TEST_F(ValueWrapperTest, RangeRejectionsThrowAndKeepTheValue)
 {
     auto* uint8 = factory.CreateNumericParameter(1, L"", 10);
     auto* int24 = factory.CreateNumericParameter(2, L"", 20);
-    EXPECT_THROW(uint8->GetValueWrapper().SetUInt32(256), std::range_error);
+    try
+    {
+        uint8->GetValueWrapper().SetUInt32(256);
+        ADD_FAILURE() << "256 taken by an 8-bit value";
+    }
+    catch (const std::range_error& error)
+    {
+        // The range text names the limits of the type, as a numeric entry's does.
+        EXPECT_STREQ(error.what(), "The value must be between 0 and 255.");
+    }
     EXPECT_THROW(int24->GetValueWrapper().SetInt32(8388608), std::range_error);
     EXPECT_EQ(Stored(*uint8), "00");
     EXPECT_EQ(Stored(*int24), "00 00 00");

@@ -11,7 +11,7 @@
 #include "DeviceModel/services/PersistenceService.h"
 #include "DeviceModel/services/UploadService.h"
 #include "dtm_server/DTMSpecific/QuolanIdentificationService.h"
-#include "foundation/text/LanguageSupport.h"
+#include "tests/support/ProductTexts.h"
 
 #include <algorithm>
 
@@ -93,7 +93,7 @@ TEST_F(QuolanDeviceModelTest, StandardParametersComeFirstAndAreNamedOnce)
 
 TEST_F(QuolanDeviceModelTest, IdentifiesTheFamilyAndRefusesAnotherRevision)
 {
-    GetLanguageSupport().SetText(L"ERROR_MISMATCH_COMMAND_0", L"expected %d/%d/%d, found %d/%d/%d");
+    UseProductTexts();
     auto& identification = dynamic_cast<CHARTIdentificationService&>(*subject.model.GetIdentificationService());
     EXPECT_TRUE(identification.IsExpectedDeviceTypeConnected());
     EXPECT_EQ(subject.transport.reconnects, 1) << "the closed connection is opened first";
@@ -103,28 +103,31 @@ TEST_F(QuolanDeviceModelTest, IdentifiesTheFamilyAndRefusesAnotherRevision)
             reply.data.at(5) = 3;
     };
     EXPECT_FALSE(identification.IsExpectedDeviceTypeConnected());
-    EXPECT_EQ(identification.GetErrorText(), L"expected 54/2/2, found 54/2/3");
+    EXPECT_EQ(identification.GetErrorText(),
+              L"The connected device is not the device type of this DTM. Expected: manufacturer 54, device type 2, "
+              L"device revision 2. Connected: manufacturer 54, device type 2, device revision 3.");
     EXPECT_EQ(subject.transport.reconnects, 1) << "an open connection is not reopened";
 }
 
 TEST_F(QuolanDeviceModelTest, IdentificationThatCannotHaveTheDeviceSaysSo)
 {
-    GetLanguageSupport().SetText(L"CANNOT_CONNECT_TO_DEVICE", L"No connection");
+    UseProductTexts();
     auto& identification = dynamic_cast<CHARTIdentificationService&>(*subject.model.GetIdentificationService());
     std::unique_lock held(subject.transport.m_ownership);
     // The identity check waits its 10 s for the device and gives up.
     EXPECT_FALSE(identification.IsExpectedDeviceTypeConnected());
-    EXPECT_EQ(identification.GetErrorText(), L"No connection");
+    EXPECT_EQ(identification.GetErrorText(), L"The connection to the device could not be established.");
     EXPECT_TRUE(subject.device.Requests().empty());
 }
 
 TEST_F(QuolanDeviceModelTest, ADeviceThatDoesNotAnswerCommandZeroIsNotIdentified)
 {
-    GetLanguageSupport().SetText(L"ERROR_READING_COMMAND_0", L"Command 0 failed");
+    UseProductTexts();
     auto& identification = dynamic_cast<CHARTIdentificationService&>(*subject.model.GetIdentificationService());
     subject.device.Inject(0, {.silent = true});
     EXPECT_FALSE(identification.IsExpectedDeviceTypeConnected());
-    EXPECT_EQ(identification.GetErrorText(), L"Command 0 failed");
+    EXPECT_EQ(identification.GetErrorText(), L"The device did not answer the identification request (HART command 0). "
+                                             L"Check the connection and the polling address.");
     subject.device.ClearInjection(0);
     EXPECT_TRUE(identification.IsExpectedDeviceTypeConnected());
 }

@@ -126,7 +126,7 @@ TEST_F(DTMCore, AnswersItsItems)
 {
     EXPECT_EQ(Item(L"CompanyLogoPath"), dtm.ModuleFolder() + L"Pictures\\QuolanLogo.bmp");
     EXPECT_EQ(Item(L"ABOUT_VIEW_URL"), dtm.ModuleFolder() + L"Pictures\\About.htm");
-    EXPECT_EQ(Item(L"Manufacturer"), GetLanguageText(L"ID_MANUFACTURER"));
+    EXPECT_EQ(Item(L"Manufacturer"), L"Tolvanet");
     EXPECT_EQ(Item(L"DTMVersion"), L"1.0.0");
     EXPECT_EQ(Item(L"IsIdentityCheckNeeded"), L"1");
     Item(L"tag", VT_EMPTY);

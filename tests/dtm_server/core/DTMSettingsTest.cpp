@@ -1,6 +1,9 @@
 // The settings file and the logger configuration made from it.
 #include "dtm_server/core/DTMSettings.h"
 
+#include "fdt/base/BrandingManager.h"
+#include "foundation/log/Logger.h"
+
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -103,6 +106,29 @@ TEST(DTMSettings, TheLogGoesBelowTheApplicationDataFolderFromVersionSixOn)
         settings.logFileName = row.fileName;
         EXPECT_EQ(LogOutputFile(settings, row.major, L"C:\\AppData", L"C:\\Program\\"), row.expected) << row.major;
     }
+}
+
+// What the settings file's comment promises for an empty level and an empty file name, once the
+// logger has the configuration made of them.
+TEST(DTMSettings, AnEmptyLevelLogsErrorsOnlyAndAnEmptyFileNameNothing)
+{
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring appData = std::wstring(temp) + L"quolan_core_appdata";
+    CreateDirectoryPath(LogFolder(appData)); // false when it is there from an earlier run
+    CDTMSettings settings;
+    settings.logFileName = L"Logs\\empty_level.log";
+    settings.truncate = L"1";
+
+    CDefaultLogger withFile;
+    ASSERT_TRUE(withFile.Configure(LoggerConfiguration(LogOutputFile(settings, 6, appData, L""), settings)));
+    EXPECT_TRUE(withFile.IsEnabled(ELogLevel::LOG_LEVEL_ERROR));
+    EXPECT_FALSE(withFile.IsEnabled(ELogLevel::LOG_LEVEL_WARNING));
+
+    settings.logFileName.clear();
+    CDefaultLogger withoutFile;
+    EXPECT_FALSE(withoutFile.Configure(LoggerConfiguration(LogOutputFile(settings, 6, appData, L""), settings)));
+    EXPECT_FALSE(withoutFile.IsEnabled(ELogLevel::LOG_LEVEL_ERROR));
 }
 
 TEST(DTMSettings, TheConfigurationEscapesQuotesAndAmpersands)

@@ -264,7 +264,7 @@ TEST_F(PeripheryTest, FloatBarStandsBetweenItsBounds)
     EXPECT_EQ(bar->Position(), 0);
     EXPECT_EQ(WindowText(bar->MaximumWindow()), L"20mA") << "an absent bound keeps its window";
     EXPECT_EQ(IconIdOf(bar->IconWindow()), 30);
-    EXPECT_EQ(view.TooltipOf(bar->BarWindow()), L"##FdtFloatBarControl_Value_Out_Of_Range");
+    EXPECT_EQ(view.TooltipOf(bar->BarWindow()), L"The value is outside the range of the bar.");
     Update(*bar, L"<ControlData value='20'/>");
     EXPECT_EQ(bar->Position(), 100);
     EXPECT_EQ(IconIdOf(bar->IconWindow()), 34);

@@ -91,11 +91,12 @@ struct StateCase
 
 constexpr StateCase states[] = {
     {L"<ControlData value='1'/>", false, 34, 0, L""},
-    {L"<ControlData value='1' available='0'/>", true, 29, 3, L"##UI_TEXT_28"},
+    {L"<ControlData value='1' available='0'/>", true, 29, 3, L"Value is not available!"},
     {L"<ControlData value='1' available='0'/>", false, 29, 3, L""},
     {L"<ControlData value='1' available='false'/>", true, 34, 0, L""},
-    {L"<ControlData value='1' refreshing='1' modified='1'/>", true, 16, 2, L"##UI_TEXT_29"},
-    {L"<ControlData value='1' modified='1'/>", true, 31, 1, L"##UI_TEXT_30"},
+    {L"<ControlData value='1' refreshing='1' modified='1'/>", true, 16, 2,
+     L"This value is read from device periodically!"},
+    {L"<ControlData value='1' modified='1'/>", true, 31, 1, L"This value is modified!"},
     {L"<ControlData value='1' modified='true'/>", true, 34, 0, L""},
     {L"<ControlData value='1' modified='1' semanticError='Too high'/>", false, 30, 4, L"Too high"},
     {L"<ControlData value='1' semanticError=''/>", true, 30, 4, L""},
@@ -316,7 +317,7 @@ TEST_F(TextFieldTest, PastedTextFailsTheEditFormatCheck)
     FocusElsewhere(view);
     ASSERT_EQ(controller.events.size(), 1u);
     EXPECT_FALSE(controller.events[0].valid);
-    EXPECT_EQ(view.TooltipOf(field->IconWindow()), L"##VALIDATION_ERROR_NOTMATCH_EDITFORMAT");
+    EXPECT_EQ(view.TooltipOf(field->IconWindow()), L"The value does not fit the format of this field.");
 }
 } // namespace
 
