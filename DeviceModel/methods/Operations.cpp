@@ -3,6 +3,7 @@
 #include "foundation/errors/BaseException.h"
 
 #include <mutex>
+#include <utility>
 
 COperations::COperations(CMethodEnvironment& environment)
     : m_environment(environment), m_store(std::make_unique<CMethodStore>(&environment.GetCommonServices()))
@@ -24,6 +25,7 @@ IMethod* COperations::Running() const
 bool COperations::ExecuteMethod(int methodId, const std::wstring& controlKey)
 {
     IMethod* method = nullptr;
+    bool startCancelled = false;
     {
         std::lock_guard hold(m_environment.GetStateLock());
         if (m_running)
@@ -39,12 +41,21 @@ bool COperations::ExecuteMethod(int methodId, const std::wstring& controlKey)
                                   L"executed!");
             return true;
         }
-        method = m_store->GetMethod(methodId);
-        m_running = method;
+        startCancelled = std::exchange(m_startCancelled, false);
+        if (!startCancelled)
+        {
+            method = m_store->GetMethod(methodId);
+            m_running = method;
+        }
+    }
+    if (startCancelled)
+    {
+        NotifyUnrun(controlKey);
+        return true;
     }
     if (!method)
     {
-        NotifyUnknown(controlKey);
+        NotifyUnrun(controlKey);
         return false;
     }
     struct ClearRunning
@@ -66,13 +77,13 @@ bool COperations::ExecuteMethodByName(const std::wstring& name, const std::wstri
     if (!names.HasName(name))
     {
         m_environment.Log(SeverityError, L"Access violation!", L"There is no method with the name " + name);
-        NotifyUnknown(controlKey);
+        NotifyUnrun(controlKey);
         return false;
     }
     return ExecuteMethod(names.GetIDForName(name), controlKey);
 }
 
-void COperations::NotifyUnknown(const std::wstring& controlKey) const
+void COperations::NotifyUnrun(const std::wstring& controlKey) const
 {
     // The user interface that asked waits in method mode for the end of the method.
     if (IMethodNotifier* notifier = m_environment.GetNotifier(); notifier && !controlKey.empty())
@@ -90,6 +101,24 @@ bool COperations::CancelMethod()
     }
     m_running->Cancel();
     return true;
+}
+
+bool COperations::CancelMethodOrStart()
+{
+    std::lock_guard hold(m_environment.GetStateLock());
+    if (!m_running)
+    {
+        m_startCancelled = true;
+        return false;
+    }
+    m_running->Cancel();
+    return true;
+}
+
+void COperations::ForgetCancelledStart()
+{
+    std::lock_guard hold(m_environment.GetStateLock());
+    m_startCancelled = false;
 }
 
 bool COperations::CanCancelMethod() const

@@ -17,6 +17,12 @@ public:
     // False when no method of that name exists; a refusal because another method runs is true.
     virtual bool ExecuteMethodByName(const std::wstring& name, const std::wstring& controlKey) = 0;
     virtual bool CancelMethod() = 0;
+    // Cancels the running method; when none runs, cancels the start of the next one, which then
+    // ends at once without running (its control hears the end). For a method that its caller has
+    // taken on but not started yet. True when a running method was cancelled.
+    virtual bool CancelMethodOrStart() = 0;
+    // Forgets a cancelled start that no method took.
+    virtual void ForgetCancelledStart() = 0;
     virtual bool CanCancelMethod() const = 0;
     // An answer that the waiting page cannot read throws to the caller.
     virtual bool SetMethodResponse(const std::wstring& answer) = 0;
@@ -38,6 +44,8 @@ public:
     bool ExecuteMethod(int methodId, const std::wstring& controlKey) override;
     bool ExecuteMethodByName(const std::wstring& name, const std::wstring& controlKey) override;
     bool CancelMethod() override;
+    bool CancelMethodOrStart() override;
+    void ForgetCancelledStart() override;
     bool CanCancelMethod() const override;
     bool SetMethodResponse(const std::wstring& answer) override;
     IMethod* GetMethod(int id) const override { return m_store->GetMethod(id); }
@@ -48,9 +56,11 @@ public:
 
 private:
     IMethod* Running() const;
-    void NotifyUnknown(const std::wstring& controlKey) const;
+    // Tells the control that asked that its method has ended without running.
+    void NotifyUnrun(const std::wstring& controlKey) const;
 
     CMethodEnvironment& m_environment;
     std::unique_ptr<CMethodStore> m_store;
     IMethod* m_running = nullptr;
+    bool m_startCancelled = false; // under the state lock, as m_running
 };

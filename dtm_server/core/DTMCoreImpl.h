@@ -184,6 +184,9 @@ private:
     // Removes the queued reads or writes of a requester, or of all, and empties the optimizer.
     void CancelQueued(EEditSessionAction action, const std::wstring& requesterKey, bool all);
     void ExecuteMethodFromUI(const std::wstring& methodName, const std::wstring& uiKey);
+    // Cancels a method that the user interfaces asked for: one still queued goes unrun, one taken
+    // by the worker has its start or its run cancelled. Frame's thread.
+    void CancelRequestedMethod();
     enum class ETransfer
     {
         Upload,  // device to the data set
@@ -242,6 +245,12 @@ private:
 
     CDeviceTag m_tag;
     CCommunicationProvider m_communicationProvider;
+    // The device methods that the user interfaces asked for and that have not ended: queued, or
+    // taken by the worker. A cancel and the worker's end of a method run take the lock, so that a
+    // cancel finds each method queued, starting or running. Before the worker, whose queued
+    // requests report their drop here.
+    CCriticalSection m_methodLock;
+    std::size_t m_methodRequests = 0; // under m_methodLock
     Threading::CWorkerQueue<CDTMCoreImpl, CommandRequest> m_worker{Threading::EComMode::Apartment};
     std::atomic<std::uint32_t> m_maxWorkerQueueItems{20};
     std::wstring m_uploadRequestId;

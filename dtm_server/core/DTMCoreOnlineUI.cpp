@@ -206,11 +206,18 @@ HRESULT CDTMCoreImpl::ExecuteMethod(BSTR uiKey, BSTR methodName, VARIANT_BOOL* a
         // An accepted method that never runs still ends for the user interface, which waits for
         // its end; a refused one is answered false and says nothing more.
         const auto pushed = std::make_shared<std::atomic<bool>>(false);
-        if (!key.empty())
-            request->OnDropped([this, key, pushed] {
-                if (*pushed)
-                    GetUIManager().NotifyControl(key, MethodFinished, L"");
-            });
+        {
+            CAutoLock methods(m_methodLock);
+            ++m_methodRequests;
+        }
+        request->OnDropped([this, key, pushed] {
+            {
+                CAutoLock methods(m_methodLock);
+                --m_methodRequests;
+            }
+            if (*pushed && !key.empty())
+                GetUIManager().NotifyControl(key, MethodFinished, L"");
+        });
         // Once the communication's release has begun, a method would be listed behind the
         // shutdown's last request. The shutdown cancels only what runs before that request, and it
         // stops the worker by letting it run what is listed: the method's wait for the user would
@@ -235,10 +242,33 @@ HRESULT CDTMCoreImpl::CancelMethod(BSTR, VARIANT_BOOL* done)
     if (operations == nullptr)
         return E_FAIL;
     return Guarded("CDTMCoreImpl::CancelMethod", [&] {
-        if (operations->IsMethodRunning())
-            operations->CancelMethod();
+        CancelRequestedMethod();
         *done = VARIANT_TRUE;
     });
+}
+
+void CDTMCoreImpl::CancelRequestedMethod()
+{
+    IMethodOperations* operations = Operations();
+    if (operations == nullptr)
+        return;
+    CAutoLock methods(m_methodLock);
+    if (operations->IsMethodRunning())
+    {
+        operations->CancelMethod();
+        return;
+    }
+    // The user interface enters its method mode as soon as the method is accepted: while the
+    // method waits behind other work, its cancel takes it off the queue, and the drop tells the
+    // user interface its end.
+    const auto isMethod = [](const CommandRequest& request) {
+        return request.Kind() == ECommandRequestKind::ERequestExecuteMethod;
+    };
+    if (m_worker.RemoveIf(isMethod) > 0)
+        return;
+    // Taken by the worker, it may not have started yet: its start is cancelled then.
+    if (m_methodRequests > 0)
+        operations->CancelMethodOrStart();
 }
 
 HRESULT CDTMCoreImpl::SetMethodResponse(BSTR answer, VARIANT_BOOL* done)
@@ -257,6 +287,19 @@ HRESULT CDTMCoreImpl::SetMethodResponse(BSTR answer, VARIANT_BOOL* done)
 void CDTMCoreImpl::ExecuteMethodFromUI(const std::wstring& methodName, const std::wstring& uiKey)
 {
     IMethodOperations* operations = Operations();
+    // However the run ends, a cancel from now on is for a later method.
+    struct RequestEnd
+    {
+        CDTMCoreImpl& dtm;
+        IMethodOperations* operations;
+        ~RequestEnd()
+        {
+            CAutoLock methods(dtm.m_methodLock);
+            --dtm.m_methodRequests;
+            if (operations != nullptr)
+                operations->ForgetCancelledStart();
+        }
+    } end{*this, operations};
     if (operations == nullptr)
         return;
     m_methodRunning = true;

@@ -7,10 +7,10 @@
 // `Family` derives from CDTMBase and provides, as plain member functions, GetDocumentation and
 // the methods of IParameterAccess, IUserInteraction, IMethodInteraction and IObserveUIAccess.
 //
-// Construction initialises the DTM base with the object's own IDtm, of which the base keeps a
-// reference: a created object therefore holds itself until the decoupled release that follows
-// IDtm::PrepareToRelease drops that reference. Destruction terminates the base (a second
-// Terminate then only writes its log record).
+// Creation initialises the DTM base with the object's own IDtm, of which the base keeps a
+// reference: a created object therefore holds itself (or, aggregated, its outer object) until the
+// decoupled release that follows IDtm::PrepareToRelease drops that reference. Destruction
+// terminates the base (a second Terminate then only writes its log record).
 #include "dtm_server/core/TypeLibraries.h"
 #include "fdt/base/DTMBase.h"
 #include "platform/com/Dispatch.h"
@@ -46,21 +46,22 @@ class CDTMCoreObject final
           com::Dual<IObserveUIAccess, ObserveLibrary>>
 {
 public:
-    // Throws when the DTM base cannot be set up; the class factory then answers the error.
-    CDTMCoreObject()
+    CDTMCoreObject() = default;
+    ~CDTMCoreObject() { m_family.Terminate(); }
+
+    // Called by the class factory once the controlling unknown is known. The DTM base's self
+    // reference is the object's own IDtm, whose AddRef and Release go to the controlling unknown:
+    // the outer object when aggregated (which cannot answer a query for IDtm yet, as it does not
+    // hold this object before the factory returns), else this object. Throws when the DTM base
+    // cannot be set up; the class factory then answers the error.
+    void FinalConstruct()
     {
-        com::Ptr<IDtm> self;
-        const HRESULT found = this->QueryInterface(IID_IDtm, reinterpret_cast<void**>(self.Out()));
-        if (FAILED(found) && found != E_NOINTERFACE)
-        {
-            com::Throw(found);
-        }
+        const com::Ptr<IDtm> self(static_cast<IDtm*>(this));
         if (!m_family.Initialize(com::Module::Handle(), self.Get()))
         {
             com::Throw(E_FAIL);
         }
     }
-    ~CDTMCoreObject() { m_family.Terminate(); }
 
     Family& GetFamily() { return m_family; }
 

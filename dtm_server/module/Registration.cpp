@@ -8,22 +8,8 @@ namespace
 {
 constexpr wchar_t className[] = L"TolvanetQuolan.DTMCore Class";
 
-// Not aggregatable: the DTM base keeps a reference to the object's IDtm from construction on,
-// before an outer object could take over the reference count, and would later release it there.
-HRESULT CreateDTMCore(IUnknown* outer, REFIID iid, void** out) noexcept
-{
-    if (outer != nullptr)
-    {
-        if (out != nullptr)
-        {
-            *out = nullptr;
-        }
-        return CLASS_E_NOAGGREGATION;
-    }
-    return com::CreateInstance<CDTMCore>(nullptr, iid, out);
-}
-
-constexpr com::ClassEntry classes[] = {{&CLSID_DTMCore, &CreateDTMCore, className, L"Apartment", progId}};
+constexpr com::ClassEntry classes[] = {
+    {&CLSID_DTMCore, &com::CreateInstance<CDTMCore>, className, L"Apartment", progId}};
 
 constexpr com::ServerModule server{
     &classes[0],        versionIndependentProgId, appId,

@@ -28,7 +28,8 @@ public:
     // After the return the owners may be freed.
     void Detach();
 
-    // Runs `call` with the owners when they are set. The owners stay valid until it returns.
+    // Runs `call` with the owners when they are set. The owners stay valid until it returns. A
+    // call that throws has ended all the same: Detach must not wait for it.
     template <class Call>
     void Forward(Call&& call)
     {
@@ -36,8 +37,12 @@ public:
         _IFdtCommunicationEvents2* owner2 = nullptr;
         if (!Enter(owner, owner2))
             return;
+        struct Running
+        {
+            CEventsLink& link;
+            ~Running() { link.Leave(); }
+        } running{*this};
         call(owner, owner2);
-        Leave();
     }
 
     // Set by the proxy's destructor.

@@ -228,7 +228,10 @@ Ptr<T> Make(Args&&... args)
 }
 
 // IClassFactory::CreateInstance for T: aggregated when `outer` is given, in which case only
-// IUnknown may be asked for (and the inner unknown is what the outer object receives).
+// IUnknown may be asked for (and the inner unknown is what the outer object receives). A T with
+// a public `void FinalConstruct()` has it called once the object knows its controlling unknown,
+// so that a reference it takes on itself there is counted where its releases will go; what it
+// throws fails the creation.
 template <class T>
 HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** out) noexcept
 {
@@ -247,7 +250,16 @@ HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** out) noexcept
         {
             object->m_controlling = outer;
         }
-        const HRESULT result = object->InnerQueryInterface(iid, out);
+        // The object's one reference so far is its inner unknown's: a failure below destroys it.
+        HRESULT result = S_OK;
+        if constexpr (requires(T & constructed) { constructed.FinalConstruct(); })
+        {
+            result = Guard([&] { object->FinalConstruct(); });
+        }
+        if (SUCCEEDED(result))
+        {
+            result = object->InnerQueryInterface(iid, out);
+        }
         object->m_inner.Release();
         return result;
     });

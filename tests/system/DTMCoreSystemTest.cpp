@@ -526,6 +526,37 @@ TEST_F(DTMCoreSystemTest, AMethodRunsIsAnsweredAndCancelled)
     EXPECT_TRUE(m_control->WaitFor(5001)) << "the cancelled method never ended";
 }
 
+// The user interface enters its method mode as soon as a method is accepted and cancels once
+// when it closes: a method still queued behind a read then goes unrun, ends for the user
+// interface, and leaves the worker free for what comes later.
+TEST_F(DTMCoreSystemTest, AMethodCancelledWhileQueuedNeverRunsAndLeavesTheWorkerFree)
+{
+    StartNewDevice();
+    GoOnline();
+    AwaitWorker();
+    const com::Ptr<IMethodInteraction> methods = m_frame.Interface<IMethodInteraction>(L"IMethodInteraction");
+    m_control->Clear();
+    m_channel->SetTiming(EAnswerTiming::Held);
+    ASSERT_TRUE(RequestRead(DampingParameter));
+    ASSERT_TRUE(m_control->WaitUntil([&] { return m_channel->HeldCount() > 0; })) << "the read never went out";
+    VARIANT_BOOL accepted = VARIANT_FALSE;
+    ASSERT_EQ(methods->ExecuteMethod(com::Bstr(onlineUI).Get(), com::Bstr(L"applied_zero_method").Get(), &accepted),
+              S_OK);
+    ASSERT_EQ(accepted, VARIANT_TRUE);
+    VARIANT_BOOL done = VARIANT_FALSE;
+    EXPECT_EQ(methods->CancelMethod(com::Bstr(L"").Get(), &done), S_OK);
+    EXPECT_EQ(done, VARIANT_TRUE);
+    EXPECT_TRUE(m_control->WaitFor(5001, 1, 5000)) << "the user interface never hears the end";
+
+    m_channel->SetTiming(EAnswerTiming::Later);
+    m_channel->ReleaseHeld();
+    const std::size_t tagReads = RequestsOf(13);
+    ASSERT_TRUE(RequestRead(TagParameter));
+    EXPECT_TRUE(m_control->WaitUntil([&] { return RequestsOf(13) > tagReads; }, 10000)) << "the worker is held";
+    EXPECT_EQ(m_control->Count(5000), 0u) << "the cancelled method ran";
+    EXPECT_EQ(m_control->Count(5001), 1u);
+}
+
 std::wstring Documentation(IDtmDocumentation& documentation, const wchar_t* functionId)
 {
     com::Bstr text;

@@ -2,6 +2,7 @@
 // of the frame's life cycle, unloading, and registration that round-trips.
 #include "harness/frame/FdtLibrary.h"
 #include "harness/frame/TestFrame.h"
+#include "platform/com/Object.h"
 #include "platform/com/Owners.h"
 #include "system/ServerModule.h"
 
@@ -15,6 +16,7 @@
 
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -196,15 +198,68 @@ TEST_F(DTMServerTest, AnotherDeviceTypeIsRefusedAndTheReleaseStillEndsTheDtm)
     EXPECT_TRUE(DtmServerCanUnload(5000));
 }
 
-TEST_F(DTMServerTest, RefusesAggregation)
+// A frame's own object that builds the DTM into itself and hands every interface but its
+// identity on to it.
+class COuterObject final : public com::Object<COuterObject, IPersist>
 {
-    const com::Ptr<IUnknown> outer = CreateDtm();
-    ASSERT_TRUE(outer);
-    com::Ptr<IUnknown> inner;
-    EXPECT_EQ(CoCreateInstance(classId, outer.Get(), CLSCTX_INPROC_SERVER, IID_IUnknown,
-                               reinterpret_cast<void**>(inner.Out())),
-              CLASS_E_NOAGGREGATION);
-    EXPECT_FALSE(inner);
+public:
+    STDMETHODIMP GetClassID(CLSID* id) override
+    {
+        *id = CLSID_NULL;
+        return S_OK;
+    }
+    HRESULT Aggregate()
+    {
+        return CoCreateInstance(classId, Controlling(), CLSCTX_INPROC_SERVER, IID_IUnknown,
+                                reinterpret_cast<void**>(m_inner.Out()));
+    }
+
+    com::Ptr<IUnknown> m_inner;
+    using ExtraInterfaces = std::tuple<com::Aggregate<&COuterObject::m_inner>>;
+};
+
+ULONG References(IUnknown& object)
+{
+    object.AddRef();
+    return object.Release();
+}
+
+// Plain or aggregated, the DTM holds its identity (the outer object when aggregated) until its
+// release is prepared, and then goes with the frame's last reference, leaving nothing that keeps
+// its module loaded.
+TEST_F(DTMServerTest, PlainOrAggregatedTheDtmHoldsItsIdentityUntilItsReleaseAndThenUnloads)
+{
+    for (const bool aggregated : {false, true})
+    {
+        SCOPED_TRACE(aggregated ? "aggregated" : "plain");
+        com::Ptr<IUnknown> identity;
+        if (aggregated)
+        {
+            const com::Ptr<COuterObject> outer = com::Make<COuterObject>();
+            ASSERT_EQ(outer->Aggregate(), S_OK);
+            identity = Query<IUnknown>(*outer.Get(), IID_IUnknown);
+        }
+        else
+        {
+            ASSERT_EQ(CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                                       reinterpret_cast<void**>(identity.Out())),
+                      S_OK);
+        }
+        // The DTM's interfaces answer for the identity.
+        com::Ptr<IDtm> dtm = Query<IDtm>(*identity.Get(), IID_IDtm);
+        EXPECT_EQ(Query<IUnknown>(*dtm.Get(), IID_IUnknown), identity);
+        m_frame.Attach(identity.Get());
+        identity.Reset();
+        // The frame's, the local IDtm's and the DTM's own.
+        EXPECT_EQ(References(*m_frame.Dtm()), 3u);
+        m_frame.InitNewDataSet();
+        m_frame.Environment();
+        m_frame.PrepareToRelease();
+        EXPECT_EQ(References(*m_frame.Dtm()), 2u);
+        dtm.Reset();
+        EXPECT_EQ(m_frame.Release(), 0u);
+        EXPECT_TRUE(DtmServerCanUnload(5000));
+    }
 }
 
 TEST_F(DTMServerTest, FreshObjectRefusesConfig)

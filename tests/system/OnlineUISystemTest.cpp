@@ -4,6 +4,8 @@
 
 #include "tests/support/UnloadedModule.h"
 
+#include <HalvoxSatellite.h>
+
 namespace
 {
 using namespace ui_test;
@@ -410,6 +412,46 @@ TEST_F(OnlineUISystemTest, HelpWaitsForTheFramesLeaveAndOpensThePagesTopic)
         EXPECT_EQ(call.data, 103u) << "the topic of basic setup";
     }
     OpenPage(L"Device status", L"Device status");
+}
+
+std::vector<int> CommandsOnTheWire(const CSimulatedTransmitter& transmitter)
+{
+    std::vector<int> commands;
+    for (const LoggedRequest& request : transmitter.Requests())
+        commands.push_back(request.command);
+    return commands;
+}
+
+// The window starts the identity check and the consistency upload, and its first page queues
+// its reads as soon as the device is online, while the upload is about to plan its own: the
+// upload reads the device itself, the tag command first, as it would alone.
+TEST_F(OnlineUISystemTest, TheStartingWindowsUploadReadsEveryCommandItselfBeforeThePagesReads)
+{
+    OpenUI();
+    const std::vector<int> wire = CommandsOnTheWire(m_transmitter);
+    ASSERT_GE(wire.size(), 7u) << testing::PrintToString(wire);
+    EXPECT_EQ(std::vector<int>(wire.begin(), wire.begin() + 7), (std::vector<int>{0, 13, 1, 15, 180, 134, 194}))
+        << testing::PrintToString(wire);
+}
+
+// A device that never answers the tag command has not been read: the window says so, and the
+// DTM still counts the upload as due.
+TEST_F(OnlineUISystemTest, ADeviceSilentOnTheTagCommandIsNotTakenAsConsistent)
+{
+    FaultInjection silent;
+    silent.silent = true;
+    m_transmitter.Inject(13, silent);
+    AnswerDialogs(L"ok");
+    const std::size_t dialogs = m_frame.Log().Count(L"IFdtDialog::UserDialog");
+    OpenUI(false);
+    ASSERT_TRUE(PumpUntil([&] { return m_frame.Log().Count(L"IFdtDialog::UserDialog") > dialogs; }, 30000))
+        << "no failure shown\n"
+        << testing::PrintToString(CommandsOnTheWire(m_transmitter));
+    const com::Ptr<IDTMBaseServices> services = m_frame.Interface<IDTMBaseServices>(L"IDTMBaseServices");
+    com::Variant due;
+    ASSERT_EQ(services->GetItem(com::Bstr(L"IsConsistencyUploadNeeded").Get(), due.Out()), S_OK);
+    ASSERT_EQ(V_VT(due.Get()), VT_BSTR);
+    EXPECT_EQ(std::wstring(V_BSTR(due.Get())), L"1");
 }
 
 TEST_F(OnlineUISystemTest, OpeningAndClosingRepeatedlyLeavesNoWindowHookTimerOrReferenceBehind)

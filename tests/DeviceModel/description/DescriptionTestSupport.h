@@ -63,6 +63,8 @@ public:
     }
     bool ExecuteMethodByName(const std::wstring&, const std::wstring&) override { return false; }
     bool CancelMethod() override { return false; }
+    bool CancelMethodOrStart() override { return false; }
+    void ForgetCancelledStart() override {}
     bool CanCancelMethod() const override { return false; }
     bool SetMethodResponse(const std::wstring&) override { return false; }
     IMethod* GetMethod(int) const override { return nullptr; }

@@ -133,6 +133,28 @@ TEST_F(MethodRunTest, AnUnconsumedCancellationDoesNotReachTheNextRun)
     EXPECT_EQ(sender.Sent(), (std::vector<int>{40, 40}));
 }
 
+// A cancel for a method that its caller has taken on but not started: the next start ends at
+// once, unrun, and only that one; a cancel that no start took is forgotten.
+TEST_F(MethodRunTest, ACancelledStartEndsTheNextMethodUnrunOnce)
+{
+    int runs = 0;
+    Add(Loop, L"loop_test", [&](CTestMethod&) { ++runs; });
+    EXPECT_FALSE(operations.CancelMethodOrStart());
+    EXPECT_TRUE(operations.ExecuteMethodByName(L"loop_test", L"ui"));
+    ExpectFinished();
+    EXPECT_EQ(runs, 0);
+    EXPECT_FALSE(operations.IsMethodRunning());
+    EXPECT_TRUE(operations.ExecuteMethodByName(L"loop_test", L"ui"));
+    ExpectFinished();
+    EXPECT_EQ(runs, 1);
+
+    EXPECT_FALSE(operations.CancelMethodOrStart());
+    operations.ForgetCancelledStart();
+    EXPECT_TRUE(operations.ExecuteMethodByName(L"loop_test", L"ui"));
+    ExpectFinished();
+    EXPECT_EQ(runs, 2);
+}
+
 TEST_F(MethodRunTest, EveryRequestWithAKeyEndsWithTheEndNotification)
 {
     EXPECT_FALSE(operations.ExecuteMethod(12345, L"ui"));
