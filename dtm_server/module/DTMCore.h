@@ -7,10 +7,11 @@
 // `Family` derives from CDTMBase and provides, as plain member functions, GetDocumentation and
 // the methods of IParameterAccess, IUserInteraction, IMethodInteraction and IObserveUIAccess.
 //
-// Construction initialises the DTM base with the object's own IDtm, of which the base keeps a
-// reference: a created object therefore holds itself until the decoupled release that follows
-// IDtm::PrepareToRelease drops that reference. Destruction terminates the base (a second
-// Terminate then only writes its log record).
+// Construction initialises the DTM base with the object's own IDtm. From the first state in
+// which the frame can prepare its release, the base holds a reference to it, until the
+// decoupled release that follows IDtm::PrepareToRelease drops it; before that state the frame's
+// last release frees the object. Destruction terminates the base (a second Terminate then only
+// writes its log record).
 #include "dtm_server/core/TypeLibraries.h"
 #include "fdt/base/DTMBase.h"
 #include "platform/com/Dispatch.h"
