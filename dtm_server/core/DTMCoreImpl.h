@@ -183,6 +183,9 @@ private:
     void RequestPrinting(const std::wstring& documentationId);
     // Removes the queued reads or writes of a requester, or of all, and empties the optimizer.
     void CancelQueued(EEditSessionAction action, const std::wstring& requesterKey, bool all);
+    // The COM side of both cancellations: result true once the queue is cleared.
+    HRESULT CancelQueued(const char* operation, EEditSessionAction action, BSTR requesterKey, VARIANT_BOOL all,
+                         VARIANT_BOOL* result);
     void ExecuteMethodFromUI(const std::wstring& methodName, const std::wstring& uiKey);
     // Cancels a method that the user interfaces asked for: one still queued goes unrun, one taken
     // by the worker has its start or its run cancelled. Frame's thread.

@@ -139,14 +139,15 @@ HRESULT CDTMCoreImpl::SetEngineeringValue(long dataSet, long parameterId, BSTR t
 
 HRESULT CDTMCoreImpl::GetFunctionCallKind(BSTR functionCall, long* kind)
 {
+    // Any other function leaves the caller's value as it was.
+    if (kind == nullptr)
+        return E_POINTER;
     return Guarded("CDTMCoreImpl::GetFunctionCallKind", [&] {
         const XmlDocumentPtr document =
             GetXMLLoader().LoadFromString(XmlDom::ToText(functionCall), false, g_NullNamespaceManager);
         XmlDom::SetProperty(*document.Get(), L"SelectionNamespaces", L"xmlns:func='x-schema:DTMFunctionsSchema.xml'");
         const std::int32_t id =
             CConversions::to_long(CXMLUtilities::GetNodeValue(document.Get(), L"//@func:functionId", false), 10);
-        if (kind == nullptr)
-            return;
         if (id == 3)
             *kind = 2;
         else if (id == 2)
@@ -579,6 +580,8 @@ void CDTMCoreImpl::SendEditActionPage()
 HRESULT CDTMCoreImpl::RequestParameterRead(long dataSet, BSTR requesterKey, long parameterId, long priority,
                                            VARIANT_BOOL* queued)
 {
+    if (FAILED(Preset<VARIANT_BOOL>(queued, VARIANT_FALSE)))
+        return E_POINTER;
     return Guarded("CDTMCoreImpl::RequestParameterRead", [&] {
         IVirtualMemory& online = DataSet(2);
         {
@@ -618,8 +621,7 @@ HRESULT CDTMCoreImpl::RequestParameterRead(long dataSet, BSTR requesterKey, long
         if (pushed)
         {
             SetDeviceReadPending(true);
-            if (queued != nullptr)
-                *queued = VARIANT_TRUE;
+            *queued = VARIANT_TRUE;
             return;
         }
         if (refused || !CDTMStateMachine::IsCommunicationSetState(GetState()))
@@ -629,14 +631,14 @@ HRESULT CDTMCoreImpl::RequestParameterRead(long dataSet, BSTR requesterKey, long
                 communication.GetCommandAssembler().InvalidateReplyParameters(
                     communication.GetCommandIdentifierForParameterRead(parameterId));
             }
-        if (queued != nullptr)
-            *queued = VARIANT_FALSE;
     });
 }
 
 HRESULT CDTMCoreImpl::RequestParameterWrite(long dataSet, BSTR requesterKey, long parameterId, long priority,
                                             VARIANT_BOOL* queued)
 {
+    if (FAILED(Preset<VARIANT_BOOL>(queued, VARIANT_FALSE)))
+        return E_POINTER;
     return Guarded("CDTMCoreImpl::RequestParameterWrite", [&] {
         auto request = std::make_unique<CommandRequest>(ECommandRequestKind::ERequestManageEditSession, dataSet,
                                                         static_cast<int>(EEditSessionAction::EWriteParameter),
@@ -653,26 +655,31 @@ HRESULT CDTMCoreImpl::RequestParameterWrite(long dataSet, BSTR requesterKey, lon
         }
         if (ICommunicationOptimizer* optimizer = Optimizer())
             optimizer->RemoveCommandParameters(parameterId);
-        const bool pushed = PushEditRequest(std::move(request), priority == VARIANT_TRUE);
-        if (queued != nullptr)
-            *queued = pushed ? VARIANT_TRUE : VARIANT_FALSE;
+        *queued = PushEditRequest(std::move(request), priority == VARIANT_TRUE) ? VARIANT_TRUE : VARIANT_FALSE;
     });
 }
 
 HRESULT CDTMCoreImpl::CancelParameterRead(BSTR requesterKey, VARIANT_BOOL all, VARIANT_BOOL* result)
 {
-    CancelQueued(EEditSessionAction::EReadParameter, XmlDom::ToText(requesterKey), all == VARIANT_TRUE);
-    if (result != nullptr)
-        *result = VARIANT_TRUE;
-    return S_OK;
+    return CancelQueued("CDTMCoreImpl::CancelParameterRead", EEditSessionAction::EReadParameter, requesterKey, all,
+                        result);
 }
 
 HRESULT CDTMCoreImpl::CancelParameterWrite(BSTR requesterKey, VARIANT_BOOL all, VARIANT_BOOL* result)
 {
-    CancelQueued(EEditSessionAction::EWriteParameter, XmlDom::ToText(requesterKey), all == VARIANT_TRUE);
-    if (result != nullptr)
+    return CancelQueued("CDTMCoreImpl::CancelParameterWrite", EEditSessionAction::EWriteParameter, requesterKey, all,
+                        result);
+}
+
+HRESULT CDTMCoreImpl::CancelQueued(const char* operation, EEditSessionAction action, BSTR requesterKey,
+                                   VARIANT_BOOL all, VARIANT_BOOL* result)
+{
+    if (FAILED(Preset<VARIANT_BOOL>(result, VARIANT_FALSE)))
+        return E_POINTER;
+    return Guarded(operation, [&] {
+        CancelQueued(action, XmlDom::ToText(requesterKey), all == VARIANT_TRUE);
         *result = VARIANT_TRUE;
-    return S_OK;
+    });
 }
 
 void CDTMCoreImpl::CancelQueued(EEditSessionAction action, const std::wstring& requesterKey, bool all)

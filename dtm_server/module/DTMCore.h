@@ -7,10 +7,12 @@
 // `Family` derives from CDTMBase and provides, as plain member functions, GetDocumentation and
 // the methods of IParameterAccess, IUserInteraction, IMethodInteraction and IObserveUIAccess.
 //
-// Creation initialises the DTM base with the object's own IDtm, of which the base keeps a
-// reference: a created object therefore holds itself (or, aggregated, its outer object) until the
-// decoupled release that follows IDtm::PrepareToRelease drops that reference. Destruction
-// terminates the base (a second Terminate then only writes its log record).
+// Creation initialises the DTM base with the object's own IDtm, whose references count on the
+// controlling unknown (the object itself or, aggregated, its outer object). From the first state
+// in which the frame can prepare its release, the base holds a reference to it, until the
+// decoupled release that follows IDtm::PrepareToRelease drops it; before that state the frame's
+// last release frees the object. Destruction terminates the base (a second Terminate then only
+// writes its log record).
 #include "dtm_server/core/TypeLibraries.h"
 #include "fdt/base/DTMBase.h"
 #include "platform/com/Dispatch.h"

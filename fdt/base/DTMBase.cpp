@@ -37,7 +37,7 @@ bool CDTMBase::Initialize(HMODULE module, IDtm* self)
     bool initialized = false;
     std::unique_ptr<CDTMBaseImpl> impl;
     Protect([&] {
-        m_self = self;
+        m_identity = self;
         m_decoupler = &CMessageDecoupler::Create(*this);
         Callback_GetLoggerConfiguration();
         impl = std::make_unique<CDTMBaseImpl>();
@@ -65,7 +65,7 @@ bool CDTMBase::Initialize(HMODULE module, IDtm* self)
         {
             std::exchange(m_decoupler, nullptr)->Destroy();
         }
-        m_self = nullptr;
+        m_identity = nullptr;
     }
     Log(5, "CDTMBase::Initialize", {});
     return initialized;
@@ -176,7 +176,19 @@ HRESULT CDTMBase::FlagEntry(EDTMCondition condition, std::string_view function, 
             *result = VARIANT_TRUE;
         }
     });
+    KeepSelfOnceReleasable();
     return S_OK;
+}
+
+void CDTMBase::KeepSelfOnceReleasable()
+{
+    // Only the IDtm entries move the DTM into the states that allow the release, and each
+    // passes here on the frame's thread; after Terminate nothing is taken again.
+    if (!m_self && m_identity != nullptr && IsLive() &&
+        m_impl->GetStateMachine().IsConditionAllowed(EDTMCondition::PrepareToRelease))
+    {
+        m_self = m_identity;
+    }
 }
 
 HRESULT CDTMBase::PersistEntry(const EDTMCondition* condition, std::string_view function,

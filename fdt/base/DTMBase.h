@@ -89,7 +89,8 @@ public:
     HRESULT _GetInformation(BSTR* information);
     HRESULT _GetParameters(BSTR parameterPath, BSTR* parameters);
     HRESULT _SetParameters(BSTR parameterPath, BSTR parameters, VARIANT_BOOL* accepted);
-    // The satellite's channel dictionary, one reference for the caller; null when refused.
+    // A read-only view of the satellite's channel dictionary, one reference for the caller;
+    // E_FAIL and null when refused.
     HRESULT _GetChannels(IDispatch** channels);
     HRESULT _GetActiveXGuid(BSTR functionCall, BSTR* classId);
     HRESULT _GetActiveXProgId(BSTR functionCall, BSTR* progId);
@@ -288,7 +289,11 @@ private:
 
     std::unique_ptr<CDTMBaseImpl> m_impl;
     bool m_terminated = false;
-    com::Ptr<IDtm> m_self;                    // the DTM's own IDtm until the decoupled release
+    // The DTM holds itself only from the first state in which the frame can prepare its release
+    // until the decoupled release; before that the frame's last release frees it.
+    void KeepSelfOnceReleasable();
+    IDtm* m_identity = nullptr;               // the DTM's own IDtm, borrowed for the object's life
+    com::Ptr<IDtm> m_self;                    // m_identity, held as above
     CMessageDecoupler* m_decoupler = nullptr; // deletes itself with its window; null once gone
     CXMLLoader* m_loader = nullptr;           // null: the process-wide loader
     CChannelOwner m_channelOwner{*this};

@@ -3,6 +3,7 @@
 #include "fdt/base/DTMBase.h"
 
 #include "fdt/base/DTMBaseImpl.h"
+#include "fdt/channels/ChannelView.h"
 #include "fdt/documents/DTMInformationDocument.h"
 #include "foundation/errors/BaseException.h"
 #include "foundation/log/Logger.h"
@@ -178,12 +179,17 @@ HRESULT CDTMBase::_GetChannels(IDispatch** channels)
         return E_POINTER;
     }
     *channels = nullptr;
-    Protect([&] {
+    // A refused call says so: a null collection with S_OK would read as an empty one.
+    const bool handed = Protect([&] {
         Impl().VerifyCondition(EDTMCondition::DtmChannel);
-        Microsoft::WRL::ComPtr<IChannelDictionary> dictionary = Impl().GetChannelDictionary();
-        *channels = dictionary.Detach();
+        com::Ptr<IChannelDictionary> dictionary(Impl().GetChannelDictionary().Get());
+        if (!dictionary)
+        {
+            ThrowError(EFrameworkError::NotInitialized, L"CChannelDictionary");
+        }
+        *channels = com::Make<CChannelView>(std::move(dictionary)).Detach();
     });
-    return S_OK;
+    return handed ? S_OK : E_FAIL;
 }
 
 HRESULT CDTMBase::_GetActiveXGuid(BSTR functionCall, BSTR* classId)

@@ -245,7 +245,9 @@ HRESULT CFdtActiveXImpl::Init(BSTR invokeId, BSTR functionCall, IUnknown* dtm, V
         return E_POINTER;
     }
     *accepted = VARIANT_FALSE;
-    if (dtm == nullptr)
+    // Bound already: a second registration would leave the first one with the DTM for good,
+    // since PrepareToRelease unregisters only the invoke id it holds.
+    if (dtm == nullptr || m_dtm)
     {
         return S_OK;
     }

@@ -44,6 +44,94 @@ HRESULT VtableTypeInfo(ITypeInfo& info, ITypeInfo** vtable) noexcept
     return S_OK;
 }
 
+// OLE Automation reads the first name whatever the count says.
+HRESULT CheckNamesCall(REFIID iid, const LPOLESTR* names, UINT, const DISPID* ids) noexcept
+{
+    if (iid != IID_NULL)
+    {
+        return DISP_E_UNKNOWNINTERFACE;
+    }
+    if (names == nullptr || ids == nullptr)
+    {
+        return E_POINTER;
+    }
+    return S_OK;
+}
+
+namespace
+{
+// Whether `count` arguments fit the member: neither the return value nor the locale parameter
+// is passed by the caller, and the optional ones may be left out.
+bool TakesArguments(const FUNCDESC& function, UINT count)
+{
+    UINT most = 0;
+    UINT least = 0;
+    for (SHORT index = 0; index < function.cParams; ++index)
+    {
+        const USHORT flags = function.lprgelemdescParam[index].paramdesc.wParamFlags;
+        if (flags & (PARAMFLAG_FRETVAL | PARAMFLAG_FLCID))
+        {
+            continue;
+        }
+        ++most;
+        const bool optional = (flags & PARAMFLAG_FOPT) || index >= function.cParams - function.cParamsOpt;
+        if (!optional)
+        {
+            least = most;
+        }
+    }
+    const bool variable = function.cParamsOpt == -1;
+    return count >= least && (variable || count <= most);
+}
+
+// DISP_E_BADPARAMCOUNT when the members of `id` that `flags` asks for exist and none of them
+// takes the count; S_OK otherwise (what is unknown, OLE Automation answers itself).
+HRESULT CheckCount(ITypeInfo& vtable, DISPID id, WORD flags, UINT count)
+{
+    const TypeAttr attr(vtable);
+    if (!attr)
+    {
+        return E_UNEXPECTED;
+    }
+    bool known = false;
+    for (UINT index = 0; index < attr->cFuncs; ++index)
+    {
+        FUNCDESC* function = nullptr;
+        if (FAILED(vtable.GetFuncDesc(index, &function)))
+        {
+            continue;
+        }
+        const bool asked = function->memid == id && (function->invkind & flags) != 0;
+        const bool fits = asked && TakesArguments(*function, count);
+        vtable.ReleaseFuncDesc(function);
+        if (fits)
+        {
+            return S_OK;
+        }
+        known = known || asked;
+    }
+    return known ? DISP_E_BADPARAMCOUNT : S_OK;
+}
+} // namespace
+
+HRESULT CheckInvokeCall(ITypeInfo& vtable, REFIID iid, DISPID id, WORD flags, const DISPPARAMS* params) noexcept
+{
+    if (iid != IID_NULL)
+    {
+        return DISP_E_UNKNOWNINTERFACE;
+    }
+    if (params == nullptr || (params->cArgs > 0 && params->rgvarg == nullptr) ||
+        (params->cNamedArgs > 0 && params->rgdispidNamedArgs == nullptr))
+    {
+        return E_POINTER;
+    }
+    if (params->cNamedArgs > params->cArgs)
+    {
+        return E_INVALIDARG;
+    }
+    return Guard([&] { return CheckCount(vtable, id, flags, params->cArgs); });
+}
+
 HRESULT VtableTypeInfo(ITypeLib& library, REFIID iid, ITypeInfo** info) noexcept
 {
     Ptr<ITypeInfo> found;

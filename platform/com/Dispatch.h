@@ -27,6 +27,12 @@ HRESULT LoadModuleTypeLib(UINT resource, ITypeLib** library) noexcept;
 HRESULT VtableTypeInfo(ITypeLib& library, REFIID iid, ITypeInfo** info) noexcept;
 HRESULT VtableTypeInfo(ITypeInfo& info, ITypeInfo** vtable) noexcept;
 
+// What a server refuses before OLE Automation sees the call: OLE Automation trusts its
+// caller's pointers and crashes on a null one, and its Invoke keeps a reference to an
+// interface argument when it refuses a call for its count. S_OK when the call may go on.
+HRESULT CheckNamesCall(REFIID iid, const LPOLESTR* names, UINT count, const DISPID* ids) noexcept;
+HRESULT CheckInvokeCall(ITypeInfo& vtable, REFIID iid, DISPID id, WORD flags, const DISPPARAMS* params) noexcept;
+
 template <UINT Resource = 1>
 struct ModuleTypeLib
 {
@@ -92,27 +98,33 @@ public:
         return result;
     }
 
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override
+    STDMETHODIMP GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID, DISPID* ids) override
     {
-        const HRESULT result = Load();
+        HRESULT result = CheckNamesCall(iid, names, count, ids);
+        if (SUCCEEDED(result))
+        {
+            result = Load();
+        }
         return FAILED(result) ? result : m_vtable->GetIDsOfNames(names, count, ids);
     }
 
-    STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
-                        UINT* argumentError) override
+    STDMETHODIMP Invoke(DISPID id, REFIID iid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                        EXCEPINFO* exception, UINT* argumentError) override
     {
-        const HRESULT loaded = Load();
-        if (FAILED(loaded))
-        {
-            return loaded;
-        }
         // Automation clients read a collection's default member as a property even when it
         // is declared as a method, and call a property getter as a method.
         if (flags & (DISPATCH_METHOD | DISPATCH_PROPERTYGET))
         {
             flags |= DISPATCH_METHOD | DISPATCH_PROPERTYGET;
         }
-        return m_vtable->Invoke(static_cast<I*>(this), id, flags, params, result, exception, argumentError);
+        HRESULT checked = Load();
+        if (SUCCEEDED(checked))
+        {
+            checked = CheckInvokeCall(*m_vtable.Get(), iid, id, flags, params);
+        }
+        return FAILED(checked)
+                   ? checked
+                   : m_vtable->Invoke(static_cast<I*>(this), id, flags, params, result, exception, argumentError);
     }
 
 protected:

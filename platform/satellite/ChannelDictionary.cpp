@@ -7,6 +7,29 @@
 
 namespace satellite
 {
+namespace
+{
+// VariantCopyInd follows a by-reference variant's pointer unchecked, and a variant reference
+// once more: a null pointer on that way would be read at address 0. A reference to a variant
+// reference is refused as well, so that the check needs no more than two steps.
+bool Dereferenceable(const VARIANT& key, bool inner = false)
+{
+    if ((V_VT(&key) & VT_BYREF) == 0)
+    {
+        return true;
+    }
+    if (V_BYREF(&key) == nullptr)
+    {
+        return false;
+    }
+    if (V_VT(&key) != (VT_BYREF | VT_VARIANT))
+    {
+        return true;
+    }
+    return !inner && Dereferenceable(*V_VARIANTREF(&key), true);
+}
+} // namespace
+
 const CChannelDictionary::Entry* CChannelDictionary::Find(VARIANT& key) const
 {
     com::Variant value;
@@ -36,6 +59,10 @@ STDMETHODIMP CChannelDictionary::FindChannel(VARIANT name, IUnknown** channel)
         return E_POINTER;
     }
     *channel = nullptr;
+    if (!Dereferenceable(name))
+    {
+        return E_INVALIDARG;
+    }
     const Entry* entry = Find(name);
     if (entry == nullptr)
     {

@@ -602,7 +602,7 @@ TEST_F(DTMCoreSystemTest, BeforeTheDeviceIsOnlineAReadOnlyInvalidatesTheValue)
     VARIANT_BOOL queued = VARIANT_TRUE;
     ASSERT_EQ(Access()->RequestParameterRead(Online, com::Bstr(L"view").Get(), DampingParameter, VARIANT_TRUE, &queued),
               S_OK);
-    EXPECT_EQ(queued, VARIANT_TRUE) << "the result is left as the caller set it";
+    EXPECT_EQ(queued, VARIANT_FALSE) << "nothing was queued";
     EXPECT_TRUE(m_control->WaitUntil([&] {
         for (const Notification& n : m_control->Received())
             if (n.code == 100 && n.text == L"10")

@@ -4,6 +4,7 @@
 #include "harness/frame/TestFrame.h"
 #include "platform/com/Object.h"
 #include "platform/com/Owners.h"
+#include "support/MemoryStreams.h"
 #include "system/ServerModule.h"
 
 #include <Fdt.h>
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -30,8 +32,8 @@ class DTMServerTest : public testing::Test
 protected:
     static void SetUpTestSuite() { RegisterFdtLibrary(); }
 
-    // A created DTM holds itself until its release is prepared, so every test ends it that way;
-    // otherwise its module would never unload.
+    // A DTM that can prepare its release holds itself until it has, so every test ends it that
+    // way; otherwise its module would never unload.
     void TearDown() override
     {
         if (m_frame.Dtm() != nullptr)
@@ -280,6 +282,71 @@ TEST_F(DTMServerTest, StartsInTheFrameAndUnloadsAfterTheLastRelease)
     m_frame.PrepareToRelease();
     ASSERT_EQ(m_frame.Release(), 0u);
     EXPECT_TRUE(DtmServerCanUnload());
+}
+
+// A frame that gives up on a DTM before it could prepare its release (a damaged project file,
+// say) frees it with its last release: nothing of it stays, and the module can unload.
+TEST_F(DTMServerTest, TheLastReleaseFreesADtmThatCannotPrepareItsReleaseYet)
+{
+    const auto saved = StreamOf();
+    m_frame.Create(progId);
+    m_frame.ConfigureNewDevice();
+    m_frame.Save(*saved.Get());
+    m_frame.PrepareToRelease();
+    ASSERT_EQ(m_frame.Release(), 0u);
+    const struct
+    {
+        const char* name;
+        std::function<void(CTestFrame&)> setUp;
+    } cases[] = {
+        {"created", [](CTestFrame&) {}},
+        {"after InitNew of the data set", [](CTestFrame& frame) { frame.InitNewDataSet(); }},
+        {"after a refused Load",
+         [](CTestFrame& frame) {
+             const auto damaged = StreamOf({1, 2, 3});
+             EXPECT_EQ(frame.Interface<IPersistStreamInit>(L"Load")->Load(damaged.Get()), E_FAIL);
+         }},
+        {"loaded, with its environment but not yet configured",
+         [&](CTestFrame& frame) {
+             const LARGE_INTEGER start{};
+             saved->Seek(start, STREAM_SEEK_SET, nullptr);
+             frame.Load(*saved.Get());
+             frame.Environment();
+         }},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        m_frame.Create(progId);
+        row.setUp(m_frame);
+        EXPECT_EQ(m_frame.Release(), 0u);
+        EXPECT_TRUE(DtmServerCanUnload(5000)) << "the DTM or one of its threads stayed";
+    }
+}
+
+// A late-bound call that names one argument too many is refused before it runs, and keeps no
+// reference to what it was given: here the DTM itself, whose last release must still free it.
+TEST_F(DTMServerTest, ALateBoundCallWithOneArgumentTooManyKeepsNoReference)
+{
+    m_frame.Create(progId);
+    m_frame.InitNewDataSet();
+    m_frame.Environment();
+    {
+        const com::Ptr<IDTMBaseServices> services = m_frame.Interface<IDTMBaseServices>(L"SetItem");
+        LPOLESTR names[] = {const_cast<LPOLESTR>(L"SetItem")};
+        DISPID id = 0;
+        ASSERT_EQ(services->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id), S_OK);
+        com::Variant arguments[] = {com::Variant(true), com::Variant(static_cast<IDispatch*>(services.Get())),
+                                    com::Variant(std::wstring_view(L"Tag"))};
+        DISPPARAMS parameters{arguments[0].Get(), nullptr, 3, 0};
+        com::Variant result;
+        EXPECT_EQ(services->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &parameters, result.Out(),
+                                   nullptr, nullptr),
+                  DISP_E_BADPARAMCOUNT);
+    }
+    m_frame.PrepareToRelease();
+    EXPECT_EQ(m_frame.Release(), 0u);
+    EXPECT_TRUE(DtmServerCanUnload(5000));
 }
 
 // Every value under the keys that the server writes, by "key|name".

@@ -187,7 +187,7 @@ TEST_F(Lifecycle, TheFrameDrivesTheDtmThroughEveryStateAndReleasesItInOrder)
         EXPECT_EQ(S_OK, m_frame.Interface<IDtmParameter>(L"after")->GetParameters(nullptr, text.Out()));
         EXPECT_TRUE(text.View().empty());
         com::Ptr<IDispatch> channels;
-        EXPECT_EQ(S_OK, m_frame.Interface<IDtmChannel>(L"after")->GetChannels(channels.Out()));
+        EXPECT_EQ(E_FAIL, m_frame.Interface<IDtmChannel>(L"after")->GetChannels(channels.Out()));
         EXPECT_FALSE(channels);
         EXPECT_EQ(E_FAIL, m_frame.Interface<IPersistStreamInit>(L"after")->InitNew());
         VARIANT_BOOL locked = VARIANT_TRUE;
@@ -281,7 +281,8 @@ TEST_F(Lifecycle, ConnectingAndDisconnectingTellTheFrameItsOnlineState)
 
 TEST_F(Lifecycle, TheLastReleaseWithoutPreparationDoesNotDestroyTheDtm)
 {
-    // The self reference keeps an unprepared DTM alive: the frame's release leaves it running.
+    // Once the DTM can prepare its release, it holds itself until it has: the frame's release
+    // leaves it running.
     m_frame.InitNewDataSet();
     m_frame.Environment();
     const com::Ptr<IDtm> held = m_frame.Interface<IDtm>(L"hold");

@@ -1,7 +1,8 @@
 // Seeded loops over the registered DTM server: damaged data sets, a device answering every
 // command with every length and random bytes, damaged documents and random calls from the frame,
-// releases at random moments, and two DTMs with open windows side by side. Each loop is bounded
-// in time; QUOLAN_SEED=n replays one run, and a failure names the seed and the round.
+// releases at random moments, two DTMs with open windows side by side, and an automation client
+// calling every member of every dual interface with any arguments in every state. Each loop is
+// bounded in time; QUOLAN_SEED=n replays one run, and a failure names the seed and the round.
 //
 // QUOLAN_SOAK=1 runs them long (QUOLAN_NO_STRESS=1 keeps them short whatever else is set). Under
 // Wine one process can make only about 60 connections in its life, so a soak is spread over
@@ -18,11 +19,15 @@
 #include "platform/com/Owners.h"
 #include "support/MemoryStreams.h"
 #include "support/Watchdog.h"
+#include "system/LateBoundFuzzer.h"
 #include "system/ServerModule.h"
 
 #include <Fdt.h>
 #include <HalvoxSatellite.h>
+#include <MireloObserveSatellite.h>
 #include <MireloSatellite.h>
+#include <QuolanDtm.h>
+#include <QuolanOnlineUI.h>
 
 #include <tlhelp32.h>
 
@@ -956,5 +961,122 @@ TEST_F(StressTest, TwoDtmsWithOpenWindowsDoNotDisturbEachOther)
         std::printf("[ stress ] two DTMs: %zu writes, seed %u\n", writes, m_seed);
     }
     EXPECT_EQ(second.ReleaseInOrder(), 0u);
+}
+
+// The registered type libraries whose dual interfaces the DTM, its channels and the online user
+// interface serve.
+std::vector<com::Ptr<ITypeLib>> ServedLibraries()
+{
+    const struct
+    {
+        const GUID* id;
+        WORD major;
+        WORD minor;
+    } libraries[] = {{&LIBID_Fdt100, 1, 20100},         {&LIBID_HALVOXSATELLITE_01Lib, 1, 0},
+                     {&LIBID_MIRELOSATELLITELib, 1, 0}, {&LIBID_MireloObserveSatelliteLib, 1, 0},
+                     {&LIBID_Quolan_HART_DTMLib, 1, 0}, {&LIBID_QuolanOnlineUILib, 1, 0}};
+    std::vector<com::Ptr<ITypeLib>> loaded;
+    for (const auto& library : libraries)
+    {
+        com::Ptr<ITypeLib> found;
+        EXPECT_EQ(LoadRegTypeLib(*library.id, library.major, library.minor, 0, &found), S_OK);
+        if (found)
+            loaded.push_back(std::move(found));
+    }
+    return loaded;
+}
+
+// What the online user interface asks first, the same in every state: the normal call that must
+// answer as before after each round.
+std::pair<HRESULT, std::wstring> VersionOf(CRig& rig)
+{
+    com::Bstr version;
+    const HRESULT result = rig.Services()->GetVersionInfo(version.Out());
+    return {result, version.Text()};
+}
+
+// An automation client calling whatever the type information offers, with any arguments, in each
+// state of the DTM's life: the DTM, its channel collection and channels, and in the online state
+// the online user interface. Afterwards the DTM answers as before, and its last release unloads it.
+TEST_F(StressTest, EveryDualMemberCalledLateBoundOrWithDamagedTextsInEveryStateLeavesTheDtmAnswering)
+{
+    // The frame's steps that the states below are made of.
+    const std::set<std::wstring> lifeCycle = {
+        L"IDtm.Environment",          L"IDtm.InitNew",          L"IDtm.Config",
+        L"IDtm.SetCommunication",     L"IDtm.PrepareToRelease", L"IDtm.PrepareToReleaseCommunication",
+        L"IDtm.ReleaseCommunication", L"IDtm.PrepareToDelete"};
+    std::string state;
+    CLateBoundFuzzer fuzzer(ServedLibraries(), lifeCycle, m_random, [&](const std::wstring& member) {
+        At("the late-bound loop in state %s at %ls", state.c_str(), member.c_str());
+    });
+    std::size_t rounds = 0;
+    // Rounds over the rig's DTM, its channels and `extra` until the state's time is up.
+    const auto fuzz = [&](CRig& rig, const char* name, IUnknown* extra = nullptr) {
+        state = name;
+        SCOPED_TRACE(state);
+        com::Ptr<IDispatch> self = rig.frame.Interface<IDispatch>(L"IDispatch");
+        const auto before = VersionOf(rig);
+        const auto end = Clock::now() + Budget(1, 30);
+        do
+        {
+            SCOPED_TRACE(Where(rounds));
+            fuzzer.Round(*rig.frame.Dtm(), self.Get());
+            com::Ptr<IDispatch> channels;
+            if (rig.frame.Interface<IDtmChannel>(L"IDtmChannel")->GetChannels(channels.Out()) == S_OK)
+            {
+                fuzzer.Round(*channels.Get(), self.Get());
+                com::Ptr<IChannelDictionary> dictionary;
+                channels.As(&dictionary);
+                LONG count = 0;
+                dictionary->get_Count(&count);
+                for (LONG position = 1; position <= count; ++position)
+                {
+                    com::Ptr<IUnknown> channel;
+                    if (dictionary->FindChannel(*com::Variant(static_cast<long>(position)).Get(), channel.Out()) ==
+                        S_OK)
+                        fuzzer.Round(*channel.Get(), self.Get());
+                }
+            }
+            if (extra != nullptr)
+                fuzzer.Round(*extra, self.Get());
+            Pump(1);
+            ++rounds;
+            ASSERT_EQ(VersionOf(rig), before) << "the DTM no longer answers as before";
+        } while (Clock::now() < end);
+    };
+    {
+        CRig rig;
+        fuzz(rig, "created");
+        rig.frame.InitNewDataSet();
+        fuzz(rig, "after InitNew");
+        rig.frame.Environment();
+        const std::vector<std::wstring> types = DeviceTypesOf(rig.frame.GetInformation());
+        ASSERT_FALSE(types.empty());
+        rig.frame.InitNew(types.front());
+        rig.frame.Config();
+        fuzz(rig, "configured");
+        rig.frame.PrepareToRelease();
+        fuzz(rig, "after PrepareToRelease");
+        EXPECT_EQ(rig.frame.Release(), 0u);
+    }
+    // The online state on a DTM of its own, which goes online untouched: one connection.
+    {
+        CRig rig;
+        rig.StartNewDevice();
+        rig.GoOnline();
+        CLSID control{};
+        ASSERT_EQ(CLSIDFromProgID(onlineUI, &control), S_OK);
+        com::Ptr<IUnknown> userInterface;
+        ASSERT_EQ(CoCreateInstance(control, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                                   reinterpret_cast<void**>(userInterface.Out())),
+                  S_OK);
+        fuzz(rig, "online", userInterface.Get());
+        userInterface.Reset();
+        EXPECT_EQ(rig.ReleaseInOrder(), 0u);
+    }
+    EXPECT_TRUE(DtmServerCanUnload(15000)) << "a call kept a reference or a thread of the DTM";
+    // What follows the seed is not summed over the soak's processes.
+    std::printf("[ stress ] late-bound: %zu calls in %zu rounds, seed %u (of %zu members)\n", fuzzer.Calls(), rounds,
+                m_seed, fuzzer.Members());
 }
 } // namespace

@@ -221,6 +221,12 @@ TEST_F(DTMCoreWithDevice, TheUserInterfacesOperationsCheckTheirPointers)
     EXPECT_EQ(dtm.ExecuteMethod(_bstr_t(L"k"), _bstr_t(L"m"), nullptr), E_POINTER);
     EXPECT_EQ(dtm.ManageEditSession(2, 0, _bstr_t(L""), nullptr), E_POINTER);
     EXPECT_EQ(dtm.GetLayoutDescription(_bstr_t(L"p"), 2, nullptr), E_POINTER);
+    EXPECT_EQ(dtm.RequestParameterRead(2, _bstr_t(L"k"), 10, VARIANT_FALSE, nullptr), E_POINTER);
+    EXPECT_EQ(dtm.RequestParameterWrite(2, _bstr_t(L"k"), 10, VARIANT_FALSE, nullptr), E_POINTER);
+    EXPECT_EQ(dtm.CancelParameterRead(_bstr_t(L"k"), VARIANT_TRUE, nullptr), E_POINTER);
+    EXPECT_EQ(dtm.CancelParameterWrite(_bstr_t(L"k"), VARIANT_TRUE, nullptr), E_POINTER);
+    EXPECT_EQ(dtm.GetFunctionCallKind(_bstr_t(L"<FDT/>"), nullptr), E_POINTER);
+    EXPECT_EQ(dtm.QueuedRequests(), 0u);
     // Without a worker the method is refused and so reported.
     VARIANT_BOOL accepted = VARIANT_TRUE;
     EXPECT_EQ(dtm.ExecuteMethod(_bstr_t(L"k"), _bstr_t(L"reset_changflg"), &accepted), S_OK);
@@ -274,7 +280,10 @@ TEST_F(DTMCoreWithDevice, TheDeviceTypeTakesThePollingAddressAwayFromTheUserInte
 {
     VARIANT_BOOL queued = VARIANT_TRUE;
     EXPECT_EQ(dtm.RequestParameterWrite(2, _bstr_t(L"k"), 1, VARIANT_TRUE, &queued), S_OK);
-    EXPECT_EQ(queued, VARIANT_TRUE) << "the result is left as the caller set it";
+    EXPECT_EQ(queued, VARIANT_FALSE) << "nothing was queued";
+    queued = VARIANT_TRUE;
+    EXPECT_EQ(dtm.RequestParameterRead(2, _bstr_t(L"k"), 1, VARIANT_TRUE, &queued), S_OK);
+    EXPECT_EQ(queued, VARIANT_FALSE) << "nothing was queued";
     EXPECT_EQ(dtm.QueuedRequests(), 0u);
     // An unknown parameter is a failure, not an escaping exception.
     queued = VARIANT_TRUE;

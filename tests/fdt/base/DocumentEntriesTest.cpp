@@ -242,22 +242,6 @@ TEST_F(Entries, AnObserverMayNotSetParameters)
     EXPECT_EQ(L"PT-101", dtm.GetTag());
 }
 
-TEST_F(Entries, ChannelsAreTheOneDictionaryWithAReferencePerCall)
-{
-    Advance(EDTMState::NewEnabled);
-    com::Ptr<IDispatch> refused;
-    EXPECT_EQ(S_OK, dtm._GetChannels(refused.Out()));
-    EXPECT_FALSE(refused);
-
-    Advance(EDTMState::Running);
-    com::Ptr<IDispatch> first;
-    com::Ptr<IDispatch> second;
-    ASSERT_EQ(S_OK, dtm._GetChannels(first.Out()));
-    ASSERT_EQ(S_OK, dtm._GetChannels(second.Out()));
-    ASSERT_TRUE(first);
-    EXPECT_EQ(first.Get(), second.Get());
-}
-
 TEST_F(Entries, AFunctionWithoutActiveXGivesEmptyNames)
 {
     Advance(EDTMState::Running);
@@ -438,6 +422,36 @@ namespace
 {
 using ChannelAdministration = FamilyTest::FamilyDtm;
 
+// The frame reads the DTM's channels but cannot change them; before the channels may be asked
+// for, the refusal is an error, not an empty answer.
+TEST_F(ChannelAdministration, TheFrameReadsTheChannelsThroughACollectionItCannotChange)
+{
+    Advance(EDTMState::NewEnabled);
+    com::Ptr<IDispatch> refused;
+    EXPECT_EQ(E_FAIL, dtm._GetChannels(refused.Out()));
+    EXPECT_FALSE(refused);
+
+    Advance(EDTMState::Running);
+    const com::Ptr<IFdtChannel> channel = dtm.CreateChannel(CHANNEL_COMMUNICATION, nullptr, nullptr, 0);
+    dtm.AddChannel(L"Channel0", channel.Get());
+    com::Ptr<IDispatch> handed;
+    ASSERT_EQ(S_OK, dtm._GetChannels(handed.Out()));
+    ASSERT_TRUE(handed);
+    com::Ptr<IChannelRegistry> registry;
+    EXPECT_EQ(E_NOINTERFACE, handed->QueryInterface(IID_IChannelRegistry, reinterpret_cast<void**>(registry.Out())));
+    com::Ptr<IChannelDictionary> dictionary;
+    ASSERT_HRESULT_SUCCEEDED(
+        handed->QueryInterface(IID_IChannelDictionary, reinterpret_cast<void**>(dictionary.Out())));
+    LONG count = 0;
+    EXPECT_EQ(S_OK, dictionary->get_Count(&count));
+    EXPECT_EQ(1, count);
+    com::Ptr<IUnknown> found;
+    ASSERT_EQ(S_OK, dictionary->FindChannel(*com::Variant(std::wstring_view{L"Channel0"}).Get(), found.Out()));
+    com::Ptr<IFdtChannel> foundChannel;
+    ASSERT_HRESULT_SUCCEEDED(found->QueryInterface(IID_IFdtChannel, reinterpret_cast<void**>(foundChannel.Out())));
+    EXPECT_EQ(channel.Get(), foundChannel.Get());
+}
+
 TEST_F(ChannelAdministration, ChannelsEnterTheDictionaryLeaveItTogetherAndAreDetachedAtTerminate)
 {
     Advance(EDTMState::Running);
@@ -460,6 +474,9 @@ TEST_F(ChannelAdministration, ChannelsEnterTheDictionaryLeaveItTogetherAndAreDet
 
     dtm.Terminate();
     EXPECT_FALSE(dtm.GetChannels());
+    com::Ptr<IDispatch> refused;
+    EXPECT_EQ(E_FAIL, dtm._GetChannels(refused.Out()));
+    EXPECT_FALSE(refused);
     EXPECT_THROW(dtm.CreateChannel(CHANNEL_COMMUNICATION, nullptr, nullptr, 0), CBaseException);
     com::Bstr detached;
     EXPECT_EQ(S_OK, channel->GetChannelPath(detached.Out()));

@@ -286,6 +286,17 @@ TEST_F(ControlFixture, AFailedRegistrationIsNotAccepted)
     EXPECT_EQ(dtm->CallsOf(L"Unregister"), CallList{L"Unregister(invoke-1,false)"});
 }
 
+// A control bound to its DTM refuses another Init until it is released: every registration it
+// made is undone by its PrepareToRelease.
+TEST_F(ControlFixture, ASecondInitBeforeTheReleaseIsRefusedAndRegistersNothing)
+{
+    ASSERT_TRUE(Open());
+    EXPECT_FALSE(host.Init(L"invoke-2", FunctionCall, dtm->Unknown()));
+    EXPECT_EQ(dtm->CallsOf(L"Register"), CallList{L"Register(QuolanOnlineUI.UICtrl,invoke-1,true)"});
+    EXPECT_TRUE(host.PrepareToRelease());
+    EXPECT_EQ(dtm->CallsOf(L"Unregister"), CallList{L"Unregister(invoke-1,true)"});
+}
+
 TEST_F(ControlFixture, NotificationsDuringAnEventArePlayedInOrderAfterIt)
 {
     ASSERT_TRUE(Open());

@@ -112,6 +112,14 @@ const LookupCase lookups[] = {
      },
      2},
     {"no key", [] { return com::Variant(); }, 0},
+    {"position by reference",
+     [] {
+         static LONG position = 2;
+         com::Variant value;
+         V_VT(value.Get()) = VT_BYREF | VT_I4, V_I4REF(value.Get()) = &position;
+         return value;
+     },
+     2},
 };
 
 TEST_F(ChannelDictionaryTest, FindsChannelsByNameAndPositionEarlyAndLateBound)
@@ -127,6 +135,134 @@ TEST_F(ChannelDictionaryTest, FindsChannelsByNameAndPositionEarlyAndLateBound)
             EXPECT_EQ(Find(row.key(), way), expected);
         }
     }
+}
+
+// A by-reference key whose pointer leads nowhere is refused, not followed.
+TEST_F(ChannelDictionaryTest, RefusesAKeyThatRefersToNothing)
+{
+    static VARIANT nowhere = [] {
+        VARIANT inner;
+        VariantInit(&inner);
+        V_VT(&inner) = VT_BYREF | VT_BSTR, V_BSTRREF(&inner) = nullptr;
+        return inner;
+    }();
+    static VARIANT loop = [] {
+        VARIANT inner;
+        VariantInit(&inner);
+        V_VT(&inner) = VT_BYREF | VT_VARIANT, V_VARIANTREF(&inner) = &inner;
+        return inner;
+    }();
+    const struct
+    {
+        const char* name;
+        VARTYPE type;
+        void* pointer;
+    } keys[] = {
+        {"a null text reference", VT_BYREF | VT_BSTR, nullptr},
+        {"a null number reference", VT_BYREF | VT_I4, nullptr},
+        {"a null variant reference", VT_BYREF | VT_VARIANT, nullptr},
+        {"a variant reference to a null reference", VT_BYREF | VT_VARIANT, &nowhere},
+        {"a variant reference to itself", VT_BYREF | VT_VARIANT, &loop},
+    };
+    for (const auto& key : keys)
+    {
+        SCOPED_TRACE(key.name);
+        VARIANT value;
+        VariantInit(&value);
+        V_VT(&value) = key.type, V_BYREF(&value) = key.pointer;
+        com::Ptr<IUnknown> found;
+        EXPECT_EQ(dictionary->FindChannel(value, &found), E_INVALIDARG);
+        EXPECT_EQ(found, nullptr);
+        com::Variant result;
+        DISPPARAMS parameters{&value, nullptr, 1, 0};
+        EXPECT_TRUE(FAILED(dictionary->Invoke(DISPID_VALUE, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET,
+                                              &parameters, result.Out(), nullptr, nullptr)));
+    }
+    EXPECT_EQ(Find(com::Variant(1L)), first) << "the dictionary still answers";
+}
+
+// The references an object holds besides the caller's.
+ULONG ReferencesOf(IUnknown& object)
+{
+    object.AddRef();
+    return object.Release();
+}
+
+// What a late-bound caller gets wrong is refused before it reaches the type information's
+// dispatcher, and such a call neither changes the collection nor keeps its arguments.
+TEST_F(ChannelDictionaryTest, LateBoundCallsWithWrongCountsOrPointersAreRefusedAndChangeNothing)
+{
+    const auto extra = com::Make<CChannel>();
+    const ULONG held = ReferencesOf(*extra.Get());
+    LPOLESTR names[] = {const_cast<LPOLESTR>(L"AddChannel")};
+    DISPID id = 0;
+    EXPECT_EQ(registry->GetIDsOfNames(IID_NULL, nullptr, 1, LOCALE_USER_DEFAULT, &id), E_POINTER);
+    EXPECT_EQ(registry->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, nullptr), E_POINTER);
+    EXPECT_EQ(registry->GetIDsOfNames(IID_IUnknown, names, 1, LOCALE_USER_DEFAULT, &id), DISP_E_UNKNOWNINTERFACE);
+    ASSERT_HRESULT_SUCCEEDED(registry->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id));
+
+    const auto channelArgument = [&] {
+        return com::Variant(static_cast<IUnknown*>(static_cast<IPersist*>(extra.Get())));
+    };
+    com::Variant three[] = {com::Variant(1L), channelArgument(), com::Variant(std::wstring_view(L"Third"))};
+    com::Variant two[] = {channelArgument(), com::Variant(std::wstring_view(L"Third"))};
+    DISPID named = DISPID_PROPERTYPUT;
+    const struct
+    {
+        const char* name;
+        IDispatch* target;
+        DISPID member;
+        REFIID iid;
+        DISPPARAMS parameters;
+        HRESULT expected;
+    } calls[] = {
+        {"AddChannel with one too many",
+         registry.Get(),
+         id,
+         IID_NULL,
+         {three[0].Get(), nullptr, 3, 0},
+         DISP_E_BADPARAMCOUNT},
+        {"FindChannel with one too many",
+         dictionary.Get(),
+         DISPID_VALUE,
+         IID_NULL,
+         {two[0].Get(), nullptr, 2, 0},
+         DISP_E_BADPARAMCOUNT},
+        {"RemoveAllChannels with one",
+         registry.Get(),
+         2,
+         IID_NULL,
+         {two[0].Get(), nullptr, 1, 0},
+         DISP_E_BADPARAMCOUNT},
+        {"AddChannel for another interface",
+         registry.Get(),
+         id,
+         IID_IUnknown,
+         {two[0].Get(), nullptr, 2, 0},
+         DISP_E_UNKNOWNINTERFACE},
+        {"arguments counted but absent", registry.Get(), id, IID_NULL, {nullptr, nullptr, 2, 0}, E_POINTER},
+        {"a named argument without its id", registry.Get(), id, IID_NULL, {two[0].Get(), nullptr, 2, 1}, E_POINTER},
+        {"more named than all arguments", registry.Get(), id, IID_NULL, {two[0].Get(), &named, 1, 2}, E_INVALIDARG},
+    };
+    for (const auto& call : calls)
+    {
+        SCOPED_TRACE(call.name);
+        DISPPARAMS parameters = call.parameters;
+        com::Variant result;
+        EXPECT_EQ(call.target->Invoke(call.member, call.iid, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &parameters,
+                                      result.Out(), nullptr, nullptr),
+                  call.expected);
+        LONG count = 0;
+        EXPECT_HRESULT_SUCCEEDED(dictionary->get_Count(&count));
+        EXPECT_EQ(count, 2) << "the collection changed";
+    }
+    EXPECT_EQ(registry->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, nullptr, nullptr, nullptr, nullptr),
+              E_POINTER);
+    for (auto& argument : three)
+        argument = com::Variant();
+    for (auto& argument : two)
+        argument = com::Variant();
+    EXPECT_EQ(ReferencesOf(*extra.Get()), held) << "a refused call kept its argument";
 }
 
 TEST_F(ChannelDictionaryTest, NamesResolveToTheCollectionsMembers)

@@ -1,0 +1,69 @@
+#pragma once
+// Calls every member of every dual interface that an object answers, as the registered type
+// libraries describe them: through IDispatch::Invoke with the right arguments, one too few, one
+// too many and one of a wrong type, and through the vtable with null, empty, embedded-NUL and
+// very long texts. What the calls answer is not judged here; the caller judges what the object
+// does afterwards.
+#include "platform/com/Owners.h"
+
+#include <windows.h>
+
+#include <oaidl.h>
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+class CLateBoundFuzzer
+{
+public:
+    // `libraries`: where the dual interfaces are looked up. `lifeCycle`: members, as
+    // "Interface.Member", that move the object through its life; they receive the wrong
+    // argument counts only, since anything they accept would end the state under test.
+    // `onMember` learns each member before it is called, for a watchdog to name.
+    CLateBoundFuzzer(std::vector<com::Ptr<ITypeLib>> libraries, std::set<std::wstring> lifeCycle,
+                     std::mt19937& random, std::function<void(const std::wstring&)> onMember);
+
+    // One round over every member of every dual interface of `object`. `self` is handed in
+    // VARIANT arguments as an object that a call may keep; it may be null.
+    void Round(IUnknown& object, IDispatch* self);
+
+    std::size_t Calls() const { return m_calls; }
+    std::size_t Members() const { return m_members.size(); }
+
+private:
+    struct Interface
+    {
+        std::wstring name;
+        IID iid;
+        com::Ptr<ITypeInfo> vtable;
+    };
+
+    enum class EShape
+    {
+        Right,
+        OneTooFew,
+        OneTooMany,
+        WrongType,
+    };
+
+    std::vector<Interface> DualsOf(IUnknown& object) const;
+    void Member(IDispatch& target, const Interface& where, const FUNCDESC& function);
+    void Invoke(IDispatch& target, ITypeInfo& vtable, const FUNCDESC& function, EShape shape);
+    // Every text parameter receives `text`, a null BSTR when there is none.
+    void CallVtable(IDispatch& target, ITypeInfo& vtable, const FUNCDESC& function,
+                    const std::optional<std::wstring>& text);
+    int Below(int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(m_random); }
+
+    std::vector<com::Ptr<ITypeLib>> m_libraries;
+    std::set<std::wstring> m_lifeCycle;
+    std::mt19937& m_random;
+    IDispatch* m_self = nullptr;
+    std::size_t m_calls = 0;
+    std::function<void(const std::wstring&)> m_onMember;
+    std::set<std::wstring> m_members;
+};
