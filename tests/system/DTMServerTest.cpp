@@ -226,9 +226,9 @@ ULONG References(IUnknown& object)
     return object.Release();
 }
 
-// Plain or aggregated, the DTM holds its identity (the outer object when aggregated) until its
-// release is prepared, and then goes with the frame's last reference, leaving nothing that keeps
-// its module loaded.
+// Plain or aggregated, the DTM holds its identity (the outer object when aggregated) from the
+// moment its release can be prepared until it is, and then goes with the frame's last reference,
+// leaving nothing that keeps its module loaded.
 TEST_F(DTMServerTest, PlainOrAggregatedTheDtmHoldsItsIdentityUntilItsReleaseAndThenUnloads)
 {
     for (const bool aggregated : {false, true})
@@ -252,10 +252,13 @@ TEST_F(DTMServerTest, PlainOrAggregatedTheDtmHoldsItsIdentityUntilItsReleaseAndT
         EXPECT_EQ(Query<IUnknown>(*dtm.Get(), IID_IUnknown), identity);
         m_frame.Attach(identity.Get());
         identity.Reset();
-        // The frame's, the local IDtm's and the DTM's own.
-        EXPECT_EQ(References(*m_frame.Dtm()), 3u);
+        // The frame's and the local IDtm's: the DTM holds itself only once its release can be
+        // prepared.
+        EXPECT_EQ(References(*m_frame.Dtm()), 2u);
         m_frame.InitNewDataSet();
         m_frame.Environment();
+        // And now the DTM's own, counted on the identity.
+        EXPECT_EQ(References(*m_frame.Dtm()), 3u);
         m_frame.PrepareToRelease();
         EXPECT_EQ(References(*m_frame.Dtm()), 2u);
         dtm.Reset();
