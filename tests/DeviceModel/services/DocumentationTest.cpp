@@ -188,6 +188,9 @@ TEST_F(DocumentationTest, NumbersCarryUnitAndOnlyRangesThatAreNotOpen)
     EXPECT_FALSE(SelectNode(*variables[1].Get(), L".//fdt:Ranges"));
 }
 
+constexpr wchar_t UploadPrintNotice[] = L"Parameters could not be read from the device for printing. The values "
+                                        L"printed are those held by the DTM.";
+
 class NavigationTest : public DocumentationTest
 {
 protected:
@@ -226,7 +229,7 @@ TEST_F(NavigationTest, OnlinePrintReadsOnPastRefusedParametersAndReportsThemOnce
     EXPECT_CALL(communication, ReadParameter(Pressure)).WillOnce(Return(false));
     EXPECT_CALL(communication, ReadParameter(Mode)).WillOnce(Return(true));
     EXPECT_CALL(communication, ReadParameter(Status)).WillOnce(Return(false));
-    EXPECT_CALL(notification, SignalError(std::wstring(L"##ERROR_UPLOAD_PRINT")));
+    EXPECT_CALL(notification, SignalError(std::wstring(UploadPrintNotice)));
     const auto xml = service.GetDocumentation(NavigationId, true);
     EXPECT_THAT(Outline(xml), ElementsAre(L"[]", L"[Device]", L"[Setup]", L"Pressure", L"Mode", L"[State]", L"Status"));
 }
@@ -237,7 +240,7 @@ TEST_F(NavigationTest, OnlinePrintStopsReadingWhenTheDeviceDoesNotAnswer)
         .WillOnce(testing::Throw(CBaseException(L"test", EFrameworkError::NoResponse)));
     EXPECT_CALL(communication, ReadParameter(Mode)).Times(0);
     EXPECT_CALL(communication, ReadParameter(Status)).Times(0);
-    EXPECT_CALL(notification, SignalError(std::wstring(L"##ERROR_UPLOAD_PRINT")));
+    EXPECT_CALL(notification, SignalError(std::wstring(UploadPrintNotice)));
     const auto xml = service.GetDocumentation(NavigationId, true);
     EXPECT_THAT(Outline(xml), ElementsAre(L"[]", L"[Device]", L"[Setup]", L"Pressure", L"Mode", L"[State]", L"Status"));
 }

@@ -7,6 +7,7 @@
 #include "foundation/xml/XMLLoader.h"
 #include "foundation/xml/XmlDom.h"
 #include "foundation/xml/XmlSelection.h"
+#include "tests/support/ProductTexts.h"
 #include "tests/support/StandardParameters.h"
 
 #include <objbase.h>
@@ -147,6 +148,8 @@ void CreateSmallParameters(IVirtualMemory& memory, ICommonServices* services)
 SmallDevice::SmallDevice()
 {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    // The installed texts for what the services show, this device's own for its parameters.
+    UseProductTexts();
     CLanguageSupport& texts = GetLanguageSupport();
     for (const auto& [key, text] : std::initializer_list<std::pair<const wchar_t*, const wchar_t*>>{
              {L"pressure_Label", L"Pressure"},

@@ -13,6 +13,7 @@
 
 #include "FamilyTablesSupport.h"
 #include "dtm_server/DTMSpecific/FamilyIds.h"
+#include "tests/support/ProductTexts.h"
 
 #include <objbase.h>
 
@@ -109,21 +110,16 @@ std::wstring CServiceCommandChannel::FindResponseCodeDescription(int command, in
 FamilyDevice::FamilyDevice()
 {
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    LoadFamilyTexts();
+    UseProductTexts();
     online.SetDataSetId(2);
     offline.SetDataSetId(1);
     parameters.AddVirtualMemory(&offline, 1);
     parameters.AddVirtualMemory(&online, 2);
     parameters.SelectVirtualMemory(2);
     CreateStandardParameters(online, &services);
-    // The standard tag as the device model's standard initializer labels it; its texts are the
-    // device model's.
+    // The standard tag as the device model's standard initializer labels it.
     Online(quolan::Tag).SetLabel(L"STANDARD_HART_TAG_LABEL");
     Online(quolan::Tag).SetHelp(L"STANDARD_HART_TAG_HELP");
-    if (!GetLanguageSupport().HasText(L"STANDARD_HART_TAG_LABEL"))
-        GetLanguageSupport().SetText(L"STANDARD_HART_TAG_LABEL", L"Tag");
-    if (!GetLanguageSupport().HasText(L"STANDARD_HART_TAG_HELP"))
-        GetLanguageSupport().SetText(L"STANDARD_HART_TAG_HELP", L"Tag of the device.");
     CParameterInitializer(&online, &services, &operations).Initialize();
     CreateStandardParameters(offline, nullptr);
     CParameterInitializer(&offline, nullptr, &operations).Initialize();
@@ -231,11 +227,6 @@ std::wstring FamilyDevice::MessageOf(const std::wstring& page)
     return CXMLUtilities::GetNodeValue(document.Get(), L"//FdtComboBoxControl/@label", false);
 }
 
-std::wstring FamilyDevice::Text(const wchar_t* key)
-{
-    return GetLanguageText(key);
-}
-
 std::vector<LoggedRequest> FamilyDevice::Sent(std::uint8_t command) const
 {
     return device.RequestsOf(command);
@@ -264,8 +255,8 @@ std::vector<std::uint8_t> FamilyDevice::Ask(std::uint8_t command, const std::vec
     return reply ? reply->data : std::vector<std::uint8_t>{};
 }
 
-std::wstring FamilyDevice::StartPage(const wchar_t* helpKey)
+std::wstring FamilyDevice::StartPage(const wchar_t* help)
 {
-    return (helpKey ? Text(helpKey) : Text(L"METHOD_START_NO_HELP_AVAILABLE")) + L"\n\n" +
-           Text(L"METHOD_START_SCREEN_NOTE");
+    return std::wstring(help ? help : L"There is no description of this procedure.") +
+           L"\n\nPress OK to start, or Cancel to leave without a change.";
 }

@@ -1,8 +1,8 @@
 #pragma once
 // A Quolan device model in miniature, built from the family's own tables: both data sets, the
 // HART communication service over the simulated transmitter, the method layer with the family's
-// methods, and the menu builder with the family's menus; the English texts come from the
-// language files. Methods run on a worker thread; the test thread plays the online user
+// methods, and the menu builder with the family's menus; the English texts are those that the
+// build installs. Methods run on a worker thread; the test thread plays the online user
 // interface: it reads each page from the recording notifier and answers it through the
 // operations, with deadlines.
 #include "DeviceModel/commands/CommunicationService.h"
@@ -78,13 +78,13 @@ protected:
     void ExpectFinished(std::future<bool>& run);
     // The label of a page's main control: its message, prompt or question.
     static std::wstring MessageOf(const std::wstring& page);
-    static std::wstring Text(const wchar_t* key);
 
     std::vector<LoggedRequest> Sent(std::uint8_t command) const;
     // What the device answers to a command sent straight to it, as another master would.
     std::vector<std::uint8_t> Ask(std::uint8_t command, const std::vector<std::uint8_t>& request = {});
-    // The help page that opens every family method started from the user interface.
-    static std::wstring StartPage(const wchar_t* helpKey);
+    // The help page that opens every family method started from the user interface, with the
+    // method's help text; none gives the page of a method without one.
+    static std::wstring StartPage(const wchar_t* help);
     CPrimitiveParameter& Online(int id) const { return online.GetPrimitiveParameter(id); }
 
     CCommonServices services;

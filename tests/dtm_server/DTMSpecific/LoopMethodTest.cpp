@@ -38,14 +38,16 @@ protected:
     // The start page and the loop warning of a loop method.
     void Begin()
     {
-        EXPECT_EQ(Answer(L"ok"), StartPage(L"loop_test_Help"));
-        EXPECT_EQ(Answer(L"ok"), Text(L"remove_loop_from_auto"));
+        EXPECT_EQ(
+            Answer(L"ok"),
+            StartPage(L"Fixes the analog output at a current you choose, to check the loop and its instruments."));
+        EXPECT_EQ(Answer(L"ok"), L"Set the control loop to manual before you go on.");
     }
     // The closing pages of leave_fixed_current_mode.
     void ReleaseOutput()
     {
-        EXPECT_EQ(Wait(), Text(L"return_fld_dev_to_orig_otpt"));
-        EXPECT_EQ(Answer(L"ok"), Text(L"loop_may_be_returned_to_auto"));
+        EXPECT_EQ(Wait(), L"Returning the device output to normal operation.");
+        EXPECT_EQ(Answer(L"ok"), L"The control loop may be returned to automatic control.");
     }
 };
 } // namespace
@@ -54,10 +56,10 @@ TEST_F(LoopMethodTest, FourMilliampereIsFixedThenReleasedWhenTheTestEnds)
 {
     auto run = Start(L"loop_test");
     Begin();
-    EXPECT_EQ(Answer(L"ok", L"0"), Text(L"choose_analog_output_level"));
+    EXPECT_EQ(Answer(L"ok", L"0"), L"Choose the analog output level.");
     EXPECT_EQ(Answer(L"ok"), L"The device output is fixed at 4.000 mA.");
     EXPECT_NEAR(device.LoopCurrent(), 4.0, 1e-6);
-    EXPECT_EQ(Answer(L"ok", L"3"), Text(L"choose_analog_output_level"));
+    EXPECT_EQ(Answer(L"ok", L"3"), L"Choose the analog output level.");
     ReleaseOutput();
     ExpectFinished(run);
     EXPECT_EQ(FixedCurrents(), (std::vector<Bytes>{{0x40, 0x80, 0x00, 0x00}, Released}));
@@ -69,10 +71,10 @@ TEST_F(LoopMethodTest, RefusedEntryIsAskedAgainAndARefusedCurrentShowsItsRespons
     auto run = Start(L"loop_test");
     Begin();
     Answer(L"ok", L"2");
-    EXPECT_EQ(Answer(L"ok", L"twelve"), Text(L"loop_output"));
-    EXPECT_EQ(Answer(L"ok", L"25"), Text(L"loop_output"));
+    EXPECT_EQ(Answer(L"ok", L"twelve"), L"Output current in mA");
+    EXPECT_EQ(Answer(L"ok", L"25"), L"Output current in mA");
     // 25 mA is beyond what the device drives: it says so, and the test goes on with a new choice.
-    EXPECT_EQ(Answer(L"ok"), Text(L"DISPLAY_RESPONSE_STATUS") + L": " + Text(L"passed_parameter_too_large"));
+    EXPECT_EQ(Answer(L"ok"), L"The device answered: Passed parameter too large");
     Answer(L"ok", L"2");
     Answer(L"ok", L"12");
     EXPECT_EQ(Answer(L"ok"), L"The device output is fixed at 12.000 mA.");
@@ -89,10 +91,10 @@ TEST_F(LoopMethodTest, UnknownResponseCodeShowsItsNumberAndEndsWithoutFixingTheO
     auto run = Start(L"loop_test");
     Begin();
     Answer(L"ok", L"1");
-    EXPECT_EQ(Answer(L"ok"), Text(L"DISPLAY_RESPONSE_STATUS") + L": 99");
-    EXPECT_EQ(Wait(), Text(L"abort_last_error"));
+    EXPECT_EQ(Answer(L"ok"), L"The device answered: 99");
+    EXPECT_EQ(Wait(), L"Ending the procedure after the last error.");
     // Only return_to_normal was installed: its message, and no command to release the output.
-    EXPECT_EQ(Answer(L"ok"), Text(L"loop_may_be_returned_to_auto"));
+    EXPECT_EQ(Answer(L"ok"), L"The control loop may be returned to automatic control.");
     ExpectFinished(run);
     EXPECT_EQ(Sent(40).size(), 1u);
 }
@@ -104,7 +106,7 @@ TEST_F(LoopMethodTest, CancellingTheReleaseDelayStillReleasesTheOutputOnce)
     Answer(L"ok", L"1");
     Answer(L"ok");
     Answer(L"ok", L"3");
-    EXPECT_EQ(Answer(L"cancel"), Text(L"return_fld_dev_to_orig_otpt") + L"\nDelay for 3 s");
+    EXPECT_EQ(Answer(L"cancel"), L"Returning the device output to normal operation.\nDelay for 3 s");
     ExpectFinished(run);
     EXPECT_EQ(FixedCurrents(), (std::vector<Bytes>{{0x41, 0xA0, 0x00, 0x00}, Released}));
     ExpectOutputNormal();
@@ -156,8 +158,8 @@ TEST_F(LoopMethodTest, LeavingFixedCurrentRetriesUntilTheDeviceTakesTheRelease)
     // The device refuses the first release: the method shows why and tries again.
     device.Inject(40, {.responseCode = 16});
     Answer(L"ok", L"3");
-    EXPECT_EQ(Wait(), Text(L"return_fld_dev_to_orig_otpt"));
-    EXPECT_EQ(Answer(L"ok"), Text(L"DISPLAY_RESPONSE_STATUS") + L": " + Text(L"access_restricted"));
+    EXPECT_EQ(Wait(), L"Returning the device output to normal operation.");
+    EXPECT_EQ(Answer(L"ok"), L"The device answered: Access restricted");
     device.ClearInjection(40);
     ReleaseOutput();
     ExpectFinished(run);
@@ -219,16 +221,17 @@ TEST_F(LoopMethodTest, DacTrimCorrectsAnOutputThatReadsHighAndEndsInNormalOperat
 {
     device.SetOutputError(0.1, 1.0);
     auto run = Start(L"dac_trim");
-    EXPECT_EQ(Answer(L"ok"), StartPage(L"digital_to_analog_trim_help"));
-    EXPECT_EQ(Answer(L"ok"), Text(L"remove_loop_from_auto"));
-    EXPECT_EQ(Answer(L"ok"), Text(L"connect_reference_meter"));
-    EXPECT_EQ(Answer(L"ok"), Text(L"setting_fld_dev_4_ma"));
-    EXPECT_EQ(Answer(L"ok", std::to_wstring(device.LoopCurrent())), Text(L"enter_meter_value"));
+    EXPECT_EQ(Answer(L"ok"),
+              StartPage(L"Trims the analog output at 4 mA and 20 mA against a reference meter in the loop."));
+    EXPECT_EQ(Answer(L"ok"), L"Set the control loop to manual before you go on.");
+    EXPECT_EQ(Answer(L"ok"), L"Connect a reference meter to the loop.");
+    EXPECT_EQ(Answer(L"ok"), L"The device output will be set to 4 mA.");
+    EXPECT_EQ(Answer(L"ok", std::to_wstring(device.LoopCurrent())), L"Enter the reading of the reference meter.");
     // Whatever was entered, the output value is the trim point again.
     EXPECT_EQ(Answer(L"ok", L"0"), L"Does the meter read 4.000 mA?");
     EXPECT_EQ(Online(AnalogValue).GetValueWrapper().GetFloat(), 4.0F);
     EXPECT_NEAR(device.LoopCurrent(), 4.0, 1e-4);
-    EXPECT_EQ(Answer(L"ok"), Text(L"setting_fld_dev_20_ma"));
+    EXPECT_EQ(Answer(L"ok"), L"The device output will be set to 20 mA.");
     Answer(L"ok", [&] { return MeterReading(device, 1.0, 4.0); });
     EXPECT_EQ(Answer(L"ok", L"0"), L"Does the meter read 20.000 mA?");
     ReleaseOutput();
@@ -246,9 +249,9 @@ TEST_F(LoopMethodTest, DacTrimRefusedAtTheFirstCurrentEndsWithoutLeavingFixedCur
     auto run = Start(L"dac_trim");
     for (int page = 0; page < 4; ++page)
         Answer(L"ok");
-    EXPECT_EQ(Answer(L"ok"), Text(L"DISPLAY_RESPONSE_STATUS") + L": " + Text(L"in_multidrop_mode"));
-    EXPECT_EQ(Wait(), Text(L"abort_last_error"));
-    EXPECT_EQ(Answer(L"ok"), Text(L"loop_may_be_returned_to_auto"));
+    EXPECT_EQ(Answer(L"ok"), L"The device answered: In multidrop mode");
+    EXPECT_EQ(Wait(), L"Ending the procedure after the last error.");
+    EXPECT_EQ(Answer(L"ok"), L"The control loop may be returned to automatic control.");
     ExpectFinished(run);
     EXPECT_EQ(Sent(40).size(), 1u);
     EXPECT_TRUE(Sent(45).empty());
@@ -258,25 +261,26 @@ TEST_F(LoopMethodTest, ScaledDacTrimRefusesAScaleWithoutSpanAndSendsTheReadingIn
 {
     device.SetOutputError(0.1, 1.0);
     auto run = Start(L"scaled_dac_trim");
-    EXPECT_EQ(Answer(L"ok"), StartPage(L"digital_to_analog_scaled_trim_help"));
+    EXPECT_EQ(Answer(L"ok"), StartPage(L"Trims the analog output against a reference meter that reads in a scale of "
+                                       L"your own, such as volts across a resistor."));
     Answer(L"ok");
-    EXPECT_EQ(Answer(L"ok", L"1"), Text(L"trim_scaled_from_low_to_high"));
-    EXPECT_EQ(Answer(L"ok", L"10"), Text(L"set_scale_lo_output_value"));
-    EXPECT_EQ(Answer(L"ok", L"10"), Text(L"set_scale_hi_output_value"));
-    EXPECT_EQ(Answer(L"ok"), Text(L"high_low_0_invalid"));
+    EXPECT_EQ(Answer(L"ok", L"1"), L"Trim with the output scale as it is, or change it?");
+    EXPECT_EQ(Answer(L"ok", L"10"), L"Meter reading at the low end of the scale (4 mA)");
+    EXPECT_EQ(Answer(L"ok", L"10"), L"Meter reading at the high end of the scale (20 mA)");
+    EXPECT_EQ(Answer(L"ok"), L"The high and the low end of the scale must differ.");
     Answer(L"ok", L"0");
     Answer(L"ok", L"100");
     Answer(L"ok", L"0");
-    EXPECT_EQ(Answer(L"ok"), Text(L"connect_reference_meter"));
+    EXPECT_EQ(Answer(L"ok"), L"Connect a reference meter to the loop.");
     Answer(L"ok");
     // Half the scale is 12 mA, which the device does not take at its 4 mA point.
-    EXPECT_EQ(Answer(L"ok", L"50"), Text(L"enter_meter_value"));
-    EXPECT_EQ(Answer(L"ok"), Text(L"DISPLAY_RESPONSE_STATUS") + L": " + Text(L"passed_parameter_too_large"));
+    EXPECT_EQ(Answer(L"ok", L"50"), L"Enter the reading of the reference meter.");
+    EXPECT_EQ(Answer(L"ok"), L"The device answered: Passed parameter too large");
     Answer(L"ok", [&] { return MeterReading(device, 100.0 / 16.0); });
-    EXPECT_EQ(Answer(L"ok", L"0"), Text(L"scaled_otpt_low_eq_dev"));
-    EXPECT_EQ(Answer(L"ok"), Text(L"setting_fld_dev_20_ma"));
+    EXPECT_EQ(Answer(L"ok", L"0"), L"Does the meter show the low end of the scale?");
+    EXPECT_EQ(Answer(L"ok"), L"The device output will be set to 20 mA.");
     Answer(L"ok", [&] { return MeterReading(device, 100.0 / 16.0); });
-    EXPECT_EQ(Answer(L"ok", L"0"), Text(L"scaled_otpt_high_eq_dev"));
+    EXPECT_EQ(Answer(L"ok", L"0"), L"Does the meter show the high end of the scale?");
     ReleaseOutput();
     ExpectFinished(run);
     ASSERT_EQ(Sent(45).size(), 2u);
@@ -292,9 +296,9 @@ TEST_F(LoopMethodTest, ACurrentWhoseAnswerWasLostIsReleasedAllTheSame)
     // The device may have fixed the current although no answer came back.
     device.Inject(40, {.silent = true});
     Answer(L"ok", L"0");
-    EXPECT_EQ(Wait(), Text(L"return_fld_dev_to_orig_otpt"));
+    EXPECT_EQ(Wait(), L"Returning the device output to normal operation.");
     device.ClearInjection(40);
-    EXPECT_EQ(Answer(L"ok"), Text(L"loop_may_be_returned_to_auto"));
+    EXPECT_EQ(Answer(L"ok"), L"The control loop may be returned to automatic control.");
     ExpectFinished(run);
     EXPECT_EQ(FixedCurrents().back(), Released);
     ExpectOutputNormal();
@@ -305,7 +309,7 @@ TEST_F(LoopMethodTest, TheAbortMethodsAlsoRunOnTheirOwn)
     Ask(40, FloatBytes(8.0F));
     ASSERT_NEAR(device.LoopCurrent(), 8.0, 1e-6);
     auto leave = Start(L"leave_fixed_current_mode");
-    EXPECT_EQ(Answer(L"ok"), StartPage(L"leaving_fixed_current_mode_help_2"));
+    EXPECT_EQ(Answer(L"ok"), StartPage(L"Returns the analog output from a fixed current to normal operation."));
     ReleaseOutput();
     ExpectFinished(leave);
     ExpectOutputNormal();
@@ -313,7 +317,7 @@ TEST_F(LoopMethodTest, TheAbortMethodsAlsoRunOnTheirOwn)
     device.ClearRequests();
     auto back = Start(L"return_to_normal");
     EXPECT_EQ(Answer(L"ok"), StartPage(nullptr));
-    EXPECT_EQ(Answer(L"ok"), Text(L"loop_may_be_returned_to_auto"));
+    EXPECT_EQ(Answer(L"ok"), L"The control loop may be returned to automatic control.");
     ExpectFinished(back);
     EXPECT_TRUE(device.Requests().empty());
 }

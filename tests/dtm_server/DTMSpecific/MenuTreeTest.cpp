@@ -293,12 +293,16 @@ std::map<std::wstring, std::string> HelpTexts()
 TEST_F(MenuTreeTest, HelpTopicOfEveryOnlinePageShowsItsParametersAndMethods)
 {
     const std::map<std::wstring, std::string> texts = HelpTexts();
-    // No key, no text: the topic leaves that cell empty.
+    // No key, no text: the topic leaves that cell empty. A key without a text fails here, since
+    // the topic shows "##" and the key for it just as the page would.
     const auto english = [&](const std::wstring& key) -> std::string {
         if (key.empty())
             return {};
         const auto found = texts.find(key);
-        return found != texts.end() ? found->second : "##" + std::string(key.begin(), key.end());
+        if (found != texts.end())
+            return found->second;
+        ADD_FAILURE() << "no English text for " << testing::PrintToString(key);
+        return "\x01"; // found in no topic
     };
     int topics = 0;
     for (const MenuRow& menu : FamilyMenuTrees()[0].menus)

@@ -20,9 +20,9 @@ protected:
     float UpperRange() { return FloatAt(Ask(15), 3); }
     float LowerRange() { return FloatAt(Ask(15), 7); }
     float Damping() { return FloatAt(Ask(15), 11); }
-    void LoopWarningAccepted() { EXPECT_EQ(Answer(L"ok"), Text(L"remove_loop_from_auto")); }
+    void LoopWarningAccepted() { EXPECT_EQ(Answer(L"ok"), L"Set the control loop to manual before you go on."); }
     // The message of return_to_normal, which every method here ends with.
-    void LoopMayReturn() { EXPECT_EQ(Answer(L"ok"), Text(L"loop_may_be_returned_to_auto")); }
+    void LoopMayReturn() { EXPECT_EQ(Answer(L"ok"), L"The control loop may be returned to automatic control."); }
 };
 } // namespace
 
@@ -30,19 +30,20 @@ TEST_F(SensorMethodTest, ZeroTrimRetriesAfterTooMuchPressureAndThenZeroesTheSens
 {
     device.SetPressure(30.0);
     auto run = Start(L"zero_trim");
-    EXPECT_EQ(Answer(L"ok"), StartPage(L"zero_trim_help"));
+    EXPECT_EQ(Answer(L"ok"), StartPage(L"Trims the sensor so that it reads zero at the zero pressure applied now."));
     LoopWarningAccepted();
-    EXPECT_EQ(Answer(L"ok"), Text(L"this_will_affect_snsr_cal"));
-    EXPECT_EQ(Answer(L"ok"), Text(L"apply_0_input_to_snsr"));
+    EXPECT_EQ(Answer(L"ok"), L"This procedure changes the sensor calibration.");
+    EXPECT_EQ(Answer(L"ok"), L"Apply zero pressure to the sensor.");
     // 30 kPa is 15 % of the upper sensor limit: the user is warned, the trim goes on.
-    EXPECT_EQ(Answer(L"ok"), Text(L"zero_trim_6"));
-    EXPECT_EQ(Wait(), Text(L"snsr_input_stabilizing"));
-    EXPECT_EQ(Answer(L"ok"), Text(L"DISPLAY_RESPONSE_STATUS") + L": " + Text(L"applied_process_too_high"));
-    EXPECT_EQ(Answer(L"ok", L"0"), Text(L"zero_the_input_and_try_again"));
+    EXPECT_EQ(Answer(L"ok"),
+              L"The reading is more than 5 % of the upper sensor limit away from zero. Check the applied pressure.");
+    EXPECT_EQ(Wait(), L"Waiting for the sensor input to settle.");
+    EXPECT_EQ(Answer(L"ok"), L"The device answered: Applied process too high");
+    EXPECT_EQ(Answer(L"ok", L"0"), L"Apply zero pressure again and retry the trim?");
     device.SetPressure(1.5);
-    EXPECT_EQ(Answer(L"ok"), Text(L"apply_0_input_to_snsr"));
-    EXPECT_EQ(Wait(), Text(L"snsr_input_stabilizing"));
-    EXPECT_EQ(Wait(), Text(L"snsr_zero_succeeded"));
+    EXPECT_EQ(Answer(L"ok"), L"Apply zero pressure to the sensor.");
+    EXPECT_EQ(Wait(), L"Waiting for the sensor input to settle.");
+    EXPECT_EQ(Wait(), L"The sensor zero trim is done.");
     LoopMayReturn();
     ExpectFinished(run);
     EXPECT_EQ(Sent(43).size(), 2u);
@@ -56,7 +57,7 @@ TEST_F(SensorMethodTest, ZeroTrimEndsWhenTheUserDoesNotRetry)
     for (int page = 0; page < 5; ++page)
         Answer(L"ok");
     Wait();
-    EXPECT_EQ(Answer(L"ok"), Text(L"DISPLAY_RESPONSE_STATUS") + L": " + Text(L"applied_process_too_low"));
+    EXPECT_EQ(Answer(L"ok"), L"The device answered: Applied process too low");
     Answer(L"ok", L"1");
     LoopMayReturn();
     ExpectFinished(run);
@@ -67,10 +68,10 @@ TEST_F(SensorMethodTest, AppliedSpanReadsAgainOnRequestThenSetsTheUpperRangeValu
 {
     device.SetPressure(80.0);
     auto run = Start(L"applied_span_method");
-    EXPECT_EQ(Answer(L"ok"), StartPage(L"applied_span_method_Help"));
+    EXPECT_EQ(Answer(L"ok"), StartPage(L"Sets the upper range value to the pressure applied now."));
     LoopWarningAccepted();
-    EXPECT_EQ(Answer(L"ok"), Text(L"applied_span_method_1"));
-    EXPECT_EQ(Answer(L"ok"), Text(L"press_ok_when_pressure_stable"));
+    EXPECT_EQ(Answer(L"ok"), L"Apply the pressure for the upper range value to the sensor.");
+    EXPECT_EQ(Answer(L"ok"), L"Press OK when the pressure is stable.");
     // The pressure moves while the page shows what was read before; reading again takes the new one.
     EXPECT_EQ(Answer(L"ok",
                      [&] {
@@ -79,7 +80,7 @@ TEST_F(SensorMethodTest, AppliedSpanReadsAgainOnRequestThenSetsTheUpperRangeValu
                      }),
               L"The applied pressure reads 80.0000 kPa. Set the upper range value to it?");
     EXPECT_EQ(Answer(L"ok", L"0"), L"The applied pressure reads 90.0000 kPa. Set the upper range value to it?");
-    EXPECT_EQ(Wait(), Text(L"remove_pressure"));
+    EXPECT_EQ(Wait(), L"You can remove the pressure now.");
     LoopMayReturn();
     ExpectFinished(run);
     EXPECT_EQ(Sent(1).size(), 2u);
@@ -105,12 +106,13 @@ TEST_F(SensorMethodTest, SetRangeByOutputValueKeepsTheSpanAroundTheAppliedPressu
 {
     device.SetPressure(50.0);
     auto run = Start(L"set_lrv_actual_method");
-    EXPECT_EQ(Answer(L"ok"), StartPage(L"set_lrv_actual_method_Help"));
+    EXPECT_EQ(Answer(L"ok"), StartPage(L"Moves the range, keeping its span, so that the pressure applied now gives the "
+                                       L"output percentage you enter."));
     LoopWarningAccepted();
-    EXPECT_EQ(Answer(L"ok"), Text(L"set_lrv_actual_method_3"));
+    EXPECT_EQ(Answer(L"ok"), L"Enter the output, in percent of range, that the pressure applied now shall give.");
     // Outside 0 to 100 the entry is refused and asked for again.
-    EXPECT_EQ(Answer(L"ok", L"120"), Text(L"set_lrv_actual_method_4"));
-    EXPECT_EQ(Answer(L"ok", L"20"), Text(L"set_lrv_actual_method_4"));
+    EXPECT_EQ(Answer(L"ok", L"120"), L"Output in percent of range (0 to 100)");
+    EXPECT_EQ(Answer(L"ok", L"20"), L"Output in percent of range (0 to 100)");
     EXPECT_EQ(Answer(L"ok", L"0"),
               L"With the new range the applied pressure gives 20.00 percent (range unit kPa). Set the new range?");
     LoopMayReturn();
@@ -125,7 +127,7 @@ TEST_F(SensorMethodTest, SetRangeByOutputValueRefusesASquareRootOutputBeforeTheL
     Ask(47, {1});
     auto run = Start(L"set_lrv_actual_method");
     Answer(L"ok");
-    EXPECT_EQ(Answer(L"ok"), Text(L"set_lrv_actual_method_2"));
+    EXPECT_EQ(Answer(L"ok"), L"This procedure works only with the linear transfer function.");
     ExpectFinished(run);
     EXPECT_TRUE(Sent(35).empty());
 }
@@ -136,22 +138,25 @@ TEST_F(SensorMethodTest, LowerAndUpperInputCorrectionsMakeTheSensorReadTheRangeV
     communication.ExecuteCommand(CCommandIdentifier(15, 0));
     device.SetPressure(1.0);
     auto lower = Start(L"correct_inp_lrv_method");
-    EXPECT_EQ(Answer(L"ok"), StartPage(L"correct_inp_lrv_method_Help"));
+    EXPECT_EQ(
+        Answer(L"ok"),
+        StartPage(L"Corrects the sensor input at the pressure applied now, which should be the lower range value."));
     LoopWarningAccepted();
-    EXPECT_EQ(Answer(L"ok"), Text(L"correct_inp_lrv_method_4"));
-    EXPECT_EQ(Answer(L"ok"), Text(L"press_ok_when_pressure_stable"));
-    EXPECT_EQ(Wait(), Text(L"remove_pressure"));
+    EXPECT_EQ(Answer(L"ok"), L"Apply the pressure of the lower range value to the sensor.");
+    EXPECT_EQ(Answer(L"ok"), L"Press OK when the pressure is stable.");
+    EXPECT_EQ(Wait(), L"You can remove the pressure now.");
     LoopMayReturn();
     ExpectFinished(lower);
     EXPECT_NEAR(PrimaryValue(), 0.0F, 1e-3);
 
     device.SetPressure(101.0);
     auto upper = Start(L"correct_inp_urv_method");
-    EXPECT_EQ(Answer(L"ok"), StartPage(L"correct_inp_urv_method_Help"));
+    EXPECT_EQ(Answer(L"ok"), StartPage(L"Corrects the sensor input at the pressure applied now, which should be the "
+                                       L"upper range value. Do the lower correction first."));
     LoopWarningAccepted();
-    EXPECT_EQ(Answer(L"ok"), Text(L"correct_inp_urv_method_4"));
+    EXPECT_EQ(Answer(L"ok"), L"Apply the pressure of the upper range value to the sensor.");
     Answer(L"ok");
-    EXPECT_EQ(Wait(), Text(L"remove_pressure"));
+    EXPECT_EQ(Wait(), L"You can remove the pressure now.");
     LoopMayReturn();
     ExpectFinished(upper);
     EXPECT_NEAR(PrimaryValue(), 100.0F, 1e-3);
@@ -160,8 +165,8 @@ TEST_F(SensorMethodTest, LowerAndUpperInputCorrectionsMakeTheSensorReadTheRangeV
     auto reset = Start(L"reset_correct_method");
     for (int page = 0; page < 3; ++page)
         Answer(L"ok");
-    EXPECT_EQ(Wait(), Text(L"reset_correct_method_2"));
-    EXPECT_EQ(Answer(L"ok"), Text(L"reset_correct_method_4"));
+    EXPECT_EQ(Wait(), L"Removing the input corrections.");
+    EXPECT_EQ(Answer(L"ok"), L"The input corrections are removed.");
     LoopMayReturn();
     ExpectFinished(reset);
     EXPECT_NEAR(PrimaryValue(), 101.0F, 1e-3);
@@ -176,10 +181,11 @@ TEST_F(SensorMethodTest, AFarLowerPointIsReportedAndARefusedCorrectionShowsItsTe
         Answer(L"ok");
     // 30 kPa from the lower range value is 15 % of the upper sensor limit: reported, then tried;
     // the device refuses to move its reading that far.
-    EXPECT_EQ(Answer(L"ok"), Text(L"correct_inp_lrv_method_8"));
-    EXPECT_EQ(Wait(), Text(L"remove_pressure"));
-    EXPECT_EQ(Answer(L"ok"), Text(L"DISPLAY_RESPONSE_STATUS") + L": " + Text(L"passed_parameter_too_small"));
-    EXPECT_EQ(Wait(), Text(L"correct_inp_lrv_method_9"));
+    EXPECT_EQ(Answer(L"ok"), L"The reading is more than 5 % of the upper sensor limit away from the lower range value. "
+                             L"Check the applied pressure.");
+    EXPECT_EQ(Wait(), L"You can remove the pressure now.");
+    EXPECT_EQ(Answer(L"ok"), L"The device answered: Passed parameter too small");
+    EXPECT_EQ(Wait(), L"The device did not take the lower input correction.");
     LoopMayReturn();
     ExpectFinished(run);
 }
@@ -189,11 +195,12 @@ TEST_F(SensorMethodTest, RestoreFactorySettingsUndoesAChangedDamping)
     Ask(34, FloatBytes(2.0F));
     ASSERT_FLOAT_EQ(Damping(), 2.0F);
     auto run = Start(L"restore_factory_setting_method");
-    EXPECT_EQ(Answer(L"ok"), StartPage(L"restore_factory_setting_method_Help"));
+    EXPECT_EQ(Answer(L"ok"),
+              StartPage(L"Returns every setting of the device to the values it had when it left the factory."));
     LoopWarningAccepted();
-    EXPECT_EQ(Answer(L"ok"), Text(L"restore_factory_setting_method_1"));
-    EXPECT_EQ(Wait(), Text(L"restore_factory_setting_method_3"));
-    EXPECT_EQ(Answer(L"ok"), Text(L"restore_factory_setting_method_4"));
+    EXPECT_EQ(Answer(L"ok"), L"Every setting of the device will return to its factory value.");
+    EXPECT_EQ(Wait(), L"Restoring the factory settings.");
+    EXPECT_EQ(Answer(L"ok"), L"The factory settings are restored.");
     LoopMayReturn();
     ExpectFinished(run);
     EXPECT_FLOAT_EQ(Damping(), 0.5F);
@@ -205,8 +212,8 @@ TEST_F(SensorMethodTest, RefusedFactoryRestoreShowsTheResponseAndTheMethodsOwnTe
     auto run = Start(L"restore_factory_setting_method");
     for (int page = 0; page < 3; ++page)
         Answer(L"ok");
-    EXPECT_EQ(Answer(L"ok"), Text(L"DISPLAY_RESPONSE_STATUS") + L": " + Text(L"in_write_protect_mode"));
-    EXPECT_EQ(Wait(), Text(L"restore_factory_setting_method_2"));
+    EXPECT_EQ(Answer(L"ok"), L"The device answered: In write-protect mode");
+    EXPECT_EQ(Wait(), L"The device did not restore its factory settings. The procedure ends.");
     LoopMayReturn();
     ExpectFinished(run);
 }
@@ -215,12 +222,12 @@ TEST_F(SensorMethodTest, AppliedZeroSetsTheLowerRangeValueToTheAppliedPressure)
 {
     device.SetPressure(10.0);
     auto run = Start(L"applied_zero_method");
-    EXPECT_EQ(Answer(L"ok"), StartPage(L"applied_zero_method_Help"));
+    EXPECT_EQ(Answer(L"ok"), StartPage(L"Sets the lower range value to the pressure applied now."));
     LoopWarningAccepted();
-    EXPECT_EQ(Answer(L"ok"), Text(L"applied_zero_method_1"));
+    EXPECT_EQ(Answer(L"ok"), L"Apply the pressure for the lower range value to the sensor.");
     Answer(L"ok");
     EXPECT_EQ(Answer(L"ok", L"0"), L"The applied pressure reads 10.0000 kPa. Set the lower range value to it?");
-    EXPECT_EQ(Wait(), Text(L"remove_pressure"));
+    EXPECT_EQ(Wait(), L"You can remove the pressure now.");
     LoopMayReturn();
     ExpectFinished(run);
     EXPECT_EQ(Sent(37).size(), 1u);
@@ -238,13 +245,22 @@ TEST_F(SensorMethodTest, ASealedSensorWithAHeightIsRefusedByTheTrimsAndCorrectio
         const wchar_t* refusal; // none: the method goes on to this page instead
         const wchar_t* next;
     };
+    constexpr const wchar_t* zeroTrimHelp = L"Trims the sensor so that it reads zero at the zero pressure applied now.";
+    constexpr const wchar_t* lowerHelp =
+        L"Corrects the sensor input at the pressure applied now, which should be the lower range value.";
+    constexpr const wchar_t* correctionRefused =
+        L"An input correction is not possible on this device while a seal height is set. The correction ends.";
     const Case cases[] = {
-        {L"zero_trim", L"zero_trim_help", 0x20, 1.5F, L"zero_trim_3", nullptr},
-        {L"correct_inp_lrv_method", L"correct_inp_lrv_method_Help", 0x2F, 1.5F, L"correct_inp_lrv_method_3", nullptr},
-        {L"correct_inp_urv_method", L"correct_inp_urv_method_Help", 0x20, std::numeric_limits<float>::quiet_NaN(),
-         L"correct_inp_urv_method_3", nullptr},
-        {L"zero_trim", L"zero_trim_help", 0x20, 0.0F, nullptr, L"this_will_affect_snsr_cal"},
-        {L"correct_inp_lrv_method", L"correct_inp_lrv_method_Help", 0x30, 1.5F, nullptr, L"correct_inp_lrv_method_4"},
+        {L"zero_trim", zeroTrimHelp, 0x20, 1.5F,
+         L"A zero trim is not possible on this device while a seal height is set. The zero trim ends.", nullptr},
+        {L"correct_inp_lrv_method", lowerHelp, 0x2F, 1.5F, correctionRefused, nullptr},
+        {L"correct_inp_urv_method",
+         L"Corrects the sensor input at the pressure applied now, which should be the upper range value. Do the "
+         L"lower correction first.",
+         0x20, std::numeric_limits<float>::quiet_NaN(), correctionRefused, nullptr},
+        {L"zero_trim", zeroTrimHelp, 0x20, 0.0F, nullptr, L"This procedure changes the sensor calibration."},
+        {L"correct_inp_lrv_method", lowerHelp, 0x30, 1.5F, nullptr,
+         L"Apply the pressure of the lower range value to the sensor."},
     };
     for (const Case& test : cases)
     {
@@ -262,12 +278,12 @@ TEST_F(SensorMethodTest, ASealedSensorWithAHeightIsRefusedByTheTrimsAndCorrectio
         LoopWarningAccepted();
         if (test.refusal)
         {
-            EXPECT_EQ(Wait(), Text(test.refusal));
+            EXPECT_EQ(Wait(), test.refusal);
             LoopMayReturn();
         }
         else
         {
-            EXPECT_EQ(MessageOf(NextPage()), Text(test.next));
+            EXPECT_EQ(MessageOf(NextPage()), test.next);
             operations.CancelMethod();
         }
         ExpectFinished(run);

@@ -18,8 +18,11 @@ protected:
 TEST_F(SettingsMethodTest, CutoffModeIsOnlyForTheSquareRootOutput)
 {
     auto run = Start(L"cutoff_mode_method");
-    EXPECT_EQ(Answer(L"ok"), StartPage(L"cutoff_mode_method_Help"));
-    EXPECT_EQ(Answer(L"ok"), Text(L"cutoff_mode_method_3"));
+    EXPECT_EQ(
+        Answer(L"ok"),
+        StartPage(
+            L"Chooses how the output behaves below the dropout point. Only with the square root transfer function."));
+    EXPECT_EQ(Answer(L"ok"), L"The cutoff mode applies only to the square root transfer function.");
     ExpectFinished(run);
     EXPECT_TRUE(Sent(177).empty());
 }
@@ -30,9 +33,9 @@ TEST_F(SettingsMethodTest, CutoffModeChosenFromTheListIsWrittenToTheDevice)
     auto run = Start(L"cutoff_mode_method");
     Answer(L"ok");
     // The device starts with mode 255; the third option is mode 1.
-    EXPECT_EQ(Answer(L"ok", L"2"), Text(L"cutoff_mode_method_4"));
-    EXPECT_EQ(Answer(L"ok"), Text(L"cutoff_mode_method_16"));
-    EXPECT_EQ(Answer(L"ok"), Text(L"cutoff_mode_method_18"));
+    EXPECT_EQ(Answer(L"ok", L"2"), L"The present cutoff mode is 255. Choose the new cutoff mode.");
+    EXPECT_EQ(Answer(L"ok"), L"The cutoff mode will be written to the device.");
+    EXPECT_EQ(Answer(L"ok"), L"The cutoff mode is written.");
     ExpectFinished(run);
     ASSERT_EQ(Sent(177).size(), 1u);
     EXPECT_EQ(Sent(177)[0].data[0], 1);
@@ -52,11 +55,11 @@ TEST_F(SettingsMethodTest, CancellingTheCutoffListEndsBeforeAnythingIsWritten)
 TEST_F(SettingsMethodTest, DisplayTypeFromTheListForALinearOutput)
 {
     auto run = Start(L"display_type_method");
-    EXPECT_EQ(Answer(L"ok"), StartPage(L"display_type_method_Help"));
+    EXPECT_EQ(Answer(L"ok"), StartPage(L"Chooses what the local display shows."));
     // The device shows display type 255; the fourth option is 253.
-    EXPECT_EQ(Answer(L"ok", L"3"), Text(L"display_type_method_9"));
-    EXPECT_EQ(Answer(L"ok"), Text(L"display_type_method_23"));
-    EXPECT_EQ(Answer(L"ok"), Text(L"display_type_method_25"));
+    EXPECT_EQ(Answer(L"ok", L"3"), L"The present display type is 255. Choose the new display type.");
+    EXPECT_EQ(Answer(L"ok"), L"The display type will be written to the device.");
+    EXPECT_EQ(Answer(L"ok"), L"The display type is written.");
     ExpectFinished(run);
     ASSERT_EQ(Sent(181).size(), 1u);
     EXPECT_EQ(Sent(181)[0].data[0], 253);
@@ -69,7 +72,7 @@ TEST_F(SettingsMethodTest, DisplayTypeForASquareRootOutputOffersTwoChoices)
     Ask(181, {253, 0, 0, 0, 0, 0x42, 0xC8, 0, 0});
     auto run = Start(L"display_type_method");
     Answer(L"ok");
-    EXPECT_EQ(Answer(L"ok", L"0"), Text(L"display_type_method_17"));
+    EXPECT_EQ(Answer(L"ok", L"0"), L"The present display type is 253. Choose the new display type.");
     Answer(L"ok");
     Answer(L"ok");
     ExpectFinished(run);
@@ -83,9 +86,9 @@ TEST_F(SettingsMethodTest, ClearStatusRecordClearsWhatTheDeviceRecorded)
     ASSERT_NE(Ask(190), std::vector<std::uint8_t>(Ask(190).size(), 0));
     device.ClearRequests();
     auto run = Start(L"clear_status_record_method");
-    EXPECT_EQ(Answer(L"ok"), StartPage(L"clear_status_record_method_Help"));
-    EXPECT_EQ(Answer(L"ok"), Text(L"clear_status_record_method_1"));
-    EXPECT_EQ(Answer(L"ok"), Text(L"clear_status_record_method_3"));
+    EXPECT_EQ(Answer(L"ok"), StartPage(L"Clears the status conditions that the device has recorded."));
+    EXPECT_EQ(Answer(L"ok"), L"The status record of the device will be cleared.");
+    EXPECT_EQ(Answer(L"ok"), L"The status record is cleared.");
     ExpectFinished(run);
     EXPECT_EQ(Sent(191).size(), 1u);
     EXPECT_EQ(Sent(190).size(), 1u);
@@ -97,7 +100,7 @@ TEST_F(SettingsMethodTest, ResetChangedFlagOpensWithTheNoHelpPageAndSendsCommand
     Ask(34, FloatBytes(1.0F)); // any change raises the flag
     auto run = Start(L"reset_changflg");
     EXPECT_EQ(Answer(L"ok"), StartPage(nullptr));
-    EXPECT_EQ(Answer(L"ok"), Text(L"reset_changflg_1"));
+    EXPECT_EQ(Answer(L"ok"), L"The configuration changed flag of the device will be reset.");
     ExpectFinished(run);
     EXPECT_EQ(Sent(38).size(), 1u);
     const auto reply = device.Exchange(1, {});

@@ -1,6 +1,7 @@
 #include "EditModelFixture.h"
 
 #include "online_ui/editing/ConsistencyUploader.h"
+#include "tests/support/ProductTexts.h"
 
 namespace shell_test
 {
@@ -114,8 +115,14 @@ TEST_F(MethodFixture, ALanguageChangeDuringAMethodReloadsTheLayoutAfterIt)
     EXPECT_FALSE(Calls(L"GetLayoutDescription(").empty());
 }
 
+// The scripted DTM translates as the real one does, from the texts that the build installs.
 struct ConsistencyFixture : EditModelFixture
 {
+    ConsistencyFixture()
+    {
+        UseProductTexts();
+        dtm->script.translate = [](const std::wstring& key) { return GetLanguageText(key); };
+    }
     CConsistencyView* Page() const
     {
         return dynamic_cast<CConsistencyView*>(controller.FindApplicationView(ViewIds::ConsistencyPage));
@@ -129,10 +136,10 @@ TEST_F(ConsistencyFixture, TheUploadPageFollowsProgressAndGivesBackTheChosenView
     model.UpdateUI(141, L"");
     ASSERT_NE(Page(), nullptr);
     EXPECT_EQ(controller.GetActiveViewId(), ViewIds::ConsistencyPage);
-    EXPECT_EQ(Page()->Message(), L"##ONLINE_CONSISTENCY_START");
+    EXPECT_EQ(Page()->Message(), L"Reading the device data...");
     EXPECT_EQ(Page()->Progress(), 0);
     model.UpdateUI(140, L"50");
-    EXPECT_EQ(Page()->Message(), L"##ONLINE_CONSISTENCY_INPROGRESS");
+    EXPECT_EQ(Page()->Message(), L"Reading the device data, please wait...");
     EXPECT_EQ(Page()->Progress(), 50);
     dtm->ClearCalls();
     model.OnTimer(CEditModel::StatusTimer);
@@ -148,9 +155,10 @@ TEST_F(ConsistencyFixture, AFailedUploadTellsTheUserAndTheDtm)
     Start();
     model.UpdateUI(141, L"");
     model.UpdateUI(142, L"error");
-    EXPECT_EQ(Calls(L"ShowMessage"),
-              CallList{L"ShowMessage(0,##ONLINEUI_MSGBOX_TITLE,##ERROR_CREATING_ONLINE_CONSISTENCY)"});
-    EXPECT_EQ(Calls(L"EditSession(2,11"), CallList{L"EditSession(2,11,##ERROR_CREATING_ONLINE_CONSISTENCY)"});
+    const std::wstring notRead = L"The device data could not be read completely. The values shown may not be "
+                                 L"those of the device.";
+    EXPECT_EQ(Calls(L"ShowMessage"), CallList{L"ShowMessage(0,Online parameterization," + notRead + L")"});
+    EXPECT_EQ(Calls(L"EditSession(2,11"), CallList{L"EditSession(2,11," + notRead + L")"});
     EXPECT_NE(controller.GetActiveViewId(), ViewIds::ConsistencyPage) << "the layout is back";
 }
 
@@ -170,7 +178,7 @@ TEST_F(ConsistencyFixture, TheLoadingPageIsShownOnceAndAnEndWithoutPageStillFini
 {
     Start(true);
     EXPECT_EQ(controller.GetActiveViewId(), ViewIds::ConsistencyPage);
-    EXPECT_EQ(Page()->Message(), L"##ONLINE_CONSISTENCY_LOADING");
+    EXPECT_EQ(Page()->Message(), L"Reading the device parameters...");
     controller.ActivateApplicationView(1005004);
     model.UpdateUI(999, L"");
     EXPECT_EQ(controller.GetActiveViewId(), 1005004u) << "a second loading notice shows nothing";

@@ -70,8 +70,10 @@ STDMETHODIMP CScriptedDtm::TranslateText(BSTR key, BSTR* text)
     {
         return E_FAIL;
     }
-    const auto found = script.texts.find(Text(key));
-    return Answer(text, found != script.texts.end() ? found->second : L"##" + Text(key));
+    const std::wstring wanted = Text(key);
+    if (const auto found = script.texts.find(wanted); found != script.texts.end())
+        return Answer(text, found->second);
+    return Answer(text, script.translate ? script.translate(wanted) : L"##" + wanted);
 }
 
 STDMETHODIMP CScriptedDtm::LockDataSet(VARIANT_BOOL* locked)

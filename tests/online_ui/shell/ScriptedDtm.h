@@ -20,7 +20,10 @@ using FdtStandInLibrary = com::RegisteredTypeLib<&LIBID_Fdt100, 1, 20100>;
 
 struct DtmScript
 {
-    std::map<std::wstring, std::wstring> texts; // TranslateText; others answer "##" + key
+    std::map<std::wstring, std::wstring> texts; // TranslateText; others answer from `translate`
+    // The DTM's own translation of the keys outside `texts`; without one, "##" and the key, as
+    // the DTM answers a key that its language file lacks.
+    std::function<std::wstring(const std::wstring& key)> translate;
     bool failTranslate = false;
     std::map<std::wstring, std::wstring> items; // GetItem as VT_BSTR; others fail
     std::wstring dtmInfo = L"<DTMInfo name='PT' state='Online' dataSetState='default' userLevel='planningEngineer' "
