@@ -223,7 +223,7 @@ TEST_F(LoopMethodTest, DacTrimCorrectsAnOutputThatReadsHighAndEndsInNormalOperat
     EXPECT_EQ(Answer(L"ok"), Text(L"remove_loop_from_auto"));
     EXPECT_EQ(Answer(L"ok"), Text(L"connect_reference_meter"));
     EXPECT_EQ(Answer(L"ok"), Text(L"setting_fld_dev_4_ma"));
-    EXPECT_EQ(Answer(L"ok", std::to_wstring(device.LoopCurrent())), Text(L"enter_meter_value"));
+    EXPECT_EQ(Answer(L"ok", [&] { return MeterReading(device, 1.0, 4.0); }), Text(L"enter_meter_value"));
     // Whatever was entered, the output value is the trim point again.
     EXPECT_EQ(Answer(L"ok", L"0"), L"Does the meter read 4.000 mA?");
     EXPECT_EQ(Online(AnalogValue).GetValueWrapper().GetFloat(), 4.0F);
