@@ -84,10 +84,13 @@ function(quolan_dll target)
     target_link_libraries(${target} PRIVATE ${A_LIBS})
 endfunction()
 
-# quolan_test(<target> SOURCES ... LIBS ...): one GoogleTest executable, run whole under Wine
-# (a process costs about 0.8 s there, so CTest sees executables, not single cases).
+# quolan_test(<target> [OWN_DESKTOP] SOURCES ... LIBS ...): one GoogleTest executable, run whole
+# under Wine (a process costs about 0.8 s there, so CTest sees executables, not single cases).
+# OWN_DESKTOP runs it on a desktop of its own, which every executable whose tests rely on the
+# keyboard focus, the active or foreground window or the mouse capture needs: CTest runs several
+# executables at a time, and a window that another one shows takes the foreground from it.
 function(quolan_test target)
-    cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(A "OWN_DESKTOP" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
     if(NOT A_TIMEOUT)
         set(A_TIMEOUT 120)
     endif()
@@ -96,4 +99,10 @@ function(quolan_test target)
     target_link_libraries(${target} PRIVATE quolan_test_main ${A_LIBS})
     add_test(NAME ${target} COMMAND ${target})
     set_tests_properties(${target} PROPERTIES TIMEOUT ${A_TIMEOUT})
+    if(A_OWN_DESKTOP)
+        # The emulator, tools/wine-exec, starts the executable through this launcher.
+        add_dependencies(${target} quolan_own_desktop)
+        set_tests_properties(${target} PROPERTIES LABELS own_desktop
+                             ENVIRONMENT "QUOLAN_OWN_DESKTOP=$<TARGET_FILE:quolan_own_desktop>")
+    endif()
 endfunction()

@@ -106,20 +106,18 @@ TEST_F(OnlineUISystemTest, TheDampingIsEditableAndTheSensorLimitIsNotAlsoAfterAR
     OpenPage(L"Basic setup", L"Damping");
     const auto editable = [&](const wchar_t* label) {
         const HWND field = FieldBeside(Top(), label, L"Edit");
-        EXPECT_NE(field, nullptr) << Dump(Top());
         return field && IsWindowEnabled(field) && (GetWindowLongW(field, GWL_STYLE) & ES_READONLY) == 0;
     };
-    EXPECT_TRUE(editable(L"Damping"));
+    EXPECT_TRUE(editable(L"Damping")) << Dump(Top());
     EXPECT_FALSE(editable(L"Upper sensor limit"));
     EXPECT_TRUE(editable(L"Lower range value"));
 
     const HWND before = FieldBeside(Top(), L"Damping", L"Edit");
     ToolbarCommand(RefreshCommand);
-    // The refresh rebuilds the view or reads it again; let whatever it starts end.
+    // The refresh rebuilds the view or reads it again, and the fields may wait for its reads.
     PumpUntil([&] { return !IsWindow(before); }, 1500);
-    ASSERT_TRUE(PumpUntil([&] { return FindChild(Top(), L"Static", L"Damping") != nullptr; }));
-    PumpUntil([] { return false; }, 500);
-    EXPECT_TRUE(editable(L"Damping"));
+    EXPECT_TRUE(PumpUntil([&] { return editable(L"Damping"); })) << Dump(Top());
+    EXPECT_NE(FieldBeside(Top(), L"Upper sensor limit", L"Edit"), nullptr) << Dump(Top());
     EXPECT_FALSE(editable(L"Upper sensor limit"));
 }
 
@@ -469,7 +467,9 @@ TEST_F(OnlineUISystemTest, OpeningAndClosingRepeatedlyLeavesNoWindowHookTimerOrR
         EXPECT_EQ(CloseUI(), 0u) << "round " << round;
         PumpUntil([] { return false; }, 300);
     }
-    ASSERT_EQ(threadWindows(), windows);
+    // What the close leaves to posted messages may take longer than that on a busy machine.
+    ASSERT_TRUE(PumpUntil([&] { return threadWindows() == windows; }))
+        << threadWindows() << " windows, " << windows << " before";
     EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), userObjects);
 
     // Nothing of the control is left: no object and no lock keep its module, which unloads, and

@@ -134,14 +134,16 @@ FamilyDevice::~FamilyDevice()
     CoUninitialize();
 }
 
-std::future<bool> FamilyDevice::Start(const std::wstring& name)
+MethodRun FamilyDevice::Start(const std::wstring& name)
 {
-    return std::async(std::launch::async, [this, name] {
-        CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-        const bool result = operations.ExecuteMethodByName(name, L"ui");
-        CoUninitialize();
-        return result;
-    });
+    return MethodRun(std::async(std::launch::async,
+                                [this, name] {
+                                    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+                                    const bool result = operations.ExecuteMethodByName(name, L"ui");
+                                    CoUninitialize();
+                                    return result;
+                                }),
+                     operations);
 }
 
 std::wstring FamilyDevice::NextPage()

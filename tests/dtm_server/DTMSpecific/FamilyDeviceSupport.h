@@ -15,6 +15,7 @@
 
 #include "tests/fdt/services/ServiceMocks.h"
 #include "tests/support/TransmitterTransport.h"
+#include "tests/support/Watchdog.h"
 
 #include <gmock/gmock.h>
 
@@ -59,13 +60,36 @@ struct PageAnswer
     std::wstring value; // none for a page without a value
 };
 
+// A method running on a thread of its own. A test that leaves early, on a failed assertion,
+// would otherwise wait in the future's destructor for a method that waits for an answer: the run
+// cancels such a method, and a method that does not end on it ends the process.
+class MethodRun : public std::future<bool>
+{
+public:
+    MethodRun(std::future<bool> run, COperations& operations)
+        : std::future<bool>(std::move(run)), m_operations(&operations)
+    {}
+    MethodRun(MethodRun&&) = default;
+    ~MethodRun()
+    {
+        if (!valid() || wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+            return;
+        m_operations->CancelMethod();
+        const TestSupport::CWatchdog watchdog("the cancelled method", 30000);
+        wait();
+    }
+
+private:
+    COperations* m_operations;
+};
+
 class FamilyDevice : public testing::Test
 {
 protected:
     FamilyDevice();
     ~FamilyDevice() override;
 
-    std::future<bool> Start(const std::wstring& name);
+    MethodRun Start(const std::wstring& name);
     // The next page for the control "ui"; fails the test after the deadline.
     std::wstring NextPage();
     // Answers the next page and returns its text (the static text or control label shown).
