@@ -399,6 +399,44 @@ TEST_F(DTMCoreSystemTest, TheLoopWarningGuardsTheDampingWrite)
     EXPECT_TRUE(m_frame.Log().WaitFor(L"IDtmAuditTrailEvents::OnAuditTrailEvent", 5000, auditBefore + 1));
 }
 
+// A value the device refuses by response code never reached it: the audit trail records only the
+// write answered 0, once.
+TEST_F(DTMCoreSystemTest, OnlyAWriteTheDeviceAcceptsReachesTheAuditTrail)
+{
+    StartNewDevice();
+    GoOnline();
+    FrameScript script = m_frame.Container().Script();
+    script.dialogAnswer = Answer(L"buttonOk"); // the loop warning and the response-code messages
+    m_frame.Container().SetScript(script);
+    const auto audited = [&] { return m_frame.Log().Count(L"IDtmAuditTrailEvents::OnAuditTrailEvent"); };
+    const auto write = [&](const wchar_t* value) {
+        com::Bstr error;
+        ASSERT_EQ(Access()->SetEngineeringValue(Online, DampingParameter, com::Bstr(value).Get(), error.Out()), S_OK);
+        ASSERT_EQ(error.Text(), L"");
+        const std::size_t sent = RequestsOf(34);
+        ASSERT_TRUE(ManageEditSession(5, std::to_wstring(DampingParameter)));
+        ASSERT_TRUE(m_control->WaitUntil([&] { return RequestsOf(34) == sent + 1; }));
+        AwaitWorker();
+    };
+
+    const std::size_t before = audited();
+    struct Refusal
+    {
+        std::uint8_t responseCode;
+        const wchar_t* value;
+    };
+    constexpr Refusal refusals[] = {{7, L"1.5"}, {3, L"2.5"}, {4, L"4.5"}}; // write protected, too large, too small
+    for (const Refusal& refusal : refusals)
+    {
+        m_transmitter.Inject(34, FaultInjection{.responseCode = refusal.responseCode});
+        write(refusal.value);
+        EXPECT_EQ(audited(), before) << "refused with " << int{refusal.responseCode};
+    }
+    m_transmitter.ClearInjection(34);
+    write(L"3.5");
+    EXPECT_EQ(audited(), before + 1);
+}
+
 // The shown page is read all the time: the user's new tag can meet a read of it already on the
 // wire, whose answer stores the device's old tag just before the write goes.
 TEST_F(DTMCoreSystemTest, AWriteSendsTheUsersValueThoughAReadOnTheWireStoredTheOldOne)
