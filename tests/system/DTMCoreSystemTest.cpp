@@ -524,6 +524,22 @@ TEST_F(DTMCoreSystemTest, PrintingTheOnlineParameterizationGivesTheReviewDocumen
     EXPECT_EQ(Documentation(*documentation.Get(), L"77"), L"");
 }
 
+// Command 15 brings the range values in the sensor unit, which command 1 reads: the printed
+// review reads that unit first, though its list has planned command 1 for later.
+TEST_F(DTMCoreSystemTest, PrintingOnlineReadsTheUnitBeforeTheRangeValues)
+{
+    StartNewDevice();
+    GoOnline();
+    m_transmitter.ClearRequests();
+    const com::Ptr<IDtmDocumentation> documentation = m_frame.Interface<IDtmDocumentation>(L"IDtmDocumentation");
+    EXPECT_NE(Documentation(*documentation.Get(), L"3"), L"");
+    const std::vector<LoggedRequest> wire = m_transmitter.Requests();
+    const auto range = std::ranges::find(wire, std::uint8_t{15}, &LoggedRequest::command);
+    ASSERT_NE(range, wire.end()) << "the review reads the range";
+    EXPECT_NE(std::find_if(wire.begin(), range, [](const LoggedRequest& r) { return r.command == 1; }), range)
+        << "command 15 went before any command 1";
+}
+
 TEST_F(DTMCoreSystemTest, PrintingWhileAMethodRunsTellsTheUserAndPrintsTheNotice)
 {
     StartNewDevice();

@@ -5,6 +5,8 @@
 #include "foundation/text/TextFormat.h"
 
 #include <algorithm>
+#include <functional>
+#include <stdexcept>
 
 using testing::_;
 using testing::HasSubstr;
@@ -224,6 +226,39 @@ TEST_F(CommandTest, UnitParameterIsReadFirst)
 {
     EXPECT_TRUE(service.ReadParameter(PvValue));
     EXPECT_EQ(Commands(Requests()), (std::vector<int>{15, 1}));
+}
+
+// A list being read has planned command 15, which brings the unit, for later.
+TEST_F(CommandTest, UnitParameterIsReadFirstThoughItsCommandIsPlanned)
+{
+    ASSERT_TRUE(service.GetCommunicationOptimizer()->IsCommandNeeded(Damping));
+    EXPECT_TRUE(service.ReadParameter(PvValue));
+    EXPECT_EQ(Commands(Requests()), (std::vector<int>{15, 1}));
+}
+
+class CFailingOperations : public IOperations
+{
+public:
+    bool ExecuteMethod(int, const std::wstring&) override { throw std::runtime_error("the action failed"); }
+};
+
+// A failed action is silent; before the write it also keeps the value from being sent, and the
+// write is not done. After an accepted write it is no failure of the write.
+TEST_F(CommandTest, FailedActionAroundAWrite)
+{
+    CFailingOperations operations;
+    service.SetOperations(&operations);
+    EXPECT_CALL(notification, SignalError(_)).Times(0);
+    Parameter(Damping).GetValueWrapper().SetFloat(2.0F);
+
+    Parameter(Damping).SetPreWriteAction(900);
+    EXPECT_FALSE(service.WriteParameter(Damping, true));
+    EXPECT_TRUE(Requests().empty());
+
+    Parameter(Damping).SetPreWriteAction(0);
+    Parameter(Damping).SetPostWriteAction(901);
+    EXPECT_TRUE(service.WriteParameter(Damping, true));
+    EXPECT_EQ(Commands(Requests()), std::vector<int>{34});
 }
 
 TEST_F(CommandTest, HiddenParameterIsSkippedAndLeavesTheOptimizer)
