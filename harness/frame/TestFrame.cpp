@@ -1,5 +1,6 @@
 #include "harness/frame/TestFrame.h"
 
+#include "foundation/errors/NarrowText.h"
 #include "foundation/xml/NamespaceManager.h"
 #include "foundation/xml/XMLLoader.h"
 #include "foundation/xml/XmlDom.h"
@@ -9,12 +10,7 @@
 
 std::string Utf8(std::wstring_view text)
 {
-    const int size =
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string converted(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), converted.data(), size, nullptr,
-                        nullptr);
-    return converted;
+    return ToNarrowText(text);
 }
 
 namespace

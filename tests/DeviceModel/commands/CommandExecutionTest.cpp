@@ -305,4 +305,40 @@ TEST_F(CommandTest, IdentificationComparesManufacturerTypeAndRevision)
     EXPECT_FALSE(identification.IsExpectedDeviceTypeConnected());
     EXPECT_EQ(identification.GetErrorText(), mismatch);
 }
+// Errors of the parameter model and of the command selector travel as standard exceptions, which
+// the one classifier turns back into texts: a text of any language arrives whole.
+TEST_F(CommandTest, NonEnglishErrorTextsArriveWhole)
+{
+    factory.CreateStringParameter(40, L"tag", 80, 8);
+    struct Case
+    {
+        const wchar_t* key;
+        std::function<void()> fail;
+    };
+    const Case cases[] = {
+        {L"EDMERROR_ENGINEERING_VALUE_STRING_LENGTH_EXCEEDED",
+         [&] { Parameter(40).GetValueWrapper().SetText(L"PT-101-MUCH-TOO-LONG"); }},
+        {L"COMMAND_SELECTOR_NO_COMMAND_WRITE",
+         [&] { service.GetCommandSelector().GetCommandIdentifiersForParameter(PrimaryUnit, true); }},
+    };
+    const std::wstring text = L"H\u00f6chstens f\u00fcnf \u2013 \u66f8\u304d\u8fbc\u307f\u4e0d\u53ef";
+    CLanguageSupport& texts = GetLanguageSupport();
+    for (const Case& c : cases)
+    {
+        const std::wstring before = texts.GetText(c.key);
+        texts.SetText(c.key, text);
+        std::wstring details;
+        try
+        {
+            c.fail();
+        }
+        catch (...)
+        {
+            details = ClassifyCurrentException(L"test").error.GetDetails();
+        }
+        texts.SetText(c.key, before);
+        EXPECT_EQ(details, text) << c.key;
+    }
+}
+
 } // namespace
