@@ -331,8 +331,10 @@ TEST_F(DTMCoreSystemTest, AFailedUploadIsNotRunAgainByReads)
     EXPECT_EQ(m_control->Last(142), L"success");
 }
 
-// The frame's parameter document sets the tag and the polling address together, or neither.
-TEST_F(DTMCoreSystemTest, AParameterDocumentWithARefusedAddressChangesNothing)
+// The frame's parameter document sets the tag and the polling address together, or neither; on a
+// multidrop loop it can move the device after the communication is set, and the DTM then connects
+// to the device at the address it holds.
+TEST_F(DTMCoreSystemTest, AParameterDocumentSetsTagAndAddressOrNeitherAndTheConnectUsesTheAddress)
 {
     StartNewDevice();
     const com::Ptr<IDtmParameter> parameters = m_frame.Interface<IDtmParameter>(L"IDtmParameter");
@@ -360,6 +362,15 @@ TEST_F(DTMCoreSystemTest, AParameterDocumentWithARefusedAddressChangesNothing)
     EXPECT_EQ(done, VARIANT_TRUE);
     EXPECT_EQ(Item(L"Tag"), L"PT-202");
     EXPECT_EQ(ValueOf(*Access().Get(), PollingAddressParameter), L"5");
+
+    m_transmitter.Exchange(6, std::vector<std::uint8_t>{5}); // the device's own polling address
+    GoOnline();
+    EXPECT_EQ(m_control->Last(142), L"success");
+    const std::vector<std::wstring>& sent = m_channel->Requests();
+    const auto connect = std::ranges::find_if(
+        sent, [](const std::wstring& r) { return r.find(L"ConnectRequest") != std::wstring::npos; });
+    ASSERT_NE(connect, sent.end());
+    EXPECT_TRUE(std::regex_search(*connect, std::wregex(LR"re(shortAddress=["']5["'])re"))) << *connect;
 }
 
 TEST_F(DTMCoreSystemTest, TheLoopWarningGuardsTheDampingWrite)
