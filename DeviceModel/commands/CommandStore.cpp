@@ -1,27 +1,11 @@
 #include "DeviceModel/commands/CommandStore.h"
 
 #include "foundation/errors/BaseException.h"
+#include "foundation/errors/NarrowText.h"
 #include "foundation/text/LanguageSupport.h"
 #include "foundation/text/TextFormat.h"
 
-#include <windows.h>
-
 #include <stdexcept>
-
-namespace
-{
-// Standard exceptions carry narrow texts; the classifier widens them with the ANSI code page.
-std::string Narrow(const std::wstring& text)
-{
-    if (text.empty())
-        return {};
-    const int length =
-        WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string narrow(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), narrow.data(), length, nullptr, nullptr);
-    return narrow;
-}
-} // namespace
 
 int CCommandStore::NameIdentifier(int number)
 {
@@ -83,5 +67,5 @@ std::vector<CCommandIdentifier> CCommandSelector::GetCommandIdentifiersForParame
         L"");
     const auto text =
         GetLanguageText(write ? L"COMMAND_SELECTOR_NO_COMMAND_WRITE" : L"COMMAND_SELECTOR_NO_COMMAND_READ");
-    throw std::runtime_error(Narrow(text));
+    throw std::runtime_error(ToNarrowText(text));
 }

@@ -34,6 +34,11 @@ bool IsWriteHandling(std::int32_t handling)
 }
 
 constexpr int DeviceStatusParameter = 0;
+
+// The empty exception of a failed pre-write action, which ends the write before anything is
+// sent: silent like any failed action, but the value was not written.
+class CPreWriteActionFailed final : public CBaseException
+{};
 } // namespace
 
 // ---- CCommunicationService -------------------------------------------------------------------
@@ -126,11 +131,15 @@ bool CCommunicationService::WriteParameter(int id, bool refreshDependents)
             RefreshDependentParameters(id);
         return outcome;
     }
+    catch (const CPreWriteActionFailed&)
+    {
+        return false; // it has logged itself
+    }
     catch (...)
     {
         const auto error = Caught(L"CCommunicationService::WriteParameter");
         if (!error.IsSet())
-            return true; // a failed pre- or post-write action: it has logged itself
+            return true; // a failed post-write action, after the device accepted: it has logged itself
         ReportParameterFailure(id, true, error);
     }
 }
@@ -215,7 +224,12 @@ void CCommunicationService::ExecuteActions(const std::vector<CTransactionItem>& 
 {
     for (const auto& item : items)
         if (item.kind == ETransactionItemKind::EParameter && !ExecuteAction(item.parameterId, action))
-            throw CBaseException(); // the empty exception: ends the operation without a report
+        {
+            // The empty exception: ends the operation without a report.
+            if (action == EAction::PreWrite)
+                throw CPreWriteActionFailed();
+            throw CBaseException();
+        }
 }
 
 void CCommunicationService::ExecutePossiblePreReadActions(const CTransaction& transaction)
@@ -248,13 +262,11 @@ void CCommunicationService::ReadUnitParameters(const CTransaction& transaction)
     {
         if (own.contains(unit))
             continue;
+        // Read even when a planned command brings the unit already: that command may come only
+        // after this reply, whose value would meanwhile stand with a unit not yet read.
         if (m_optimizer && m_optimizer->IsCommandNeeded(unit))
-        {
             m_optimizer->AddParameter(unit);
-            ReadParameter(unit);
-        }
-        else if (!m_optimizer)
-            ReadParameter(unit);
+        ReadParameter(unit);
     }
 }
 

@@ -70,7 +70,8 @@ public:
     // empty reply where data are expected. Response codes of types 1 and 2 are no failure.
     // A failure that throws has already been logged and shown to the frame.
     virtual bool ReadParameter(int id) = 0;
-    // True when the device accepted the value (or there was nothing to write).
+    // True when the device accepted the value (or there was nothing to write); false when it
+    // refused it or when a failed pre-write action kept it from being sent.
     virtual bool WriteParameter(int id, bool refreshDependents) = 0;
     virtual void HandleCommunicationRequest(const CommunicationRequest* request) = 0;
     virtual ICommunicationOptimizer* GetCommunicationOptimizer() = 0;

@@ -1,11 +1,10 @@
 #include "DeviceModel/parameters/ParameterTexts.h"
 
+#include "foundation/errors/NarrowText.h"
 #include "foundation/text/Conversions.h"
 #include "foundation/text/LanguageSupport.h"
 #include "foundation/text/StringUtilities.h"
 #include "foundation/text/TextFormat.h"
-
-#include <windows.h>
 
 std::wstring LanguageText(std::wstring_view key)
 {
@@ -28,13 +27,7 @@ std::wstring FormatLanguageText(std::wstring_view key, const std::vector<FormatA
 
 std::string ToExceptionMessage(std::wstring_view text)
 {
-    if (text.empty())
-        return {};
-    const int size =
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string narrow(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), size, nullptr, nullptr);
-    return narrow;
+    return ToNarrowText(text);
 }
 
 double ToDouble(const std::wstring& text)
@@ -91,11 +84,5 @@ std::wstring TrimRightText(const std::wstring& text)
 
 std::wstring FromExceptionMessage(const char* message)
 {
-    const std::string_view text(message ? message : "");
-    if (text.empty())
-        return {};
-    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
-    return wide;
+    return FromNarrowText(message ? message : "");
 }

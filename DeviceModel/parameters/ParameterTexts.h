@@ -24,7 +24,7 @@ std::wstring FormatChecked(const std::wstring& format, const std::vector<FormatA
 // The language text of `key` used as a printf-style format.
 std::wstring FormatLanguageText(std::wstring_view key, const std::vector<FormatArgument>& arguments);
 
-// Messages of standard exceptions are narrow; the classifier widens them again as UTF-8.
+// Messages of standard exceptions are narrow, as the foundation narrows and widens them.
 std::string ToExceptionMessage(std::wstring_view text);
 
 [[noreturn]] inline void ThrowRangeError(std::wstring_view message)

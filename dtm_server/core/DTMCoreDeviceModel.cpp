@@ -234,6 +234,7 @@ bool CDTMCoreImpl::Callback_SetParameters(CDTMParameterDocument& document)
     bool changed = m_tag.SetValue(document.GetTag());
     document.WriteTo(m_slaveAddress);
     changed = m_slaveAddress.GetSlaveAddressText() != before || changed;
+    m_hartAccess.SetShortAddress(m_slaveAddress.GetSlaveAddress());
     LinkSlaveAddressWithDeviceModel();
     if (IExportService* exporter = m_deviceModel ? m_deviceModel->GetExportService() : nullptr)
         exporter->ReadExportedParameters(&document);

@@ -397,12 +397,12 @@ void CDTMCoreImpl::WriteParameterToDevice(std::int32_t parameterId, std::span<co
             audit->DiscardCachedEvents(name);
         return;
     }
-    CommunicationRequest request;
-    request.kind = CommunicationRequest::WriteParameter;
-    request.parameterId = parameterId;
+    bool accepted = false;
     try
     {
-        Communication().HandleCommunicationRequest(&request);
+        // What a write request does, but with its outcome: a device that refuses the value by
+        // response code (write protection, too large, too small) answers without an exception.
+        accepted = Communication().WriteParameter(parameterId, true);
     }
     catch (...)
     {
@@ -410,9 +410,13 @@ void CDTMCoreImpl::WriteParameterToDevice(std::int32_t parameterId, std::span<co
             audit->DiscardCachedEvents(name);
         throw;
     }
-    // The audit trail records the change only once it reached the device.
-    if (audit)
+    // The audit trail records the change only once the device accepted it.
+    if (!audit)
+        return;
+    if (accepted)
         audit->CommitCachedEvents(name);
+    else
+        audit->DiscardCachedEvents(name);
 }
 
 void CDTMCoreImpl::RequestPrinting(const std::wstring& documentationId)

@@ -12,6 +12,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -30,6 +31,9 @@ public:
     void SetCommunicationProvider(CCommunicationProvider* provider) { m_provider = provider; }
     void SetConnectionSettings(const std::wstring& tag, std::uint8_t shortAddress, const std::wstring& systemTag,
                                const SchemaVersion& version = {});
+    // The address of later connects, when the frame moves the device while the communication is
+    // set; a connection already open stays where it is. Any thread.
+    void SetShortAddress(std::uint8_t shortAddress) { m_shortAddress = shortAddress; }
 
     // Without a provider these throw 528.
     bool ObtainOwnership(DWORD milliseconds);
@@ -59,7 +63,7 @@ private:
 
     CCommunicationProvider* m_provider = nullptr;
     std::wstring m_tag;
-    std::uint8_t m_shortAddress = 0;
+    std::atomic<std::uint8_t> m_shortAddress = 0;
     std::wstring m_systemTag;
     SchemaVersion m_version;
     DWORD m_dataExchangeTimeout = INFINITE;

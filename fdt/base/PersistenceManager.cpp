@@ -7,6 +7,7 @@
 #include "fdt/services/DTMStatus.h"
 #include "foundation/errors/BaseException.h"
 #include "foundation/log/Logger.h"
+#include "foundation/threads/MessagePump.h"
 
 #include <optional>
 
@@ -39,6 +40,11 @@ void CStorageHeader::ReadFromStream(CStreamWrapper& stream)
     }
     m_version = stream.ReadDWORD();
     m_itemCount = stream.ReadDWORD();
+}
+
+CPersistenceManager::CPersistenceManager() : m_answered(Threading::CreateManualResetEvent())
+{
+    SetEvent(m_answered.get());
 }
 
 CPersistenceManager::~CPersistenceManager()
@@ -118,6 +124,7 @@ std::uint32_t CPersistenceManager::CalculatePersistSize()
 
 void CPersistenceManager::WriteToStream(CStreamWrapper& stream, bool clearDirty, bool noNotification)
 {
+    const std::uint32_t changes = m_changes;
     const bool wasDirty = IsDirty();
     if (!noNotification)
         Notify(EDTMNotificationKind::BeforeSave);
@@ -128,7 +135,7 @@ void CPersistenceManager::WriteToStream(CStreamWrapper& stream, bool clearDirty,
         // Only a data set that reached the stream whole may count as saved.
         if (clearDirty)
         {
-            ClearDirty();
+            ClearDirty(changes);
             if (wasDirty && m_notification)
                 m_notification->SignalParameterChanged();
         }
@@ -162,13 +169,17 @@ void CPersistenceManager::WriteDataSet(CStreamWrapper& stream)
     }
 }
 
-void CPersistenceManager::ClearDirty()
+void CPersistenceManager::ClearDirty(std::uint32_t changes)
 {
     m_deviceType->ClearModified();
     m_repository.ClearModified();
     for (const Item& item : m_items)
         item.object->ClearModified();
     m_modified = false;
+    // Marked by another thread (the end of a transfer, a write that modified the device) after
+    // the data set was taken: not saved. A mark after this test sets the flag itself.
+    if (m_changes != changes)
+        m_modified = true;
 }
 
 void CPersistenceManager::Load(IStream* stream)
@@ -262,18 +273,60 @@ void CPersistenceManager::ReadDataSet(CStreamWrapper& stream)
     m_modified = modified;
 }
 
+template <class Counted>
+bool CPersistenceManager::CountedWithoutFrame(Counted counted)
+{
+    for (;;)
+    {
+        {
+            std::lock_guard hold(m_countLock);
+            if (!m_asking)
+            {
+                if (counted())
+                    return true;
+                m_asking = true;
+                ResetEvent(m_answered.get());
+                return false;
+            }
+        }
+        const HANDLE answered = m_answered.get();
+        WaitWithMessagePump(1, &answered, false, INFINITE);
+    }
+}
+
+void CPersistenceManager::EndAsking(std::optional<int> count)
+{
+    std::lock_guard hold(m_countLock);
+    if (count)
+        m_lockCount = *count;
+    m_asking = false;
+    SetEvent(m_answered.get());
+}
+
+// The frame's answer, as the count it leaves; also when the call into the frame throws.
+struct CPersistenceManager::CAsking
+{
+    CPersistenceManager& manager;
+    std::optional<int> count;
+    ~CAsking() { manager.EndAsking(count); }
+};
+
 bool CPersistenceManager::LockDataSet()
 {
     if (m_lockedElsewhere || !m_container)
         return false;
-    if (m_lockCount > 0)
-    {
+    const bool counted = CountedWithoutFrame([this] {
+        if (m_lockCount == 0)
+            return false;
         ++m_lockCount;
         return true;
-    }
+    });
+    if (counted)
+        return true;
+    CAsking asking{*this, std::nullopt};
     const bool locked = m_container->LockDataSet();
     if (locked)
-        m_lockCount = 1;
+        asking.count = 1;
     return locked;
 }
 
@@ -281,15 +334,24 @@ bool CPersistenceManager::UnlockDataSet()
 {
     if (m_lockedElsewhere || !m_container || m_lockCount == 0)
         return false;
-    if (m_lockCount > 1)
-    {
-        --m_lockCount;
+    // The last unlock offers a modified data set for saving first, while the lock still holds.
+    if (m_lockCount == 1)
+        RequestSaveIfDirty();
+    bool answer = false;
+    const bool counted = CountedWithoutFrame([&] {
+        if (m_lockCount == 1)
+            return false;
+        answer = m_lockCount > 1;
+        if (answer)
+            --m_lockCount;
         return true;
-    }
-    RequestSaveIfDirty();
+    });
+    if (counted)
+        return answer;
+    CAsking asking{*this, std::nullopt};
     const bool unlocked = m_container->UnlockDataSet();
     if (unlocked)
-        m_lockCount = 0;
+        asking.count = 0;
     return unlocked;
 }
 

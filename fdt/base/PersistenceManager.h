@@ -12,16 +12,21 @@
 //
 // Threads: save, load, size and dirty queries come from the frame's thread; locks, unlocks, save
 // requests and modified marks also from the command worker thread. No lock is held across a
-// call into the frame.
+// call into the frame: one thread at a time asks the frame for the data-set lock or its release,
+// and another that needs the answer meanwhile waits for it, dispatching the calls into its
+// apartment (the asking thread's call into the frame may need the frame's thread).
 #include "fdt/services/DTMStates.h"
 #include "foundation/streams/Repository.h"
 #include "foundation/streams/StreamWrapper.h"
 #include "foundation/text/StringObject.h"
+#include "foundation/threads/Handle.h"
 
 #include <objidl.h>
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,7 +72,7 @@ enum class EEmptyText
 class CPersistenceManager
 {
 public:
-    CPersistenceManager() = default;
+    CPersistenceManager();
     CPersistenceManager(const CPersistenceManager&) = delete;
     CPersistenceManager& operator=(const CPersistenceManager&) = delete;
     // Logs "Missing UnlockDataSet!" when a lock is still counted.
@@ -94,7 +99,12 @@ public:
     std::uint32_t CalculatePersistSize();
 
     bool IsDirty() const;
-    void SetModified() { m_modified = true; }
+    // Any thread; a mark made while a save writes the data set outlasts that save.
+    void SetModified()
+    {
+        ++m_changes;
+        m_modified = true;
+    }
 
     // Counted: the frame is asked on the first lock and on the last unlock only. While the frame
     // reports the lock held elsewhere, both are refused and the count stays.
@@ -114,7 +124,15 @@ private:
 
     void WriteToStream(CStreamWrapper& stream, bool clearDirty, bool noNotification);
     void WriteDataSet(CStreamWrapper& stream);
-    void ClearDirty();
+    // `changes`: the count of modified marks when the written data set was taken.
+    void ClearDirty(std::uint32_t changes);
+    // Runs `counted` under the count's lock once no thread asks the frame, and answers true
+    // when it could do without the frame; otherwise this thread now asks the frame and ends
+    // that with EndAsking.
+    template <class Counted>
+    bool CountedWithoutFrame(Counted counted);
+    void EndAsking(std::optional<int> count);
+    struct CAsking;
     void ReadFromStream(CStreamWrapper& stream);
     void ReadDataSet(CStreamWrapper& stream);
     void Notify(EDTMNotificationKind kind);
@@ -122,8 +140,12 @@ private:
     CStorageHeader m_header;
     std::atomic<bool> m_lockedElsewhere{false};
     std::vector<Item> m_items;
+    std::mutex m_countLock; // guards the count's changes and m_asking; never held across a call
     std::atomic<int> m_lockCount{0};
+    bool m_asking = false;
+    Threading::CUniqueHandle m_answered; // manual reset; set while no thread asks the frame
     std::atomic<bool> m_modified{true};
+    std::atomic<std::uint32_t> m_changes{0};
     IDTMStatus* m_status = nullptr;
     IDTMNotification* m_notification = nullptr;
     IContainerServices* m_container = nullptr;

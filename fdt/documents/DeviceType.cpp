@@ -42,6 +42,91 @@ std::span<const std::wstring_view> Predecessors(std::wstring_view name)
     return {childOrder.begin(), at};
 }
 
+// The prefixes of the element and attribute names in a serialized element, in order of first use.
+std::vector<std::wstring> UsedPrefixes(std::wstring_view text)
+{
+    std::vector<std::wstring> prefixes;
+    const auto note = [&](std::wstring_view name) {
+        const std::size_t colon = name.find(L':');
+        if (colon == std::wstring_view::npos)
+            return;
+        std::wstring prefix(name.substr(0, colon));
+        if (prefix != L"xml" && prefix != L"xmlns" && std::ranges::find(prefixes, prefix) == prefixes.end())
+            prefixes.push_back(std::move(prefix));
+    };
+    const auto nameEnd = [&](std::size_t from) { return text.find_first_of(L" \t\r\n/>=", from); };
+    for (std::size_t at = text.find(L'<'); at != std::wstring_view::npos; at = text.find(L'<', at))
+    {
+        ++at;
+        if (at >= text.size() || text[at] == L'/' || text[at] == L'?' || text[at] == L'!')
+        {
+            // End tags repeat a start tag's name; comments and sections hold no names.
+            const std::wstring_view close = text.substr(at).starts_with(L"!--") ? L"-->" : L">";
+            at = text.find(close, at);
+            continue;
+        }
+        std::size_t end = std::min(nameEnd(at), text.size());
+        note(text.substr(at, end - at));
+        // The attributes up to the end of the start tag; values may hold any character but their quote.
+        for (at = end; at < text.size() && text[at] != L'>';)
+        {
+            if (text[at] == L'"' || text[at] == L'\'')
+            {
+                at = std::min(text.find(text[at], at + 1), text.size() - 1) + 1;
+                continue;
+            }
+            if (std::wstring_view(L" \t\r\n/=").find(text[at]) != std::wstring_view::npos)
+            {
+                ++at;
+                continue;
+            }
+            end = std::min(nameEnd(at), text.size());
+            note(text.substr(at, end - at));
+            at = end;
+        }
+    }
+    return prefixes;
+}
+
+// The namespace of a prefix used in the element: the element's own, or that of the first node of
+// its subtree whose name carries the prefix.
+std::wstring NamespaceOfPrefix(IXMLDOMNode& element, const std::wstring& prefix)
+{
+    const std::wstring qualified = prefix + L":";
+    if (XmlDom::NodeName(element).starts_with(qualified))
+        return XmlDom::NamespaceUri(element);
+    if (const auto attributes = XmlDom::Attributes(element))
+        for (long index = 0; index < XmlDom::Length(*attributes.Get()); ++index)
+            if (const auto attribute = XmlDom::Item(*attributes.Get(), index);
+                XmlDom::NodeName(*attribute.Get()).starts_with(qualified))
+                return XmlDom::NamespaceUri(*attribute.Get());
+    for (auto child = XmlDom::FirstChild(element); child; child = XmlDom::NextSibling(*child.Get()))
+        if (XmlDom::NodeType(*child.Get()) == NODE_ELEMENT)
+            if (std::wstring uri = NamespaceOfPrefix(*child.Get(), prefix); !uri.empty())
+                return uri;
+    return {};
+}
+
+// The element's text, declaring every prefix it uses: an XML engine may write an inner element
+// without the declarations it takes from its ancestors (a frame that declares the prefix on the
+// FDT root only), and a stored text must parse on its own.
+std::wstring StandAloneXml(IXMLDOMNode& element)
+{
+    std::wstring text = XmlDom::Xml(element);
+    const std::size_t nameEnd = text.find_first_of(L" \t\r\n/>");
+    if (!text.starts_with(L'<') || nameEnd == std::wstring::npos)
+        return text;
+    std::wstring declarations;
+    for (const std::wstring& prefix : UsedPrefixes(text))
+    {
+        if (text.find(L"xmlns:" + prefix + L"=") != std::wstring::npos)
+            continue;
+        if (const std::wstring uri = NamespaceOfPrefix(element, prefix); !uri.empty())
+            declarations += L" xmlns:" + prefix + L"=\"" + uri + L"\"";
+    }
+    return text.insert(nameEnd, declarations);
+}
+
 std::wstring Source(const std::source_location& where)
 {
     return FormatSourceLocation(where);
@@ -99,7 +184,7 @@ void CDeviceType::ReadFromXML(const std::wstring& xml)
 
 std::wstring CDeviceType::WriteToXML() const
 {
-    return XmlDom::Xml(Element());
+    return StandAloneXml(Element());
 }
 
 void CDeviceType::Attach(XmlDocumentPtr document, XmlNodePtr element, const IDTMStatus* status)

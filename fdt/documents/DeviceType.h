@@ -51,7 +51,7 @@ public:
     // The first fdt:DtmDeviceType anywhere in the text; 526 with the text as details when there is
     // none, and the previous description stays.
     void ReadFromXML(const std::wstring& xml) override;
-    // The element's XML alone.
+    // The element's XML alone, declaring every prefix it uses, so that it parses on its own.
     std::wstring WriteToXML() const override;
     bool IsModified() const override { return m_modified; }
     void ClearModified() override { m_modified = false; }

@@ -2,6 +2,7 @@
 
 #include "foundation/errors/ErrorServices.h"
 #include "foundation/errors/ErrorTexts.h"
+#include "foundation/errors/NarrowText.h"
 #include "foundation/errors/WideText.h"
 
 #include <oleauto.h>
@@ -9,7 +10,6 @@
 
 using Microsoft::WRL::ComPtr;
 using quolan::errors_detail::ToText;
-using quolan::errors_detail::Widen;
 
 namespace
 {
@@ -53,7 +53,7 @@ IBaseExceptionAdapter::~IBaseExceptionAdapter() = default;
 
 std::wstring FormatSourceLocation(std::string_view function, std::string_view file, unsigned line)
 {
-    return Widen(function, CP_UTF8) + L" (" + Widen(file, CP_UTF8) + L":" + std::to_wstring(line) + L")";
+    return FromNarrowText(function) + L" (" + FromNarrowText(file) + L":" + std::to_wstring(line) + L")";
 }
 
 std::wstring FormatSourceLocation(const std::source_location& where)
@@ -82,7 +82,7 @@ CBaseException::CBaseException(std::wstring source, const _com_error& error)
 {}
 
 CBaseException::CBaseException(std::wstring source, const std::exception& error)
-    : CBaseException(std::move(source), EFrameworkError::StandardException, Widen(error.what(), CP_ACP))
+    : CBaseException(std::move(source), EFrameworkError::StandardException, FromNarrowText(error.what()))
 {}
 
 CBaseException::CBaseException(std::wstring source, const CBaseException& inner) : CBaseException(inner)

@@ -1,12 +1,12 @@
 #include "foundation/errors/BaseException.h"
 
 #include "foundation/errors/ErrorServices.h"
+#include "foundation/errors/NarrowText.h"
 #include "foundation/errors/WideText.h"
 
 #include <exception>
 
 using quolan::errors_detail::ToText;
-using quolan::errors_detail::Widen;
 
 namespace
 {
@@ -46,7 +46,7 @@ CaughtException ClassifyCurrentException(const std::wstring& source)
     catch (const std::exception& error)
     {
         return {ECaughtKind::Standard, CBaseException(source, error), source, L"C++ Exception",
-                Widen(error.what(), CP_ACP)};
+                FromNarrowText(error.what())};
     }
     catch (const IBaseExceptionAdapter& adapter)
     {

@@ -1,5 +1,6 @@
 #include "harness/frame/TestFrame.h"
 
+#include "foundation/errors/NarrowText.h"
 #include "foundation/xml/NamespaceManager.h"
 #include "foundation/xml/XMLLoader.h"
 #include "foundation/xml/XmlDom.h"
@@ -9,12 +10,7 @@
 
 std::string Utf8(std::wstring_view text)
 {
-    const int size =
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string converted(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), converted.data(), size, nullptr,
-                        nullptr);
-    return converted;
+    return ToNarrowText(text);
 }
 
 namespace
@@ -36,18 +32,11 @@ std::vector<std::wstring> DeviceTypesOf(std::wstring_view information)
     const auto document = GetXMLLoader().LoadFromString(information, false, g_NullNamespaceManager);
     const auto nodes = SelectNodes(*document.Get(), L"//fdt:DtmDeviceType");
     std::vector<std::wstring> deviceTypes;
-    constexpr std::wstring_view element = L"<fdt:DtmDeviceType";
     for (long index = 0; index < XmlDom::Length(*nodes.Get()); ++index)
     {
         const auto node = XmlDom::Item(*nodes.Get(), index);
-        std::wstring text = XmlDom::Xml(*node.Get());
-        // Wine's engine writes an inner element without the declaration of its prefix, which the
-        // DTM could not parse on its own; the frame hands over a document that stands alone.
-        if (text.find(L"xmlns:fdt") == std::wstring::npos && text.starts_with(element))
-        {
-            text.insert(element.size(), L" xmlns:fdt=\"" + XmlDom::NamespaceUri(*node.Get()) + L"\"");
-        }
-        deviceTypes.push_back(std::move(text));
+        deviceTypes.push_back(L"<FDT xmlns:fdt=\"" + XmlDom::NamespaceUri(*node.Get()) + L"\">" +
+                              XmlDom::Xml(*node.Get()) + L"</FDT>");
     }
     return deviceTypes;
 }

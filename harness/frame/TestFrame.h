@@ -36,7 +36,9 @@ public:
 
 std::string Utf8(std::wstring_view text);
 
-// The `fdt:DtmDeviceType` elements of a DTM information document, as XML texts, in document order.
+// The `fdt:DtmDeviceType` elements of a DTM information document, in document order, each in the
+// document a frame hands to IDtm::InitNew: an FDT root that declares the prefix, the element's
+// text as the XML engine writes it inside.
 std::vector<std::wstring> DeviceTypesOf(std::wstring_view information);
 
 // A user information document of a planning engineer without administrator or service rights.

@@ -391,8 +391,10 @@ TEST_F(DTMCoreSystemTest, AFailedUploadIsNotRunAgainByReads)
     EXPECT_EQ(m_control->Last(142), L"success");
 }
 
-// The frame's parameter document sets the tag and the polling address together, or neither.
-TEST_F(DTMCoreSystemTest, AParameterDocumentWithARefusedAddressChangesNothing)
+// The frame's parameter document sets the tag and the polling address together, or neither; on a
+// multidrop loop it can move the device after the communication is set, and the DTM then connects
+// to the device at the address it holds.
+TEST_F(DTMCoreSystemTest, AParameterDocumentSetsTagAndAddressOrNeitherAndTheConnectUsesTheAddress)
 {
     StartNewDevice();
     const com::Ptr<IDtmParameter> parameters = m_frame.Interface<IDtmParameter>(L"IDtmParameter");
@@ -420,6 +422,15 @@ TEST_F(DTMCoreSystemTest, AParameterDocumentWithARefusedAddressChangesNothing)
     EXPECT_EQ(done, VARIANT_TRUE);
     EXPECT_EQ(Item(L"Tag"), L"PT-202");
     EXPECT_EQ(ValueOf(*Access().Get(), PollingAddressParameter), L"5");
+
+    m_transmitter.Exchange(6, std::vector<std::uint8_t>{5}); // the device's own polling address
+    GoOnline();
+    EXPECT_EQ(m_control->Last(142), L"success");
+    const std::vector<std::wstring>& sent = m_channel->Requests();
+    const auto connect = std::ranges::find_if(
+        sent, [](const std::wstring& r) { return r.find(L"ConnectRequest") != std::wstring::npos; });
+    ASSERT_NE(connect, sent.end());
+    EXPECT_TRUE(std::regex_search(*connect, std::wregex(LR"re(shortAddress=["']5["'])re"))) << *connect;
 }
 
 TEST_F(DTMCoreSystemTest, TheLoopWarningGuardsTheDampingWrite)
@@ -457,6 +468,44 @@ TEST_F(DTMCoreSystemTest, TheLoopWarningGuardsTheDampingWrite)
     const LoggedRequest& write = writes.front();
     EXPECT_EQ(write.data, (std::vector<std::uint8_t>{0x40, 0x20, 0x00, 0x00}));
     EXPECT_TRUE(m_frame.Log().WaitFor(L"IDtmAuditTrailEvents::OnAuditTrailEvent", 5000, auditBefore + 1));
+}
+
+// A value the device refuses by response code never reached it: the audit trail records only the
+// write answered 0, once.
+TEST_F(DTMCoreSystemTest, OnlyAWriteTheDeviceAcceptsReachesTheAuditTrail)
+{
+    StartNewDevice();
+    GoOnline();
+    FrameScript script = m_frame.Container().Script();
+    script.dialogAnswer = Answer(L"buttonOk"); // the loop warning and the response-code messages
+    m_frame.Container().SetScript(script);
+    const auto audited = [&] { return m_frame.Log().Count(L"IDtmAuditTrailEvents::OnAuditTrailEvent"); };
+    const auto write = [&](const wchar_t* value) {
+        com::Bstr error;
+        ASSERT_EQ(Access()->SetEngineeringValue(Online, DampingParameter, com::Bstr(value).Get(), error.Out()), S_OK);
+        ASSERT_EQ(error.Text(), L"");
+        const std::size_t sent = RequestsOf(34);
+        ASSERT_TRUE(ManageEditSession(5, std::to_wstring(DampingParameter)));
+        ASSERT_TRUE(m_control->WaitUntil([&] { return RequestsOf(34) == sent + 1; }));
+        AwaitWorker();
+    };
+
+    const std::size_t before = audited();
+    struct Refusal
+    {
+        std::uint8_t responseCode;
+        const wchar_t* value;
+    };
+    constexpr Refusal refusals[] = {{7, L"1.5"}, {3, L"2.5"}, {4, L"4.5"}}; // write protected, too large, too small
+    for (const Refusal& refusal : refusals)
+    {
+        m_transmitter.Inject(34, FaultInjection{.responseCode = refusal.responseCode});
+        write(refusal.value);
+        EXPECT_EQ(audited(), before) << "refused with " << int{refusal.responseCode};
+    }
+    m_transmitter.ClearInjection(34);
+    write(L"3.5");
+    EXPECT_EQ(audited(), before + 1);
 }
 
 // The shown page is read all the time: the user's new tag can meet a read of it already on the
@@ -575,6 +624,22 @@ TEST_F(DTMCoreSystemTest, PrintingTheOnlineParameterizationGivesTheReviewDocumen
     // The about function is not printable and 77 is no function: both answer nothing.
     EXPECT_EQ(Documentation(*documentation.Get(), L"10"), L"");
     EXPECT_EQ(Documentation(*documentation.Get(), L"77"), L"");
+}
+
+// Command 15 brings the range values in the sensor unit, which command 1 reads: the printed
+// review reads that unit first, though its list has planned command 1 for later.
+TEST_F(DTMCoreSystemTest, PrintingOnlineReadsTheUnitBeforeTheRangeValues)
+{
+    StartNewDevice();
+    GoOnline();
+    m_transmitter.ClearRequests();
+    const com::Ptr<IDtmDocumentation> documentation = m_frame.Interface<IDtmDocumentation>(L"IDtmDocumentation");
+    EXPECT_NE(Documentation(*documentation.Get(), L"3"), L"");
+    const std::vector<LoggedRequest> wire = m_transmitter.Requests();
+    const auto range = std::ranges::find(wire, std::uint8_t{15}, &LoggedRequest::command);
+    ASSERT_NE(range, wire.end()) << "the review reads the range";
+    EXPECT_NE(std::find_if(wire.begin(), range, [](const LoggedRequest& r) { return r.command == 1; }), range)
+        << "command 15 went before any command 1";
 }
 
 TEST_F(DTMCoreSystemTest, PrintingWhileAMethodRunsTellsTheUserAndPrintsTheNotice)

@@ -3,6 +3,8 @@
 #include "foundation/errors/BaseException.h"
 
 #include <algorithm>
+#include <functional>
+#include <stdexcept>
 
 using testing::_;
 using testing::HasSubstr;
@@ -229,6 +231,39 @@ TEST_F(CommandTest, UnitParameterIsReadFirst)
     EXPECT_EQ(Commands(Requests()), (std::vector<int>{15, 1}));
 }
 
+// A list being read has planned command 15, which brings the unit, for later.
+TEST_F(CommandTest, UnitParameterIsReadFirstThoughItsCommandIsPlanned)
+{
+    ASSERT_TRUE(service.GetCommunicationOptimizer()->IsCommandNeeded(Damping));
+    EXPECT_TRUE(service.ReadParameter(PvValue));
+    EXPECT_EQ(Commands(Requests()), (std::vector<int>{15, 1}));
+}
+
+class CFailingOperations : public IOperations
+{
+public:
+    bool ExecuteMethod(int, const std::wstring&) override { throw std::runtime_error("the action failed"); }
+};
+
+// A failed action is silent; before the write it also keeps the value from being sent, and the
+// write is not done. After an accepted write it is no failure of the write.
+TEST_F(CommandTest, FailedActionAroundAWrite)
+{
+    CFailingOperations operations;
+    service.SetOperations(&operations);
+    EXPECT_CALL(notification, SignalError(_)).Times(0);
+    Parameter(Damping).GetValueWrapper().SetFloat(2.0F);
+
+    Parameter(Damping).SetPreWriteAction(900);
+    EXPECT_FALSE(service.WriteParameter(Damping, true));
+    EXPECT_TRUE(Requests().empty());
+
+    Parameter(Damping).SetPreWriteAction(0);
+    Parameter(Damping).SetPostWriteAction(901);
+    EXPECT_TRUE(service.WriteParameter(Damping, true));
+    EXPECT_EQ(Commands(Requests()), std::vector<int>{34});
+}
+
 TEST_F(CommandTest, HiddenParameterIsSkippedAndLeavesTheOptimizer)
 {
     Parameter(Damping).SetVisible(false);
@@ -274,4 +309,40 @@ TEST_F(CommandTest, IdentificationComparesManufacturerTypeAndRevision)
     EXPECT_FALSE(identification.IsExpectedDeviceTypeConnected());
     EXPECT_EQ(identification.GetErrorText(), mismatch);
 }
+// Errors of the parameter model and of the command selector travel as standard exceptions, which
+// the one classifier turns back into texts: a text of any language arrives whole.
+TEST_F(CommandTest, NonEnglishErrorTextsArriveWhole)
+{
+    factory.CreateStringParameter(40, L"tag", 80, 8);
+    struct Case
+    {
+        const wchar_t* key;
+        std::function<void()> fail;
+    };
+    const Case cases[] = {
+        {L"EDMERROR_ENGINEERING_VALUE_STRING_LENGTH_EXCEEDED",
+         [&] { Parameter(40).GetValueWrapper().SetText(L"PT-101-MUCH-TOO-LONG"); }},
+        {L"COMMAND_SELECTOR_NO_COMMAND_WRITE",
+         [&] { service.GetCommandSelector().GetCommandIdentifiersForParameter(PrimaryUnit, true); }},
+    };
+    const std::wstring text = L"H\u00f6chstens f\u00fcnf \u2013 \u66f8\u304d\u8fbc\u307f\u4e0d\u53ef";
+    CLanguageSupport& texts = GetLanguageSupport();
+    for (const Case& c : cases)
+    {
+        const std::wstring before = texts.GetText(c.key);
+        texts.SetText(c.key, text);
+        std::wstring details;
+        try
+        {
+            c.fail();
+        }
+        catch (...)
+        {
+            details = ClassifyCurrentException(L"test").error.GetDetails();
+        }
+        texts.SetText(c.key, before);
+        EXPECT_EQ(details, text) << c.key;
+    }
+}
+
 } // namespace

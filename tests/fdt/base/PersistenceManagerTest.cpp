@@ -2,7 +2,9 @@
 
 #include "fdt/documents/DeviceType.h"
 #include "foundation/errors/BaseException.h"
+#include "foundation/threads/Handle.h"
 #include "tests/support/MemoryStreams.h"
+#include "tests/support/TestThread.h"
 
 #include "../services/ServiceMocks.h"
 #include "BaseTestSupport.h"
@@ -10,6 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -548,6 +551,70 @@ TEST(PersistenceManager, SaveClearsTheDirtyStateOnlyWhenAskedAndTellsTheFrameOnc
     dtm.manager.Save(stream.Get(), true); // clean: none
     dtm.manager.SetModified();
     EXPECT_TRUE(dtm.manager.IsDirty());
+}
+
+// The worker marks the data set while the frame's thread writes it (the end of an upload, a write
+// that modifies the device): that change was not saved, and the frame must still be asked.
+TEST(PersistenceManager, AChangeMarkedWhileTheDataSetIsWrittenStaysDirty)
+{
+    Dtm dtm(true);
+    dtm.MakeClean();
+    class CMarkingItem : public FakeItem
+    {
+    public:
+        explicit CMarkingItem(CPersistenceManager& manager) : FakeItem(L"x"), m_manager(manager) {}
+        std::wstring WriteToXML() const override
+        {
+            m_manager.SetModified();
+            return text;
+        }
+
+    private:
+        CPersistenceManager& m_manager;
+    } marking(dtm.manager);
+    dtm.manager.AddPersistable(marking);
+
+    auto stream = CStreamWrapper::CreateMemoryStream();
+    dtm.manager.Save(stream.Get(), true);
+    EXPECT_TRUE(dtm.manager.IsDirty());
+}
+
+// The worker's save request and the frame's thread lock at once: the frame is asked once, and
+// the lock lasts until both have unlocked.
+TEST(PersistenceManager, TwoThreadsLockingAtOnceAskTheFrameOnce)
+{
+    Dtm dtm(true);
+    const Threading::CUniqueHandle asked = Threading::CreateManualResetEvent();
+    const Threading::CUniqueHandle answer = Threading::CreateManualResetEvent();
+    std::atomic<int> asks = 0;
+    EXPECT_CALL(dtm.container, LockDataSet()).WillRepeatedly([&] {
+        if (++asks == 1)
+        {
+            SetEvent(asked.get());
+            WaitForSingleObject(answer.get(), 10000);
+        }
+        return true;
+    });
+    EXPECT_CALL(dtm.container, UnlockDataSet()).Times(1).WillOnce(Return(true));
+    std::atomic<bool> first = false;
+    std::atomic<bool> second = false;
+    {
+        CTestThread one([&] { first = dtm.manager.LockDataSet(); });
+        ASSERT_EQ(WaitForSingleObject(asked.get(), 10000), WAIT_OBJECT_0);
+        CTestThread two([&] { second = dtm.manager.LockDataSet(); });
+        // The second thread would ask now; it must wait for the first one's answer instead.
+        EXPECT_FALSE(two.Join(300));
+        SetEvent(answer.get());
+        ASSERT_TRUE(one.Join(10000));
+        ASSERT_TRUE(two.Join(10000));
+    }
+    EXPECT_TRUE(first);
+    EXPECT_TRUE(second);
+    EXPECT_EQ(asks, 1);
+    EXPECT_TRUE(dtm.manager.UnlockDataSet());
+    EXPECT_TRUE(dtm.manager.IsDataSetLocked());
+    EXPECT_TRUE(dtm.manager.UnlockDataSet());
+    EXPECT_FALSE(dtm.manager.IsDataSetLocked());
 }
 
 TEST(PersistenceManager, LocksAreCountedAndTheLastUnlockOffersADirtyDataSetFirst)

@@ -193,6 +193,25 @@ TEST(DeviceType, CopiesShareTheDescriptionAndRoundTripsCompareEqual)
     EXPECT_FALSE(d.IsEqual(a));
 }
 
+// A frame declares the prefixes on the FDT root only; the stored text stands alone whatever the
+// XML engine writes for the inner element.
+TEST(DeviceType, TheStoredTextOfADescriptionFromAFrameDocumentParsesOnItsOwn)
+{
+    const std::wstring frameDocument =
+        L"<FDT xmlns='x-schema:DTMInformationSchema.xml' xmlns:fdt='x-schema:FDTDataTypesSchema.xml' "
+        L"xmlns:ext='urn:quolan:ext'><fdt:DtmDeviceType manufacturerId='38' deviceTypeId='12' ext:note='a > b'>"
+        L"<!-- <x:none/> --><fdt:VersionInformation name='Quolan 20' vendor='Orvex' version='1.2.0' "
+        L"date='2024-03-01'/></fdt:DtmDeviceType></FDT>";
+    CDeviceType framed(frameDocument, nullptr);
+
+    CDeviceType stored;
+    stored.ReadFromXML(framed.WriteToXML());
+    EXPECT_TRUE(stored.IsEqual(framed));
+    EXPECT_EQ(stored.GetManufacturerId(), 38u);
+    EXPECT_EQ(stored.GetVerInfo_Name(), L"Quolan 20");
+    EXPECT_EQ(Query(stored, L"//fdt:DtmDeviceType", L"ext:note"), L"a > b");
+}
+
 TEST(DeviceType, BuildersKeepTheSchemaOrderOfChildren)
 {
     CDeviceType type(Description(L"<fdt:BusCategories/><fdt:DataSetFormats/>"), nullptr);

@@ -67,14 +67,13 @@ TEST_F(TestFrameTest, RunsTheWholeOrderAndReceivesTheReleaseEventsOnItsOwnThread
 
     m_frame.RunLifecycle(m_channel.Get());
 
-    EXPECT_THAT(dtm->Calls(),
-                ElementsAre(L"IPersistStreamInit::InitNew", L"IDtm::Environment Plant/Loop-7/PT-101",
-                            L"IDtmInformation::GetInformation",
-                            L"IDtm::InitNew <fdt:DtmDeviceType xmlns:fdt=\"x-schema:FDTDataTypesSchema.xml\" "
-                            L"name=\"Quolan PT 10\"/>",
-                            L"IDtm::Config " + PlanningEngineerInformation(), L"IDtm::SetCommunication HART",
-                            L"IDtm::PrepareToReleaseCommunication", L"IDtm::ReleaseCommunication",
-                            L"IDtm::PrepareToRelease"));
+    EXPECT_THAT(dtm->Calls(), ElementsAre(L"IPersistStreamInit::InitNew", L"IDtm::Environment Plant/Loop-7/PT-101",
+                                          L"IDtmInformation::GetInformation",
+                                          L"IDtm::InitNew <FDT xmlns:fdt=\"x-schema:FDTDataTypesSchema.xml\">"
+                                          L"<fdt:DtmDeviceType name=\"Quolan PT 10\"/></FDT>",
+                                          L"IDtm::Config " + PlanningEngineerInformation(),
+                                          L"IDtm::SetCommunication HART", L"IDtm::PrepareToReleaseCommunication",
+                                          L"IDtm::ReleaseCommunication", L"IDtm::PrepareToRelease"));
     EXPECT_EQ(dtm->SchemaPath(), L"C:\\Frame\\Schemas");
     EXPECT_THAT(m_frame.Log().Methods(),
                 ElementsAre(L"IFdtContainer::GetXMLSchemaPath", L"IDtmEvents::OnPreparedToReleaseCommunication",
