@@ -1,5 +1,7 @@
 #pragma once
 // The shared vocabulary of the parameter model: value types, kinds, handling and events.
+#include "platform/idl/NotificationIds.h"
+
 #include <cstdint>
 
 // The value type codes travel in documents and tables, so every code keeps its number.
@@ -68,11 +70,11 @@ enum class EParameterHandling : std::int32_t
 enum class EParameterEvent : int
 {
     // Stored from the device or invalidated: read the value again.
-    ValueInvalidated = 100,
+    ValueInvalidated = ENotifyParameterInvalidated,
     // An attribute changed: read the description again.
-    AttributeChanged = 110,
+    AttributeChanged = ENotifyParameterAttributeChanged,
     // Updaters ran or dependents were invalidated: read the data around the parameter again.
-    RelationsChanged = 130,
+    RelationsChanged = ENotifyParameterValueChanged,
 };
 
 // Byte order of a value between the data set and a HART frame.

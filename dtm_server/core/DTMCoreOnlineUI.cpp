@@ -30,18 +30,14 @@
 #include "foundation/xml/XMLUtilities.h"
 #include "foundation/xml/XmlDom.h"
 #include "foundation/xml/XmlSelection.h"
+#include "platform/idl/NotificationIds.h"
 
 #include <atomic>
 #include <memory>
 
 namespace
 {
-constexpr int NotifyParameterInvalidated = 100;
-constexpr int NotifyEditSession = 1600;
-constexpr int NotifyEditAction = 1601;
-constexpr int MethodFinished = 5001;
 constexpr int LoopWarningList = 46001;
-constexpr int AnswerCancel = 5;
 
 template <class T>
 HRESULT Preset(T* out, T value)
@@ -209,7 +205,7 @@ HRESULT CDTMCoreImpl::ExecuteMethod(BSTR uiKey, BSTR methodName, VARIANT_BOOL* a
         if (!key.empty())
             request->OnDropped([this, key, pushed] {
                 if (*pushed)
-                    GetUIManager().NotifyControl(key, MethodFinished, L"");
+                    GetUIManager().NotifyControl(key, ENotifyMethodFinished, L"");
             });
         // Once the communication's release has begun, a method would be listed behind the
         // shutdown's last request. The shutdown cancels only what runs before that request, and it
@@ -265,7 +261,7 @@ void CDTMCoreImpl::ExecuteMethodFromUI(const std::wstring& methodName, const std
     if (!Collected("CDTMCoreImpl::ExecuteMethodFromUI", GetTag(),
                    [&] { operations->ExecuteMethodByName(methodName, uiKey); }) &&
         !uiKey.empty())
-        GetUIManager().NotifyControl(uiKey, MethodFinished, L"");
+        GetUIManager().NotifyControl(uiKey, ENotifyMethodFinished, L"");
     m_methodRunning = false;
     SignalFunctionChanged();
 }
@@ -299,7 +295,7 @@ void CDTMCoreImpl::RunEditAction(const std::wstring& disconnectedText, const std
     {
         LogCurrent(GetTag(), Source("CDTMCoreImpl::RunEditAction"));
     }
-    GetUIManager().NotifyAll(NotifyEditAction, L"");
+    GetUIManager().NotifyAll(ENotifyEditAction, L"");
 }
 
 bool CDTMCoreImpl::ExecuteCommandFromOnlineView(int subKind, const std::wstring& command)
@@ -346,9 +342,10 @@ void CDTMCoreImpl::WriteParameterToDevice(std::int32_t parameterId, std::span<co
                 warn = list->GetParameterIdAtIndex(static_cast<int>(index)) == parameterId;
     }
     if (warn && ShowDialog(0, GetLanguageText(L"DTMCOREIMPL_DEVICE_LOOP_WARNING_VARIABLES_DLG_TITLE"),
-                           GetLanguageText(L"DTMCOREIMPL_DEVICE_LOOP_WARNING_VARIABLES_MSG"), 2, 4) == AnswerCancel)
+                           GetLanguageText(L"DTMCOREIMPL_DEVICE_LOOP_WARNING_VARIABLES_MSG"), 2,
+                           4) == static_cast<int>(EMessageResult::Cancel))
     {
-        GetUIManager().NotifyAll(NotifyParameterInvalidated, CConversions::to_string(parameterId));
+        GetUIManager().NotifyAll(ENotifyParameterInvalidated, CConversions::to_string(parameterId));
         if (audit)
             audit->DiscardCachedEvents(name);
         return;
@@ -435,7 +432,7 @@ void CDTMCoreImpl::HandleEditSessionRequest(const CommandRequest& request)
                 return;
             try
             {
-                dtm.GetUIManager().NotifyAll(NotifyEditAction, L"");
+                dtm.GetUIManager().NotifyAll(ENotifyEditAction, L"");
             }
             catch (...)
             {
@@ -530,7 +527,7 @@ void CDTMCoreImpl::SendEditActionPage()
     CUILayoutWriter writer(page);
     writer.AddGenericView(1, ELayoutKind::SingleColumn, false, 0);
     writer.AddCaptionControl(1, CStringUtilities::Trim(GetLanguageText(L"DTMCOREIMPL_EDITACTION_RUN")));
-    GetUIManager().NotifyAll(NotifyEditSession, XmlDom::Xml(*page.Get()));
+    GetUIManager().NotifyAll(ENotifyEditSession, XmlDom::Xml(*page.Get()));
 }
 
 HRESULT CDTMCoreImpl::RequestParameterRead(long dataSet, BSTR requesterKey, long parameterId, long priority,
@@ -546,7 +543,7 @@ HRESULT CDTMCoreImpl::RequestParameterRead(long dataSet, BSTR requesterKey, long
             if (GetState() != EDTMState::Online)
             {
                 parameter.SetValueValid(false);
-                online.SignalParameterEvent(NotifyParameterInvalidated, parameterId);
+                online.SignalParameterEvent(ENotifyParameterInvalidated, parameterId);
                 return;
             }
         }
@@ -731,7 +728,7 @@ HRESULT CDTMCoreImpl::ManageEditSession(long dataSet, long action, BSTR data, VA
                 return;
             }
             SendEditActionPage();
-            request->OnDropped([this] { GetUIManager().NotifyAll(NotifyEditAction, L""); });
+            request->OnDropped([this] { GetUIManager().NotifyAll(ENotifyEditAction, L""); });
             pushed = PushBackRequest(std::move(request));
         }
         else if (kind == Action::EExecutePostEditAction)
@@ -744,7 +741,7 @@ HRESULT CDTMCoreImpl::ManageEditSession(long dataSet, long action, BSTR data, VA
                 return;
             }
             SendEditActionPage();
-            request->OnDropped([this] { GetUIManager().NotifyAll(NotifyEditAction, L""); });
+            request->OnDropped([this] { GetUIManager().NotifyAll(ENotifyEditAction, L""); });
             pushed = PushBackRequest(std::move(request));
         }
         else

@@ -236,7 +236,7 @@ void CEditModel::StartupChecks()
     {
         Controller().HideNavigationArea(true);
         Controller().HideToolbarArea(true);
-        m_consistencyProxy.HandleUpdateUI(999, L"");
+        m_consistencyProxy.HandleUpdateUI(ENotifyLoading, L"");
         return;
     }
     m_consistencyProxy.EndPage();
@@ -483,8 +483,8 @@ void CEditModel::UpdateUI(int code, std::wstring_view text)
         {
             switch (code)
             {
-            case 1: OnDtmStateFragment(text); return;
-            case 100:
+            case ENotifyDTMInfo: OnDtmStateFragment(text); return;
+            case ENotifyParameterInvalidated:
                 if (text == L"2")
                 {
                     RefreshTagControl();
@@ -495,23 +495,23 @@ void CEditModel::UpdateUI(int code, std::wstring_view text)
                 }
                 UpdateParameterControls(text);
                 return;
-            case 110: UpdateParameterControls(text); return;
-            case 120: ReloadActiveView(); return;
-            case 130: RebuildUI(); return;
-            case 502:
-            case 503: RefreshActiveView(true); return;
-            case 0x20000000: RefreshTagControl(); return;
+            case ENotifyParameterAttributeChanged: UpdateParameterControls(text); return;
+            case ENotifyReloadView: ReloadActiveView(); return;
+            case ENotifyParameterValueChanged: RebuildUI(); return;
+            case ENotifyDownloadFinished:
+            case ENotifyUploadFinished: RefreshActiveView(true); return;
+            case ENotifyParameterChanged: RefreshTagControl(); return;
             default: break;
             }
         }
         switch (code)
         {
-        case 142:
+        case ENotifyConsistencyResult:
             RequestRead(FixedIds::DeviceTag);
             RequestRead(FixedIds::AlarmStatus);
             break;
-        case 999:
-        case 5001:
+        case ENotifyLoading:
+        case ENotifyMethodFinished:
             RequestRead(FixedIds::DeviceTag);
             RefreshTagControl();
             break;
