@@ -6,6 +6,7 @@
 #include "DeviceModel/parameters/PrimitiveParameter.h"
 #include "DeviceModel/services/TransferSupport.h"
 #include "fdt/base/PersistenceManager.h"
+#include "fdt/documents/FdtEnumerations.h"
 #include "fdt/services/DTMNotification.h"
 #include "fdt/services/DTMStatus.h"
 #include "foundation/log/Logger.h"
@@ -16,12 +17,6 @@
 
 namespace
 {
-// The frame's message box as the download asks its question.
-constexpr int MessageTypeQuestion = 2;
-constexpr int ButtonsOkCancel = 2;
-constexpr int DefaultButtonCancel = 4;
-constexpr int AnswerOk = 4;
-
 constexpr auto DownloadSource = L"CDownloadService::DownloadParameters";
 } // namespace
 
@@ -49,12 +44,13 @@ bool CDownloadService::CheckUnappliedData()
     auto* administration = offline.GetBufferAdministration();
     if (!administration || !administration->HasUnappliedData())
         return true;
-    const int answer = m_dialog
-                           ? m_dialog->ShowDialog(MessageTypeQuestion, GetLanguageText(L"DOWNLOAD_SERVICE_PROGRESS"),
-                                                  GetLanguageText(L"DOWNLOAD_SERVICE_UNAPPLIED_DATA"), ButtonsOkCancel,
-                                                  DefaultButtonCancel)
-                           : 0;
-    if (answer != AnswerOk)
+    const int answer = m_dialog ? m_dialog->ShowDialog(static_cast<int>(EMessageType::Question),
+                                                       GetLanguageText(L"DOWNLOAD_SERVICE_PROGRESS"),
+                                                       GetLanguageText(L"DOWNLOAD_SERVICE_UNAPPLIED_DATA"),
+                                                       static_cast<int>(EMessageButtons::OkCancel),
+                                                       static_cast<int>(EDefaultButton::Cancel))
+                                : 0;
+    if (answer != static_cast<int>(EMessageResult::Ok))
         return false;
     administration->DiscardEdits();
     offline.RunAllUpdaters();
