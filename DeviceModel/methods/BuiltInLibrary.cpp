@@ -169,13 +169,6 @@ int CHARTBuiltInLibrary::Send(MethodCommand command, std::span<std::uint8_t, 3> 
     return send.Execute();
 }
 
-int CHARTBuiltInLibrary::Send(MethodCommand command)
-{
-    CBuiltInSend send(GetEnvironment() ? GetEnvironment()->GetCommunicationService() : nullptr, *HartMasks(), command,
-                      {}, false);
-    return send.Execute();
-}
-
 int CHARTBuiltInLibrary::SendCommand(MethodCommand command)
 {
     CBuiltInSend send(GetEnvironment() ? GetEnvironment()->GetCommunicationService() : nullptr, *HartMasks(), command,
