@@ -19,12 +19,8 @@ constexpr int Margin = 20;
 // The root item of the tree behind the navigation area, null when it has none.
 HTREEITEM RootItem(INavigationArea& navigation)
 {
-    auto* tree = dynamic_cast<window::Window*>(&navigation);
-    if (tree == nullptr || !tree->IsBound())
-    {
-        return nullptr;
-    }
-    return reinterpret_cast<HTREEITEM>(tree->Send(TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    auto* tree = dynamic_cast<CNavigationArea*>(&navigation);
+    return tree != nullptr && tree->IsBound() ? tree->FirstItem() : nullptr;
 }
 } // namespace
 
