@@ -13,7 +13,6 @@
 #include "foundation/text/LanguageSupport.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace
 {
@@ -167,8 +166,7 @@ void CDownloadService::DownloadParameters()
         if (!accepted)
             FailTransferredParameter(*m_services, id, L"DOWNLOAD_SERVICE_ERROR_WRITING_PARAM", L"Error during download",
                                      error.IsSet() ? &error : nullptr, DownloadSource);
-        SetDownloadProgress(
-            static_cast<std::int16_t>(std::trunc(static_cast<double>(i) / static_cast<double>(count) * 100.0)));
+        SetDownloadProgress(TransferPercent(i, count));
     }
     RefreshDependents();
 }
