@@ -68,11 +68,11 @@ void AddParameterControl(CPageLayoutWriter& writer, int controlId, CPrimitivePar
 {
     const std::wstring tag = std::to_wstring(parameter.GetId());
     const int type = ToCode(parameter.GetValueType());
-    if ((type >= 10 && type <= 13) || (type >= 18 && type <= 21) || type == 50 || type == 51)
+    if (IsNumericValueType(type))
         writer.AddControl(L"FdtNumericControl", controlId, tag, label);
-    else if ((type >= 40 && type <= 43) || (type >= 60 && type <= 63))
+    else if (IsIn(type, 40, 43) || IsIn(type, 60, 63))
         writer.AddComboBoxControl(controlId, tag, label);
-    else if (type >= 70 && type <= 73)
+    else if (IsIn(type, 70, 73))
     {
         writer.AddControl(L"FdtBitEnumeratedControl", controlId, tag, label);
         if (const auto* bits = dynamic_cast<const CBitEnumParameter*>(&parameter))

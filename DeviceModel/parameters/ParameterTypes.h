@@ -50,6 +50,20 @@ constexpr std::int32_t ToCode(EValueType type)
     return static_cast<std::int32_t>(type);
 }
 
+// Whether a value-type code lies in the run of codes from first to last (both included).
+constexpr bool IsIn(std::int32_t code, std::int32_t first, std::int32_t last)
+{
+    return code >= first && code <= last;
+}
+
+// The unsigned and signed integers and the two floating-point types.
+constexpr bool IsNumericValueType(std::int32_t code)
+{
+    return IsIn(code, ToCode(EValueType::UInt8), ToCode(EValueType::UInt32)) ||
+           IsIn(code, ToCode(EValueType::Int8), ToCode(EValueType::Int32)) || code == ToCode(EValueType::Float) ||
+           code == ToCode(EValueType::Double);
+}
+
 enum class EParameterKind : std::int32_t
 {
     Primitive = 1,

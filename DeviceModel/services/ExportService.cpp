@@ -39,12 +39,6 @@ void AppendEntry(IXMLDOMNode& parent, std::wstring_view index, std::wstring_view
     Set(*entry.Get(), L"name", name);
 }
 
-bool IsNumber(EValueType type)
-{
-    const auto code = ToCode(type);
-    return (code >= 10 && code <= 13) || (code >= 18 && code <= 21) || code == 50 || code == 51;
-}
-
 bool IsOpen(const CNumericRange& range)
 {
     return range.minimum <= -CNumericRange::Open && range.maximum >= CNumericRange::Open;
@@ -63,7 +57,7 @@ std::optional<EDataType> ExportedDataType(EValueType type)
     case EValueType::PackedAscii: return EDataType::PackedAscii;
     case EValueType::Ascii: return EDataType::Ascii;
     case EValueType::Date: return EDataType::Date;
-    default: return IsNumber(type) ? std::optional(EDataType::Int) : std::nullopt;
+    default: return IsNumericValueType(ToCode(type)) ? std::optional(EDataType::Int) : std::nullopt;
     }
 }
 } // namespace
@@ -157,7 +151,7 @@ void CExportServiceBase::WriteDtmVariable(IXMLDOMNode& variables, CParameterBase
         return; // built, but not exported
     const auto type = primitive->GetValueType();
     const auto engineering = parameter.GetEngineeringValue();
-    if (IsNumber(type))
+    if (IsNumericValueType(ToCode(type)))
     {
         const auto& numeric = static_cast<const CNumericParameter&>(*primitive);
         std::wstring error;
@@ -308,7 +302,7 @@ bool CExportServiceBase::SetExportedValue(IXMLDOMNode& variable, CPrimitiveParam
     const auto type = parameter.GetValueType();
     const auto code = ToCode(type);
     CSource from{};
-    if (IsNumber(type))
+    if (IsNumericValueType(ToCode(type)))
         from = {L".//fdt:NumberData", L"number", L"Error setting numeric parameter"};
     else if (type == EValueType::Enum8)
         from = {L".//fdt:Value/fdt:Variant/fdt:EnumeratorVariable/fdt:Variable/fdt:EnumeratorEntry", L"index",
