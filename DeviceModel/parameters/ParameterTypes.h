@@ -64,6 +64,13 @@ constexpr bool IsNumericValueType(std::int32_t code)
            code == ToCode(EValueType::Double);
 }
 
+// The device model's two data sets, as the parameter set registers them.
+enum EDataSet : int
+{
+    OfflineDataSet = 1,
+    OnlineDataSet = 2,
+};
+
 enum class EParameterKind : std::int32_t
 {
     Primitive = 1,
