@@ -88,6 +88,11 @@ enum class EParameterHandling : std::int32_t
     ReadWrite = 2,
 };
 
+// The handling codes as parameters store them (CPrimitiveParameter::SetHandling), 3 for none.
+inline constexpr std::int32_t HandlingRead = static_cast<std::int32_t>(EParameterHandling::Read);
+inline constexpr std::int32_t HandlingReadWrite = static_cast<std::int32_t>(EParameterHandling::ReadWrite);
+inline constexpr std::int32_t HandlingNone = 3;
+
 enum class EParameterEvent : int
 {
     // Stored from the device or invalidated: read the value again.
