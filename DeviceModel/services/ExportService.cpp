@@ -15,21 +15,23 @@
 #include "foundation/xml/XmlDom.h"
 #include "foundation/xml/XmlSelection.h"
 
-namespace
-{
-constexpr wchar_t FdtNamespace[] = L"x-schema:FDTDataTypesSchema.xml";
-
-XmlNodePtr Append(IXMLDOMNode& parent, std::wstring_view name, std::wstring_view namespaceUri = FdtNamespace)
+XmlNodePtr ExportXml::Append(IXMLDOMNode& parent, std::wstring_view name, std::wstring_view namespaceUri)
 {
     const auto document = XmlDom::OwnerDocument(parent);
     const auto child = XmlDom::CreateNode(*document.Get(), NODE_ELEMENT, name, namespaceUri);
     return XmlDom::AppendChild(parent, *child.Get());
 }
 
-void Set(IXMLDOMNode& element, std::wstring_view name, std::wstring_view value)
+void ExportXml::Set(IXMLDOMNode& element, std::wstring_view name, std::wstring_view value)
 {
     CXMLUtilities::SetAttributeValue(&element, L".", name, value);
 }
+
+namespace
+{
+using ExportXml::Append;
+using ExportXml::FdtNamespace;
+using ExportXml::Set;
 
 // fdt:EnumeratorEntry with its index and name.
 void AppendEntry(IXMLDOMNode& parent, std::wstring_view index, std::wstring_view name)
