@@ -75,24 +75,6 @@ void CHARTCommand::AddReplyConstant(int byteValue, int transaction)
     RequireTransaction(transaction).AddReplyConstant(byteValue);
 }
 
-void CHARTCommand::AddRequestLocalVariable(int arrayId, int transaction, std::vector<CIndexEntry> indexList,
-                                           std::uint32_t bitMask, int bitGroupWidth)
-{
-    auto item = Item(arrayId, bitMask, -1, bitGroupWidth);
-    item.kind = ETransactionItemKind::ELocalVariable;
-    item.indexList = std::move(indexList);
-    RequireTransaction(transaction).AddRequestItem(std::move(item));
-}
-
-void CHARTCommand::AddReplyLocalVariable(int arrayId, int transaction, std::vector<CIndexEntry> indexList,
-                                         std::uint32_t bitMask, int bitGroupWidth)
-{
-    auto item = Item(arrayId, bitMask, -1, bitGroupWidth);
-    item.kind = ETransactionItemKind::ELocalVariable;
-    item.indexList = std::move(indexList);
-    RequireTransaction(transaction).AddReplyItem(std::move(item));
-}
-
 void CHARTCommand::AddResponseCode(CHARTResponseCode responseCode)
 {
     m_responseCodes.insert_or_assign(responseCode.GetResponseCode(), std::move(responseCode));

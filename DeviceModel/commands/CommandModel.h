@@ -151,11 +151,6 @@ public:
                       int bitGroupWidth = 0);
     void AddRequestConstant(int byteValue, int transaction);
     void AddReplyConstant(int byteValue, int transaction);
-    // An element of an index array or collection (kind ELocalVariable).
-    void AddRequestLocalVariable(int arrayId, int transaction, std::vector<CIndexEntry> indexList,
-                                 std::uint32_t bitMask = 0, int bitGroupWidth = 0);
-    void AddReplyLocalVariable(int arrayId, int transaction, std::vector<CIndexEntry> indexList,
-                               std::uint32_t bitMask = 0, int bitGroupWidth = 0);
 
     // A later entry with the same code replaces the earlier one.
     void AddResponseCode(CHARTResponseCode responseCode);

@@ -14,6 +14,7 @@
 #include "DeviceModel/commands/CommunicationOptimizer.h"
 #include "DeviceModel/commands/HartTransport.h"
 #include "foundation/errors/BaseException.h"
+#include "platform/idl/NotificationIds.h"
 
 #include <memory>
 #include <string>
@@ -44,9 +45,9 @@ inline constexpr int ButtonsOk = 1;
 inline constexpr int DefaultButtonOk = 3;
 
 // Notification codes towards the online user interfaces.
-inline constexpr int NotificationDtmInfo = 1;
-inline constexpr int NotificationCommunicationStatus = 550;
-inline constexpr int NotificationResponseCodeInfo = 551;
+inline constexpr int NotificationDtmInfo = ENotifyDTMInfo;
+inline constexpr int NotificationCommunicationStatus = ENotifyCommunicationStatus;
+inline constexpr int NotificationResponseCodeInfo = ENotifyResponseCodeInfo;
 
 struct CommunicationRequest
 {

@@ -64,11 +64,6 @@ long MaskOf(const CUserInfo* user)
     return user ? GetAccessRightsMask(*user) : GetAccessRightsMask(CUserInfo());
 }
 
-bool IsIn(std::int32_t code, std::int32_t first, std::int32_t last)
-{
-    return code >= first && code <= last;
-}
-
 // Gives an item without rights of its own the root's rights, and so on down the tree.
 void ApplyDefaultAccessRights(IMenuItem& item, long rootRights)
 {
@@ -537,7 +532,7 @@ XmlNodePtr CMenuBuilder::BuildParameterControlXml(IXMLDOMNode& view, long id, bo
     const std::int32_t type = ToCode(parameter.GetValueType());
     const std::wstring tag = std::to_wstring(id);
 
-    if (IsIn(type, 10, 13) || IsIn(type, 18, 21) || type == 50 || type == 51)
+    if (IsNumericValueType(type))
     {
         const XmlNodePtr element = Append(view, L"FdtNumericControl");
         Set(*element.Get(), L"tag", tag);

@@ -75,20 +75,10 @@ constexpr ValueTypeName ValueTypeNames[] = {
     {EValueType::Boolean, L"EBoolean"},
 };
 
-bool IsIn(std::int32_t code, std::int32_t first, std::int32_t last)
-{
-    return code >= first && code <= last;
-}
-
-bool IsNumericType(std::int32_t code)
-{
-    return IsIn(code, 10, 13) || IsIn(code, 18, 21) || code == 50 || code == 51;
-}
-
 // The parameter-type code of a value type; none for a type without one of its own.
 std::optional<std::int32_t> TypeCodeOf(std::int32_t code)
 {
-    if (IsNumericType(code))
+    if (IsNumericValueType(code))
         return static_cast<std::int32_t>(EParameterTypeCode::Numeric);
     if (IsIn(code, 80, 83))
         return static_cast<std::int32_t>(EParameterTypeCode::Text);
@@ -279,7 +269,7 @@ void CParameterDescriptionBuilder::DescribeParameter(CParameterBase& base, IXMLD
     const std::int32_t type = ToCode(parameter.GetValueType());
     Set(node, L"valueType", GetValueTypeName(type));
 
-    if (IsNumericType(type))
+    if (IsNumericValueType(type))
     {
         if (auto* numeric = dynamic_cast<CNumericParameter*>(&parameter))
             DescribeNumeric(*numeric, node);

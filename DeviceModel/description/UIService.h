@@ -49,12 +49,6 @@ public:
     virtual void DiscardCachedEvents(const std::wstring& parameterName) = 0;
 };
 
-enum EDataSet : int
-{
-    OfflineDataSet = 1,
-    OnlineDataSet = 2,
-};
-
 class IUIService
 {
 public:

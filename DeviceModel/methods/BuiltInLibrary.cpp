@@ -6,6 +6,7 @@
 #include "DeviceModel/methods/MethodEnvironment.h"
 #include "DeviceModel/parameters/ParameterLock.h"
 #include "foundation/errors/BaseException.h"
+#include "platform/idl/NotificationIds.h"
 
 #include <algorithm>
 
@@ -72,9 +73,9 @@ void CBuiltInLibraryBase::SendPage(const std::wstring& pageXml, const std::wstri
     if (!notifier)
         return;
     if (uiKey.empty())
-        notifier->NotifyAll(NotifyMethodPage, pageXml);
+        notifier->NotifyAll(ENotifyMethodPage, pageXml);
     else
-        notifier->NotifyControl(uiKey, NotifyMethodPage, pageXml);
+        notifier->NotifyControl(uiKey, ENotifyMethodPage, pageXml);
 }
 
 int CBuiltInLibraryBase::Acknowledge(const std::wstring& message, std::span<const int> ids)
@@ -165,13 +166,6 @@ int CHARTBuiltInLibrary::Send(MethodCommand command, std::span<std::uint8_t, 3> 
 {
     CBuiltInSend send(GetEnvironment() ? GetEnvironment()->GetCommunicationService() : nullptr, *HartMasks(), command,
                       status, false);
-    return send.Execute();
-}
-
-int CHARTBuiltInLibrary::Send(MethodCommand command)
-{
-    CBuiltInSend send(GetEnvironment() ? GetEnvironment()->GetCommunicationService() : nullptr, *HartMasks(), command,
-                      {}, false);
     return send.Execute();
 }
 

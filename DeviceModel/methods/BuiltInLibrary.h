@@ -120,7 +120,6 @@ public:
     // The status buffer, when given, receives the response code (or communication status) twice
     // and the device status. Failures throw CBuiltInAbortException.
     int Send(MethodCommand command, std::span<std::uint8_t, 3> status);
-    int Send(MethodCommand command);
     int SendCommand(MethodCommand command);
 
 private:

@@ -47,9 +47,13 @@ void DescribeBriefly(IXMLDOMDocument2& page, CParameterBase& parameter)
     CXMLUtilities::SetAttributeValue(&page, L"//ControlData", L"value", parameter.GetEngineeringValue());
 }
 
-void Describe(IXMLDOMDocument2& page, CMethodEnvironment* environment, CPrimitiveParameter& parameter)
+IControlDataDescriber* DescriberOf(CMethodEnvironment* environment)
 {
-    IControlDataDescriber* describer = environment ? environment->GetControlDataDescriber() : nullptr;
+    return environment ? environment->GetControlDataDescriber() : nullptr;
+}
+
+void Describe(IXMLDOMDocument2& page, IControlDataDescriber* describer, CPrimitiveParameter& parameter)
+{
     if (describer)
         describer->Describe(*SelectNode(page, L"//ControlData").Get(), parameter);
     else
@@ -68,11 +72,11 @@ void AddParameterControl(CPageLayoutWriter& writer, int controlId, CPrimitivePar
 {
     const std::wstring tag = std::to_wstring(parameter.GetId());
     const int type = ToCode(parameter.GetValueType());
-    if ((type >= 10 && type <= 13) || (type >= 18 && type <= 21) || type == 50 || type == 51)
+    if (IsNumericValueType(type))
         writer.AddControl(L"FdtNumericControl", controlId, tag, label);
-    else if ((type >= 40 && type <= 43) || (type >= 60 && type <= 63))
+    else if (IsIn(type, 40, 43) || IsIn(type, 60, 63))
         writer.AddComboBoxControl(controlId, tag, label);
-    else if (type >= 70 && type <= 73)
+    else if (IsIn(type, 70, 73))
     {
         writer.AddControl(L"FdtBitEnumeratedControl", controlId, tag, label);
         if (const auto* bits = dynamic_cast<const CBitEnumParameter*>(&parameter))
@@ -93,11 +97,7 @@ void AddParameterControl(CPageLayoutWriter& writer, int controlId, CPrimitivePar
 
 void CBuiltInGetParameterValue::BuildControlData(IControlDataDescriber* describer)
 {
-    if (describer)
-        describer->Describe(*Select(L"//ControlData").Get(), m_parameter);
-    else
-        DescribeBriefly(Page(), m_parameter);
-    CXMLUtilities::SetAttributeValue(&Page(), L"//ControlData", L"modified", L"0");
+    Describe(Page(), describer, m_parameter);
 }
 
 void CBuiltInGetParameterValue::BuildResponse()
@@ -117,7 +117,7 @@ CBuiltInGetDevVarValue::CBuiltInGetDevVarValue(std::wstring title, const std::ws
     writer.SetOverwriteLabelLines(2 * CountLines(text));
     AddButton(writer, 4, L"ok", OkButtonText());
     AddButton(writer, 5, L"cancel", CancelButtonText());
-    BuildControlData(environment ? environment->GetControlDataDescriber() : nullptr);
+    BuildControlData(DescriberOf(environment));
     CXMLUtilities::SetNodeValue(&Page(), L"/MethodPage/ControlData/@label", prompt);
     BuildResponse();
 }
@@ -152,7 +152,7 @@ CBuiltInGetLocalVarValue::CBuiltInGetLocalVarValue(std::wstring title, CMethodEn
     AddButton(writer, 5, L"cancel", CancelButtonText());
     if (primitive)
     {
-        Describe(Page(), environment, *primitive);
+        Describe(Page(), DescriberOf(environment), *primitive);
         CXMLUtilities::SetAttributeValue(&Page(), L"//ControlData", L"label", text);
     }
     SetResponseValue(Page(), m_variable ? std::to_wstring(m_variable->GetId()) : L"0",

@@ -16,8 +16,6 @@
 
 namespace
 {
-constexpr int OnlineDataSet = 2;
-
 std::optional<unsigned> AsIndex(const std::wstring& name)
 {
     try

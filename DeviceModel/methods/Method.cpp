@@ -8,6 +8,7 @@
 #include "fdt/services/NotificationSink.h"
 #include "foundation/errors/BaseException.h"
 #include "foundation/text/LanguageSupport.h"
+#include "platform/idl/NotificationIds.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -106,7 +107,7 @@ void CMethodBase::NotifyFinished() const
     try
     {
         if (IMethodNotifier* notifier = m_environment->GetNotifier())
-            notifier->NotifyControl(m_uiKey, NotifyMethodFinished, L"");
+            notifier->NotifyControl(m_uiKey, ENotifyMethodFinished, L"");
     }
     catch (...)
     {

@@ -5,10 +5,6 @@
 #include <cstdint>
 #include <string>
 
-// Notification codes of method pages and of the end of a method.
-inline constexpr int NotifyMethodPage = 5000;
-inline constexpr int NotifyMethodFinished = 5001;
-
 // The DTM core's UI manager. Both operations only queue; delivery happens on the UI manager's own
 // thread, so they may be called from the method's thread and from the delay's timer thread.
 class IMethodNotifier

@@ -1,6 +1,7 @@
 #include "DeviceModel/methods/Operations.h"
 
 #include "foundation/errors/BaseException.h"
+#include "platform/idl/NotificationIds.h"
 
 #include <mutex>
 #include <utility>
@@ -87,7 +88,7 @@ void COperations::NotifyUnrun(const std::wstring& controlKey) const
 {
     // The user interface that asked waits in method mode for the end of the method.
     if (IMethodNotifier* notifier = m_environment.GetNotifier(); notifier && !controlKey.empty())
-        notifier->NotifyControl(controlKey, NotifyMethodFinished, L"");
+        notifier->NotifyControl(controlKey, ENotifyMethodFinished, L"");
 }
 
 bool COperations::CancelMethod()

@@ -24,9 +24,6 @@
 
 namespace
 {
-constexpr int OfflineDataSetId = 1;
-constexpr int OnlineDataSetId = 2;
-
 std::wstring Here(const std::source_location& where = std::source_location::current())
 {
     return FormatSourceLocation(where);
@@ -143,11 +140,11 @@ void CDeviceModelBase::CreateCore()
         m_offline->SetNotificationSink(record.notificationSink);
         LogInfo(L"Configuration Parameters are up and running!");
 
-        m_online->SetDataSetId(OnlineDataSetId);
-        m_offline->SetDataSetId(OfflineDataSetId);
-        m_parameters.AddVirtualMemory(m_online.get(), OnlineDataSetId);
-        m_parameters.AddVirtualMemory(m_offline.get(), OfflineDataSetId);
-        m_parameters.SelectVirtualMemory(OnlineDataSetId);
+        m_online->SetDataSetId(OnlineDataSet);
+        m_offline->SetDataSetId(OfflineDataSet);
+        m_parameters.AddVirtualMemory(m_online.get(), OnlineDataSet);
+        m_parameters.AddVirtualMemory(m_offline.get(), OfflineDataSet);
+        m_parameters.SelectVirtualMemory(OnlineDataSet);
     });
 }
 
@@ -284,7 +281,7 @@ void CDeviceModelBase::RunDataSetUpdaters()
 void CDeviceModelBase::CreateEditBuffer()
 {
     if (IParameterBufferAdministration* administration =
-            m_parameters.GetVirtualMemory(OfflineDataSetId).GetBufferAdministration())
+            m_parameters.GetVirtualMemory(OfflineDataSet).GetBufferAdministration())
         administration->CreateEditBuffer();
 }
 

@@ -45,8 +45,6 @@ constexpr std::array<StatusBit, 8> deviceStatusBits{{
 constexpr int DeviceStatusId = 0;
 constexpr int PollingAddressId = 1;
 constexpr int TagId = 2;
-constexpr int HandlingRead = 0;
-constexpr int HandlingReadWrite = 2;
 } // namespace
 
 CParameterInitializerCustom::CParameterInitializerCustom(std::unique_ptr<IInitializer> catalogue)

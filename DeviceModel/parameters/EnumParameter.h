@@ -59,7 +59,7 @@ protected:
     std::wstring HelpOf(std::uint32_t value) const;
     std::optional<std::uint32_t> GetDefault() const;
     // Parse of a user's text: empty, not a number of the width, undefined (when `defined` is
-    // asked) each give the Part's error text and leave the value unchanged.
+    // asked) each give their own language text as the error and leave the value unchanged.
     bool ParseAndStore(const std::wstring& text, std::wstring& error, bool checkDefined,
                        std::uint32_t (*parse)(const std::wstring&));
     // Writes the code through the typed setter of the width.

@@ -1,5 +1,7 @@
 #pragma once
 // The shared vocabulary of the parameter model: value types, kinds, handling and events.
+#include "platform/idl/NotificationIds.h"
+
 #include <cstdint>
 
 // The value type codes travel in documents and tables, so every code keeps its number.
@@ -48,6 +50,27 @@ constexpr std::int32_t ToCode(EValueType type)
     return static_cast<std::int32_t>(type);
 }
 
+// Whether a value-type code lies in the run of codes from first to last (both included).
+constexpr bool IsIn(std::int32_t code, std::int32_t first, std::int32_t last)
+{
+    return code >= first && code <= last;
+}
+
+// The unsigned and signed integers and the two floating-point types.
+constexpr bool IsNumericValueType(std::int32_t code)
+{
+    return IsIn(code, ToCode(EValueType::UInt8), ToCode(EValueType::UInt32)) ||
+           IsIn(code, ToCode(EValueType::Int8), ToCode(EValueType::Int32)) || code == ToCode(EValueType::Float) ||
+           code == ToCode(EValueType::Double);
+}
+
+// The device model's two data sets, as the parameter set registers them.
+enum EDataSet : int
+{
+    OfflineDataSet = 1,
+    OnlineDataSet = 2,
+};
+
 enum class EParameterKind : std::int32_t
 {
     Primitive = 1,
@@ -65,14 +88,19 @@ enum class EParameterHandling : std::int32_t
     ReadWrite = 2,
 };
 
+// The handling codes as parameters store them (CPrimitiveParameter::SetHandling), 3 for none.
+inline constexpr std::int32_t HandlingRead = static_cast<std::int32_t>(EParameterHandling::Read);
+inline constexpr std::int32_t HandlingReadWrite = static_cast<std::int32_t>(EParameterHandling::ReadWrite);
+inline constexpr std::int32_t HandlingNone = 3;
+
 enum class EParameterEvent : int
 {
     // Stored from the device or invalidated: read the value again.
-    ValueInvalidated = 100,
+    ValueInvalidated = ENotifyParameterInvalidated,
     // An attribute changed: read the description again.
-    AttributeChanged = 110,
+    AttributeChanged = ENotifyParameterAttributeChanged,
     // Updaters ran or dependents were invalidated: read the data around the parameter again.
-    RelationsChanged = 130,
+    RelationsChanged = ENotifyParameterValueChanged,
 };
 
 // Byte order of a value between the data set and a HART frame.

@@ -44,12 +44,6 @@ std::vector<XmlNodePtr> Nodes(IXMLDOMNode& context, std::wstring_view query)
     return nodes;
 }
 
-bool IsNumericType(EValueType type)
-{
-    const auto code = ToCode(type);
-    return (code >= 10 && code <= 25) || code == 50 || code == 51;
-}
-
 // Stops the stepped progress of a navigation walk, also when the walk fails.
 class CTickerRun
 {
@@ -478,7 +472,7 @@ void CDocumentationService::InsertDocumentVariable(std::int32_t id, IVirtualMemo
         document.AddDocumentVariable(label, display);
         if (const auto unit = parameter->GetUnit(); !unit.empty())
             document.AddUnit(unit);
-        if (IsNumericType(type))
+        if (IsNumericValueType(ToCode(type)))
         {
             const auto& numeric = static_cast<const CNumericParameter&>(*parameter);
             if (numeric.IsFullTypeRange())

@@ -6,22 +6,16 @@
 #include "DeviceModel/parameters/PrimitiveParameter.h"
 #include "DeviceModel/services/TransferSupport.h"
 #include "fdt/base/PersistenceManager.h"
+#include "fdt/documents/FdtEnumerations.h"
 #include "fdt/services/DTMNotification.h"
 #include "fdt/services/DTMStatus.h"
 #include "foundation/log/Logger.h"
 #include "foundation/text/LanguageSupport.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace
 {
-// The frame's message box as the download asks its question.
-constexpr int MessageTypeQuestion = 2;
-constexpr int ButtonsOkCancel = 2;
-constexpr int DefaultButtonCancel = 4;
-constexpr int AnswerOk = 4;
-
 constexpr auto DownloadSource = L"CDownloadService::DownloadParameters";
 } // namespace
 
@@ -49,12 +43,13 @@ bool CDownloadService::CheckUnappliedData()
     auto* administration = offline.GetBufferAdministration();
     if (!administration || !administration->HasUnappliedData())
         return true;
-    const int answer = m_dialog
-                           ? m_dialog->ShowDialog(MessageTypeQuestion, GetLanguageText(L"DOWNLOAD_SERVICE_PROGRESS"),
-                                                  GetLanguageText(L"DOWNLOAD_SERVICE_UNAPPLIED_DATA"), ButtonsOkCancel,
-                                                  DefaultButtonCancel)
-                           : 0;
-    if (answer != AnswerOk)
+    const int answer = m_dialog ? m_dialog->ShowDialog(static_cast<int>(EMessageType::Question),
+                                                       GetLanguageText(L"DOWNLOAD_SERVICE_PROGRESS"),
+                                                       GetLanguageText(L"DOWNLOAD_SERVICE_UNAPPLIED_DATA"),
+                                                       static_cast<int>(EMessageButtons::OkCancel),
+                                                       static_cast<int>(EDefaultButton::Cancel))
+                                : 0;
+    if (answer != static_cast<int>(EMessageResult::Ok))
         return false;
     administration->DiscardEdits();
     offline.RunAllUpdaters();
@@ -171,8 +166,7 @@ void CDownloadService::DownloadParameters()
         if (!accepted)
             FailTransferredParameter(*m_services, id, L"DOWNLOAD_SERVICE_ERROR_WRITING_PARAM", L"Error during download",
                                      error.IsSet() ? &error : nullptr, DownloadSource);
-        SetDownloadProgress(
-            static_cast<std::int16_t>(std::trunc(static_cast<double>(i) / static_cast<double>(count) * 100.0)));
+        SetDownloadProgress(TransferPercent(i, count));
     }
     RefreshDependents();
 }

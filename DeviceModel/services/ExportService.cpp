@@ -15,21 +15,23 @@
 #include "foundation/xml/XmlDom.h"
 #include "foundation/xml/XmlSelection.h"
 
-namespace
-{
-constexpr wchar_t FdtNamespace[] = L"x-schema:FDTDataTypesSchema.xml";
-
-XmlNodePtr Append(IXMLDOMNode& parent, std::wstring_view name, std::wstring_view namespaceUri = FdtNamespace)
+XmlNodePtr ExportXml::Append(IXMLDOMNode& parent, std::wstring_view name, std::wstring_view namespaceUri)
 {
     const auto document = XmlDom::OwnerDocument(parent);
     const auto child = XmlDom::CreateNode(*document.Get(), NODE_ELEMENT, name, namespaceUri);
     return XmlDom::AppendChild(parent, *child.Get());
 }
 
-void Set(IXMLDOMNode& element, std::wstring_view name, std::wstring_view value)
+void ExportXml::Set(IXMLDOMNode& element, std::wstring_view name, std::wstring_view value)
 {
     CXMLUtilities::SetAttributeValue(&element, L".", name, value);
 }
+
+namespace
+{
+using ExportXml::Append;
+using ExportXml::FdtNamespace;
+using ExportXml::Set;
 
 // fdt:EnumeratorEntry with its index and name.
 void AppendEntry(IXMLDOMNode& parent, std::wstring_view index, std::wstring_view name)
@@ -37,12 +39,6 @@ void AppendEntry(IXMLDOMNode& parent, std::wstring_view index, std::wstring_view
     const auto entry = Append(parent, L"fdt:EnumeratorEntry");
     Set(*entry.Get(), L"index", index);
     Set(*entry.Get(), L"name", name);
-}
-
-bool IsNumber(EValueType type)
-{
-    const auto code = ToCode(type);
-    return (code >= 10 && code <= 13) || (code >= 18 && code <= 21) || code == 50 || code == 51;
 }
 
 bool IsOpen(const CNumericRange& range)
@@ -63,7 +59,7 @@ std::optional<EDataType> ExportedDataType(EValueType type)
     case EValueType::PackedAscii: return EDataType::PackedAscii;
     case EValueType::Ascii: return EDataType::Ascii;
     case EValueType::Date: return EDataType::Date;
-    default: return IsNumber(type) ? std::optional(EDataType::Int) : std::nullopt;
+    default: return IsNumericValueType(ToCode(type)) ? std::optional(EDataType::Int) : std::nullopt;
     }
 }
 } // namespace
@@ -157,7 +153,7 @@ void CExportServiceBase::WriteDtmVariable(IXMLDOMNode& variables, CParameterBase
         return; // built, but not exported
     const auto type = primitive->GetValueType();
     const auto engineering = parameter.GetEngineeringValue();
-    if (IsNumber(type))
+    if (IsNumericValueType(ToCode(type)))
     {
         const auto& numeric = static_cast<const CNumericParameter&>(*primitive);
         std::wstring error;
@@ -308,7 +304,7 @@ bool CExportServiceBase::SetExportedValue(IXMLDOMNode& variable, CPrimitiveParam
     const auto type = parameter.GetValueType();
     const auto code = ToCode(type);
     CSource from{};
-    if (IsNumber(type))
+    if (IsNumericValueType(ToCode(type)))
         from = {L".//fdt:NumberData", L"number", L"Error setting numeric parameter"};
     else if (type == EValueType::Enum8)
         from = {L".//fdt:Value/fdt:Variant/fdt:EnumeratorVariable/fdt:Variable/fdt:EnumeratorEntry", L"index",

@@ -13,6 +13,17 @@
 
 #include "foundation/xml/MsXml.h"
 
+#include <string_view>
+
+// The pieces of every exported document: an element appended to its parent, in the FDT data-types
+// namespace unless another is named, and an attribute of an element.
+namespace ExportXml
+{
+inline constexpr wchar_t FdtNamespace[] = L"x-schema:FDTDataTypesSchema.xml";
+XmlNodePtr Append(IXMLDOMNode& parent, std::wstring_view name, std::wstring_view namespaceUri = FdtNamespace);
+void Set(IXMLDOMNode& element, std::wstring_view name, std::wstring_view value);
+} // namespace ExportXml
+
 class CDTMParameterDocument;
 class CParameterBase;
 class CPrimitiveParameter;

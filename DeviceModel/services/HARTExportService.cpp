@@ -25,7 +25,6 @@ constexpr wchar_t ChannelTemplate[] =
     L"fdt:dataType='' byteLength='' fdt:signalType='input'><ReadCommand commandNumber=''><Request/><Reply/>"
     L"<ResponseCodes/></ReadCommand><WriteCommand commandNumber=''><Request/><Reply/><ResponseCodes/>"
     L"</WriteCommand></FDTChannel></FDT>";
-constexpr wchar_t FdtNamespace[] = L"x-schema:FDTDataTypesSchema.xml";
 constexpr std::int32_t SignalTypeInput = 1;
 constexpr std::int32_t SignalTypeOutput = 2;
 
@@ -60,18 +59,6 @@ ChannelDataType DataTypeOf(EValueType type)
     case EValueType::Time: return {L"time", L"8"};
     default: return {L"dtmSpecific", L"0"};
     }
-}
-
-void Set(IXMLDOMNode& node, std::wstring_view path, std::wstring_view name, std::wstring_view value)
-{
-    CXMLUtilities::SetAttributeValue(&node, path, name, value);
-}
-
-XmlNodePtr AppendFdtElement(IXMLDOMNode& parent, std::wstring_view name)
-{
-    const auto document = XmlDom::OwnerDocument(parent);
-    const auto child = XmlDom::CreateNode(*document.Get(), NODE_ELEMENT, name, FdtNamespace);
-    return XmlDom::AppendChild(parent, *child.Get());
 }
 
 void Check(HRESULT result, const wchar_t* what)
@@ -221,19 +208,20 @@ std::wstring CHARTExportService::BuildChannelDocument(CPrimitiveParameter& param
     const auto document = GetXMLLoader().LoadFromString(ChannelTemplate, false, g_FdtNamespaceManager);
     auto& root = *document.Get();
     const auto name = parameter.GetName();
-    Set(root, L"/FDT/FDTChannelType/fdt:VersionInformation", L"name", name + L"_ProcessChannel");
+    CXMLUtilities::SetAttributeValue(&root, L"/FDT/FDTChannelType/fdt:VersionInformation", L"name",
+                                     name + L"_ProcessChannel");
     const auto channel = SelectNode(root, L"/FDT/FDTChannel");
-    Set(*channel.Get(), L".", L"fdt:tag", name + L"_Tag");
-    Set(*channel.Get(), L".", L"fdt:id", name + L"_Id");
+    ExportXml::Set(*channel.Get(), L"fdt:tag", name + L"_Tag");
+    ExportXml::Set(*channel.Get(), L"fdt:id", name + L"_Id");
     const auto type = DataTypeOf(parameter.GetValueType());
-    Set(*channel.Get(), L".", L"fdt:dataType", type.dataType);
-    Set(*channel.Get(), L".", L"byteLength", type.byteLength);
+    ExportXml::Set(*channel.Get(), L"fdt:dataType", type.dataType);
+    ExportXml::Set(*channel.Get(), L"byteLength", type.byteLength);
     const auto signal = parameter.GetSignalType();
     if (signal != SignalTypeInput && signal != SignalTypeOutput && GetCommonServices())
         GetCommonServices()->GetLogger().Log(SeverityWarning,
                                              L"No signal type defined for the process channel parameter.",
                                              L"We set it to output by default.");
-    Set(*channel.Get(), L".", L"fdt:signalType", signal == SignalTypeInput ? L"input" : L"output");
+    ExportXml::Set(*channel.Get(), L"fdt:signalType", signal == SignalTypeInput ? L"input" : L"output");
 
     const std::pair<const wchar_t*, std::optional<int>> commands[] = {{L"./ReadCommand", read},
                                                                       {L"./WriteCommand", write}};
@@ -250,7 +238,7 @@ std::wstring CHARTExportService::BuildChannelDocument(CPrimitiveParameter& param
 
 void CHARTExportService::FillCommand(IXMLDOMNode& command, int number)
 {
-    Set(command, L".", L"commandNumber", std::to_wstring(number));
+    ExportXml::Set(command, L"commandNumber", std::to_wstring(number));
     FillItems(*SelectNode(command, L"./Request").Get(), true, number);
     FillItems(*SelectNode(command, L"./Reply").Get(), false, number);
 
@@ -263,9 +251,9 @@ void CHARTExportService::FillCommand(IXMLDOMNode& command, int number)
     }
     for (const auto& [code, entry] : hart->GetResponseCodes())
     {
-        const auto element = AppendFdtElement(*codes.Get(), L"fdt:EnumeratorEntry");
-        Set(*element.Get(), L".", L"index", std::to_wstring(code));
-        Set(*element.Get(), L".", L"name", GetLanguageText(entry.GetDescriptionKey()));
+        const auto element = ExportXml::Append(*codes.Get(), L"fdt:EnumeratorEntry");
+        ExportXml::Set(*element.Get(), L"index", std::to_wstring(code));
+        ExportXml::Set(*element.Get(), L"name", GetLanguageText(entry.GetDescriptionKey()));
     }
 }
 
@@ -289,8 +277,8 @@ void CHARTExportService::FillItems(IXMLDOMNode& list, bool request, int number)
         const auto* parameter = current->GetParameter(item.parameterId);
         if (!parameter || parameter->GetKind() != EParameterKind::Primitive)
             continue;
-        const auto reference = AppendFdtElement(list, L"fdt:ChannelReference");
-        Set(*reference.Get(), L".", L"idref", parameter->GetName() + L"_Id");
+        const auto reference = ExportXml::Append(list, L"fdt:ChannelReference");
+        ExportXml::Set(*reference.Get(), L"idref", parameter->GetName() + L"_Id");
         const auto id = static_cast<std::uint32_t>(item.parameterId);
         if (!m_processed.contains(id))
             m_pending.push_back(id);

@@ -9,6 +9,7 @@
 #include "foundation/xml/XMLUtilities.h"
 #include "foundation/xml/XmlDom.h"
 #include "foundation/xml/XmlSelection.h"
+#include "platform/idl/NotificationIds.h"
 
 #include <algorithm>
 
@@ -37,7 +38,7 @@ void CObserveService::RemoveObservedParameter(std::int32_t id)
 void CObserveService::NotifyChanged()
 {
     if (m_notifier)
-        m_notifier->NotifyAll(NotificationObservedParametersChanged, L"");
+        m_notifier->NotifyAll(ENotifyObserveParameters, L"");
 }
 
 std::wstring CObserveService::GetObserveUIParams()

@@ -1,6 +1,6 @@
 #pragma once
 // The parameters that an outside observe control shows, and their ObserveUIParams document.
-// A change of the list tells every online user interface (notification 1700).
+// A change of the list tells every online user interface (ENotifyObserveParameters).
 //
 // Thread: the frame's. No lock of its own.
 #include "DeviceModel/services/EnvironmentRecords.h"
@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-
-inline constexpr int NotificationObservedParametersChanged = 1700;
 
 class IObserveService
 {

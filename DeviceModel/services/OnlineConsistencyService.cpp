@@ -6,6 +6,7 @@
 #include "fdt/services/DTMNotification.h"
 #include "foundation/errors/BaseException.h"
 #include "foundation/text/LanguageSupport.h"
+#include "platform/idl/NotificationIds.h"
 
 #include <cmath>
 
@@ -81,8 +82,8 @@ void COnlineConsistencyService::SignalStart()
 {
     TakeAbort(L"COnlineConsistencyService::SignalStart");
     Progress({}, 0, true);
-    Notify(NotifyConsistencyStarted, {});
-    Notify(NotifyConsistencyProgress, L"0");
+    Notify(ENotifyConsistencyStarted, {});
+    Notify(ENotifyConsistencyProgress, L"0");
 }
 
 bool COnlineConsistencyService::ReadSelectedParameters()
@@ -119,17 +120,17 @@ bool COnlineConsistencyService::ReadParameters(const std::vector<int>& ids)
         ++count;
         const int percent = static_cast<int>(std::floor(static_cast<double>(count) / ids.size() * 100.0));
         Progress(title, percent, true);
-        Notify(NotifyConsistencyProgress, std::to_wstring(static_cast<unsigned>(percent)));
+        Notify(ENotifyConsistencyProgress, std::to_wstring(static_cast<unsigned>(percent)));
     }
     return allRead;
 }
 
 void COnlineConsistencyService::SignalResult(EResult result)
 {
-    Notify(NotifyConsistencyProgress, L"100");
+    Notify(ENotifyConsistencyProgress, L"100");
     Progress({}, 100, true);
     static constexpr const wchar_t* texts[] = {L"success", L"canceled", L"error"};
-    Notify(NotifyConsistencyResult, texts[static_cast<int>(result)]);
+    Notify(ENotifyConsistencyResult, texts[static_cast<int>(result)]);
     Progress({}, 100, false);
     // An abort that arrived after the last read is dropped.
     std::lock_guard hold(m_lock);

@@ -1,7 +1,7 @@
 #pragma once
 // Keeps the online data set (data set 2) consistent with the connected device: one run reads a
 // defined set of its parameters, reports progress to the frame and the online user interfaces
-// (141 start, 140 percent, 142 "success", "canceled" or "error") and can be aborted.
+// (started, percent, then "success", "canceled" or "error") and can be aborted.
 //
 // Threads: runs block the command worker; Abort comes from the frame's thread. The abort flag is
 // guarded by the service's own lock, which is never held across a read or a notification.
@@ -14,11 +14,6 @@ class ICommunication;
 class IDTMNotification;
 class IUserInterfaceNotifier;
 class IVirtualMemory;
-
-// Notification codes towards the online user interfaces.
-inline constexpr int NotifyConsistencyProgress = 140;
-inline constexpr int NotifyConsistencyStarted = 141;
-inline constexpr int NotifyConsistencyResult = 142;
 
 class IOnlineConsistencyService
 {

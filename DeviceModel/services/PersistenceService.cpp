@@ -23,9 +23,6 @@ constexpr wchar_t documentTemplate[] = L"<?xml version=\"1.0\"?>"
                                        L"<OnlineData/><OfflineData/><AdditionalData/>"
                                        L"</DeviceModel>";
 
-constexpr int OfflineDataSet = 1;
-constexpr int OnlineDataSet = 2;
-
 void SetElementText(IXMLDOMNode& context, std::wstring_view query, const std::wstring& text)
 {
     const XmlNodePtr node = SelectNode(context, query);

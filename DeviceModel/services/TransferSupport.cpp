@@ -4,6 +4,8 @@
 #include "foundation/text/LanguageSupport.h"
 #include "foundation/text/TextFormat.h"
 
+#include <cmath>
+
 CTransferAudit::CTransferAudit(IAuditService* audit, const wchar_t* startText) : m_audit(audit)
 {
     if (m_audit && m_audit->StartTransaction())
@@ -45,4 +47,9 @@ void FailTransferredParameter(ICommonServices& services, std::int32_t id, const 
     if (error)
         error->Rethrow(source);
     throw CBaseException(source, message, L"");
+}
+
+std::int16_t TransferPercent(std::size_t position, std::size_t total)
+{
+    return static_cast<std::int16_t>(std::trunc(static_cast<double>(position) / static_cast<double>(total) * 100.0));
 }

@@ -6,6 +6,8 @@
 #include "fdt/documents/AuditTrailEvent.h"
 #include "foundation/errors/BaseException.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 // Opens the transaction and sends the start event; Finish sends the end event and closes it.
@@ -31,3 +33,6 @@ private:
 // `source` added to the trace. `error` is the caught failure, or none for a device that refused.
 [[noreturn]] void FailTransferredParameter(ICommonServices& services, std::int32_t id, const wchar_t* messageKey,
                                            const wchar_t* logText, const CBaseException* error, const wchar_t* source);
+
+// The progress after `position` of `total` steps, in whole percent rounded down.
+std::int16_t TransferPercent(std::size_t position, std::size_t total);

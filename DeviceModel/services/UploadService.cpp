@@ -11,16 +11,6 @@
 #include "foundation/text/LanguageSupport.h"
 #include "foundation/text/TextFormat.h"
 
-#include <cmath>
-
-namespace
-{
-std::int16_t Percent(std::size_t position, std::size_t total)
-{
-    return static_cast<std::int16_t>(std::trunc(static_cast<double>(position) / static_cast<double>(total) * 100.0));
-}
-} // namespace
-
 CUploadService::CUploadService(const CUpDownLoadEnvironment& environment)
     : m_services(environment.commonServices), m_communication(environment.communicationService),
       m_notification(environment.dtmBase), m_parameters(environment.parameters),
@@ -168,7 +158,7 @@ void CUploadService::ReadParameters(std::size_t count, std::size_t total, const 
         if (!delivered)
             FailTransferredParameter(*m_services, id, L"UPLOAD_SERVICE_ERROR_READING_PARAM", L"Error during upload",
                                      error.IsSet() ? &error : nullptr, source);
-        SetUploadProgress(Percent(i, total));
+        SetUploadProgress(TransferPercent(i, total));
     }
 }
 
@@ -244,6 +234,6 @@ void CHartUploadService::ProcessCommandList(std::size_t count, std::size_t total
                 error.Rethrow(source);
             throw CBaseException(source, message, L"");
         }
-        SetUploadProgress(Percent(parameters + i, total));
+        SetUploadProgress(TransferPercent(parameters + i, total));
     }
 }

@@ -60,11 +60,6 @@ enum ParameterFlag : std::uint32_t
     NoDeviceAccess = 1 << 3 // never read or written on its own
 };
 
-// Handling codes as the parameter model stores them.
-inline constexpr std::int32_t HandlingRead = 0;
-inline constexpr std::int32_t HandlingReadWrite = 2;
-inline constexpr std::int32_t HandlingNone = 3;
-
 struct ParameterRow
 {
     std::int32_t id;

@@ -63,9 +63,6 @@ constexpr std::array<std::int32_t, 6> channelParameters{
     SensorValue, InputPercentRange, AnalogValue, Sensor2Value, InputLowerValue, InputUpperValue,
 };
 
-constexpr int OfflineDataSet = 1;
-constexpr int OnlineDataSet = 2;
-
 template <typename Body>
 void RunLogged(const wchar_t* source, Body&& body)
 {
@@ -98,27 +95,25 @@ std::span<const std::int32_t> ChannelParameters()
 
 void CCommunicationServiceInitializer::Initialize()
 {
-    quolan::RunLogged(L"CCommunicationServiceInitializer::Initialize (.\\DTMSpecific\\CommunicationServiceInitializer)",
-                      [&] {
-                          if (m_upload)
-                              for (const std::int32_t id : quolan::UploadList())
-                                  m_upload->AddParameter(id);
-                          if (m_download)
-                          {
-                              for (const std::int32_t id : quolan::DownloadList())
-                                  m_download->AddParameter(id);
-                              if (auto* download = dynamic_cast<CDownloadService*>(m_download))
-                              {
-                                  // Nothing sets the offline address: the device keeps the one it answers at.
-                                  download->AddCopyBeforeDownload(quolan::OnlineDataSet, quolan::PollingAddress,
-                                                                  quolan::PollingAddress);
-                                  // The range unit follows the sensor unit in the device; the download's final
-                                  // refresh used to bring it.
-                                  download->AddCopyBeforeDownload(quolan::OfflineDataSet, quolan::SensorUnits,
-                                                                  quolan::InputRangeUnits);
-                              }
-                          }
-                      });
+    quolan::RunLogged(
+        L"CCommunicationServiceInitializer::Initialize (.\\DTMSpecific\\CommunicationServiceInitializer)", [&] {
+            if (m_upload)
+                for (const std::int32_t id : quolan::UploadList())
+                    m_upload->AddParameter(id);
+            if (m_download)
+            {
+                for (const std::int32_t id : quolan::DownloadList())
+                    m_download->AddParameter(id);
+                if (auto* download = dynamic_cast<CDownloadService*>(m_download))
+                {
+                    // Nothing sets the offline address: the device keeps the one it answers at.
+                    download->AddCopyBeforeDownload(OnlineDataSet, quolan::PollingAddress, quolan::PollingAddress);
+                    // The range unit follows the sensor unit in the device; the download's final
+                    // refresh used to bring it.
+                    download->AddCopyBeforeDownload(OfflineDataSet, quolan::SensorUnits, quolan::InputRangeUnits);
+                }
+            }
+        });
 }
 
 void CDeviceModelServicesInitializer::Initialize()

@@ -23,6 +23,7 @@
 #include "foundation/xml/XMLUtilities.h"
 #include "foundation/xml/XmlDom.h"
 #include "foundation/xml/XmlSelection.h"
+#include "platform/idl/NotificationIds.h"
 
 #include <comdef.h>
 
@@ -134,7 +135,7 @@ void CDTMCoreImpl::Callback_SetLanguage(const std::wstring& languageId)
         failure.Rethrow(Source("CDTMCoreImpl::Callback_SetLanguage"));
     }
     if (changed)
-        GetUIManager().NotifyAll(1, L"<DTMInfo languageChanged='1'/>");
+        GetUIManager().NotifyAll(ENotifyDTMInfo, std::wstring(DTMInfo::LanguageChanged));
 }
 
 bool CDTMCoreImpl::Callback_IsDeviceTypeSupported(CDeviceType& deviceType)

@@ -27,6 +27,7 @@
 #include "foundation/log/Logger.h"
 #include "foundation/text/LanguageSupport.h"
 #include "foundation/xml/XmlDom.h"
+#include "platform/idl/NotificationIds.h"
 
 #include <mutex>
 
@@ -34,12 +35,6 @@ namespace
 {
 constexpr int TagParameter = 2;
 constexpr int PollingAddressParameter = 1;
-constexpr int NotifyIdentityCheck = 150;
-constexpr int NotifyIdentityCheckResult = 151;
-constexpr int NotifyDownloadStarted = 500;
-constexpr int NotifyUploadStarted = 501;
-constexpr int NotifyDownloadFinished = 502;
-constexpr int NotifyUploadFinished = 503;
 
 // The help context of each online menu: 1005006 + n gets 103 + n; 102 is not used.
 struct MenuHelp
@@ -250,7 +245,7 @@ void CDTMCoreImpl::SetDeviceReadPending(bool pending)
 bool CDTMCoreImpl::CheckDeviceIdentity(bool showSuccess)
 {
     CUIManager& ui = GetUIManager();
-    ui.NotifyControl(OnlineUIProgId, NotifyIdentityCheck, L"");
+    ui.NotifyControl(OnlineUIProgId, ENotifyIdentityCheck, L"");
     IIdentificationService* identification = m_deviceModel ? m_deviceModel->GetIdentificationService() : nullptr;
     const std::wstring title = GetLanguageText(L"DTMCOREIMPL_DEVICE_IDENTITY_DLG_TITLE");
     if (identification && identification->IsExpectedDeviceTypeConnected())
@@ -258,10 +253,10 @@ bool CDTMCoreImpl::CheckDeviceIdentity(bool showSuccess)
         if (showSuccess)
             CUserDialog(this).ShowMessage(1, title, GetLanguageText(L"DTMCOREIMPL_DEVICE_IDENTITY_DLG_OK_MSG"));
         m_identityCheckState = 1;
-        ui.NotifyControl(OnlineUIProgId, NotifyIdentityCheckResult, L"1");
+        ui.NotifyControl(OnlineUIProgId, ENotifyIdentityCheckResult, L"1");
         return true;
     }
-    ui.NotifyControl(OnlineUIProgId, NotifyIdentityCheckResult, L"2");
+    ui.NotifyControl(OnlineUIProgId, ENotifyIdentityCheckResult, L"2");
     m_identityCheckState = 2;
     const auto* hart = dynamic_cast<CHARTIdentificationService*>(identification);
     CUserDialog(this).ShowMessage(3, title, hart ? hart->GetErrorText() : std::wstring());
@@ -338,7 +333,7 @@ void CDTMCoreImpl::TransferParameters(ETransfer direction)
         GetPersistenceManager().UnlockDataSet();
     // Only the true outcome: a cancel was told by the cancel itself.
     if (!aborted)
-        GetUIManager().NotifyAll(upload ? NotifyUploadFinished : NotifyDownloadFinished,
+        GetUIManager().NotifyAll(upload ? ENotifyUploadFinished : ENotifyDownloadFinished,
                                  success ? L"Success" : L"Error");
 }
 
@@ -380,13 +375,13 @@ HRESULT CDTMCoreImpl::CancelTransfer(BSTR requestId, VARIANT_BOOL* done)
     {
         if (IUploadService* service = m_deviceModel->GetUploadService())
             service->Abort(id);
-        GetUIManager().NotifyAll(NotifyUploadFinished, L"Canceled");
+        GetUIManager().NotifyAll(ENotifyUploadFinished, L"Canceled");
     }
     else if (download)
     {
         if (IDownloadService* service = m_deviceModel->GetDownloadService())
             service->Abort(id);
-        GetUIManager().NotifyAll(NotifyDownloadFinished, L"Canceled");
+        GetUIManager().NotifyAll(ENotifyDownloadFinished, L"Canceled");
     }
     if (done != nullptr)
         *done = VARIANT_TRUE;
@@ -411,7 +406,7 @@ HRESULT CDTMCoreImpl::Upload(BSTR invokeId, BSTR, VARIANT_BOOL* accepted)
         }
         if (upload)
             upload->SetAbortReason(id);
-        GetUIManager().NotifyAll(NotifyUploadStarted, L"");
+        GetUIManager().NotifyAll(ENotifyUploadStarted, L"");
         if (PushFrontRequest(std::make_unique<CommandRequest>(ECommandRequestKind::ERequestUpload, id)))
             *accepted = VARIANT_TRUE;
     });
@@ -435,7 +430,7 @@ HRESULT CDTMCoreImpl::Download(BSTR invokeId, BSTR, VARIANT_BOOL* accepted)
         }
         if (download)
             download->SetAbortReason(id);
-        GetUIManager().NotifyAll(NotifyDownloadStarted, L"");
+        GetUIManager().NotifyAll(ENotifyDownloadStarted, L"");
         StartWorker();
         if (PushFrontRequest(std::make_unique<CommandRequest>(ECommandRequestKind::ERequestDownload, id)))
             *accepted = VARIANT_TRUE;

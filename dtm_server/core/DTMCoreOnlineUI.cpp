@@ -30,18 +30,14 @@
 #include "foundation/xml/XMLUtilities.h"
 #include "foundation/xml/XmlDom.h"
 #include "foundation/xml/XmlSelection.h"
+#include "platform/idl/NotificationIds.h"
 
 #include <atomic>
 #include <memory>
 
 namespace
 {
-constexpr int NotifyParameterInvalidated = 100;
-constexpr int NotifyEditSession = 1600;
-constexpr int NotifyEditAction = 1601;
-constexpr int MethodFinished = 5001;
 constexpr int LoopWarningList = 46001;
-constexpr int AnswerCancel = 5;
 
 template <class T>
 HRESULT Preset(T* out, T value)
@@ -217,7 +213,7 @@ HRESULT CDTMCoreImpl::ExecuteMethod(BSTR uiKey, BSTR methodName, VARIANT_BOOL* a
                 --m_methodRequests;
             }
             if (*pushed && !key.empty())
-                GetUIManager().NotifyControl(key, MethodFinished, L"");
+                GetUIManager().NotifyControl(key, ENotifyMethodFinished, L"");
         });
         // Once the communication's release has begun, a method would be listed behind the
         // shutdown's last request. The shutdown cancels only what runs before that request, and it
@@ -309,7 +305,7 @@ void CDTMCoreImpl::ExecuteMethodFromUI(const std::wstring& methodName, const std
     if (!Collected("CDTMCoreImpl::ExecuteMethodFromUI", GetTag(),
                    [&] { operations->ExecuteMethodByName(methodName, uiKey); }) &&
         !uiKey.empty())
-        GetUIManager().NotifyControl(uiKey, MethodFinished, L"");
+        GetUIManager().NotifyControl(uiKey, ENotifyMethodFinished, L"");
     m_methodRunning = false;
     SignalFunctionChanged();
 }
@@ -343,7 +339,7 @@ void CDTMCoreImpl::RunEditAction(const std::wstring& disconnectedText, const std
     {
         LogCurrent(GetTag(), Source("CDTMCoreImpl::RunEditAction"));
     }
-    GetUIManager().NotifyAll(NotifyEditAction, L"");
+    GetUIManager().NotifyAll(ENotifyEditAction, L"");
 }
 
 bool CDTMCoreImpl::ExecuteCommandFromOnlineView(int subKind, const std::wstring& command)
@@ -390,9 +386,10 @@ void CDTMCoreImpl::WriteParameterToDevice(std::int32_t parameterId, std::span<co
                 warn = list->GetParameterIdAtIndex(static_cast<int>(index)) == parameterId;
     }
     if (warn && ShowDialog(0, GetLanguageText(L"DTMCOREIMPL_DEVICE_LOOP_WARNING_VARIABLES_DLG_TITLE"),
-                           GetLanguageText(L"DTMCOREIMPL_DEVICE_LOOP_WARNING_VARIABLES_MSG"), 2, 4) == AnswerCancel)
+                           GetLanguageText(L"DTMCOREIMPL_DEVICE_LOOP_WARNING_VARIABLES_MSG"), 2,
+                           4) == static_cast<int>(EMessageResult::Cancel))
     {
-        GetUIManager().NotifyAll(NotifyParameterInvalidated, CConversions::to_string(parameterId));
+        GetUIManager().NotifyAll(ENotifyParameterInvalidated, CConversions::to_string(parameterId));
         if (audit)
             audit->DiscardCachedEvents(name);
         return;
@@ -483,7 +480,7 @@ void CDTMCoreImpl::HandleEditSessionRequest(const CommandRequest& request)
                 return;
             try
             {
-                dtm.GetUIManager().NotifyAll(NotifyEditAction, L"");
+                dtm.GetUIManager().NotifyAll(ENotifyEditAction, L"");
             }
             catch (...)
             {
@@ -578,7 +575,7 @@ void CDTMCoreImpl::SendEditActionPage()
     CUILayoutWriter writer(page);
     writer.AddGenericView(1, ELayoutKind::SingleColumn, false, 0);
     writer.AddCaptionControl(1, CStringUtilities::Trim(GetLanguageText(L"DTMCOREIMPL_EDITACTION_RUN")));
-    GetUIManager().NotifyAll(NotifyEditSession, XmlDom::Xml(*page.Get()));
+    GetUIManager().NotifyAll(ENotifyEditSession, XmlDom::Xml(*page.Get()));
 }
 
 HRESULT CDTMCoreImpl::RequestParameterRead(long dataSet, BSTR requesterKey, long parameterId, long priority,
@@ -596,7 +593,7 @@ HRESULT CDTMCoreImpl::RequestParameterRead(long dataSet, BSTR requesterKey, long
             if (GetState() != EDTMState::Online)
             {
                 parameter.SetValueValid(false);
-                online.SignalParameterEvent(NotifyParameterInvalidated, parameterId);
+                online.SignalParameterEvent(ENotifyParameterInvalidated, parameterId);
                 return;
             }
         }
@@ -785,7 +782,7 @@ HRESULT CDTMCoreImpl::ManageEditSession(long dataSet, long action, BSTR data, VA
                 return;
             }
             SendEditActionPage();
-            request->OnDropped([this] { GetUIManager().NotifyAll(NotifyEditAction, L""); });
+            request->OnDropped([this] { GetUIManager().NotifyAll(ENotifyEditAction, L""); });
             pushed = PushBackRequest(std::move(request));
         }
         else if (kind == Action::EExecutePostEditAction)
@@ -798,7 +795,7 @@ HRESULT CDTMCoreImpl::ManageEditSession(long dataSet, long action, BSTR data, VA
                 return;
             }
             SendEditActionPage();
-            request->OnDropped([this] { GetUIManager().NotifyAll(NotifyEditAction, L""); });
+            request->OnDropped([this] { GetUIManager().NotifyAll(ENotifyEditAction, L""); });
             pushed = PushBackRequest(std::move(request));
         }
         else

@@ -20,14 +20,9 @@
 #include "foundation/xml/XMLLoader.h"
 #include "foundation/xml/XMLUtilities.h"
 #include "foundation/xml/XmlDom.h"
+#include "platform/idl/NotificationIds.h"
 
 #include <chrono>
-
-namespace
-{
-// The notification of a changed parameter that the frame may want to save: its text is the tag.
-constexpr int NotifyParameterChanged = 0x20000000;
-} // namespace
 
 using dtm_core::Collected;
 using dtm_core::Source;
@@ -72,7 +67,7 @@ void CDTMCoreImpl::ProcessRequest(CommandRequest& request)
         case ECommandRequestKind::ERequestCloseConnection: CloseConnection(); break;
         case ECommandRequestKind::ERequestParameterChanged:
             GetPersistenceManager().RequestSaveIfDirty();
-            GetUIManager().NotifyAll(NotifyParameterChanged, m_tag.GetValue());
+            GetUIManager().NotifyAll(ENotifyParameterChanged, m_tag.GetValue());
             break;
         default: break;
         }

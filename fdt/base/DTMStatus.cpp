@@ -2,15 +2,11 @@
 #include "fdt/base/DTMBaseImplChains.h"
 #include "fdt/documents/FdtEnumerations.h"
 #include "fdt/services/DTMInfo.h"
-
-namespace
-{
-constexpr int NotificationDTMInfo = 1;
-}
+#include "platform/idl/NotificationIds.h"
 
 void CDTMBaseImpl::NotifyControls(const std::wstring& fragment)
 {
-    m_uiManager.NotifyAll(NotificationDTMInfo, fragment);
+    m_uiManager.NotifyAll(ENotifyDTMInfo, fragment);
 }
 
 void CDTMBaseImpl::SetState(EDTMState state, bool force, const std::wstring& argument)

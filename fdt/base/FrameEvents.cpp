@@ -7,13 +7,13 @@
 #include "foundation/xml/NamespaceManager.h"
 #include "foundation/xml/XMLLoader.h"
 #include "platform/com/NamedCaller.h"
+#include "platform/idl/NotificationIds.h"
 
 #include <Fdt.h>
 
 namespace
 {
 constexpr std::wstring_view ExplorerViewProgId = L"Sarnex.ExplorerView";
-constexpr int NotificationDataAccessResponse = 3;
 
 std::wstring EmptyScanDocument()
 {
@@ -255,7 +255,7 @@ void CDTMBaseImpl::RaiseDataAccessEvent(std::wstring_view method, const std::wst
         }
         RaiseEvent(events.Get(), __uuidof(IDtmSingleDeviceDataAccessEvents), method, {Text(invokeId), Text(response)},
                    where, false);
-        m_uiManager.NotifyControl(std::wstring(ExplorerViewProgId), NotificationDataAccessResponse, response);
+        m_uiManager.NotifyControl(std::wstring(ExplorerViewProgId), ENotifySingleDeviceDataAccessResponse, response);
     });
 }
 

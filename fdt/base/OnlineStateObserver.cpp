@@ -13,6 +13,7 @@
 #include "foundation/xml/XmlSelection.h"
 #include "platform/com/NamedCaller.h"
 #include "platform/com/Owners.h"
+#include "platform/idl/NotificationIds.h"
 
 #include <Fdt.h>
 
@@ -21,7 +22,6 @@
 
 namespace
 {
-constexpr int NotificationDtmInfo = 1;
 
 constexpr EDTMState ObservedStates[] = {EDTMState::Online, EDTMState::CommunicationSet, EDTMState::GoingOffline,
                                         EDTMState::GoingOnline, EDTMState::Configured};
@@ -94,7 +94,7 @@ void COnlineStateObserver::OnStateChanged(EDTMState previous, EDTMState current,
                                       : DTMInfo::Fragment(L"state", CDTMStateMachine::GetStateName(current));
     if (m_notifyAll)
     {
-        m_notifyAll(NotificationDtmInfo, fragment);
+        m_notifyAll(ENotifyDTMInfo, fragment);
     }
 }
 

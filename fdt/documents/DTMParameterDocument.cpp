@@ -41,11 +41,11 @@ constexpr std::array<ChannelMode, 3> channelModes = {{
     {4, L"processValue"},
 }};
 
-// What a channel hands over as a BSTR out value.
-std::wstring TakeText(BSTR text)
+// What a channel hands over as a BSTR out value, up to its first NUL: the text becomes an
+// attribute value or is parsed as a document, and neither may hold a NUL.
+std::wstring ChannelText(BSTR text)
 {
-    const _bstr_t owner(text, false);
-    return owner.length() ? std::wstring(static_cast<const wchar_t*>(owner)) : std::wstring();
+    return XmlDom::TakeText(text).c_str();
 }
 } // namespace
 
@@ -195,7 +195,7 @@ void CDTMParameterDocumentImpl::FillChannels()
             XmlDom::Check(item.As(&channel));
             BSTR rawPath = nullptr;
             XmlDom::Check(channel->GetChannelPath(&rawPath));
-            const std::wstring id = CStringUtilities::AfterLast(TakeText(rawPath), L"/");
+            const std::wstring id = CStringUtilities::AfterLast(ChannelText(rawPath), L"/");
             // A channel that the document already references (under InternalTopology, or earlier in
             // this pass) is left out. The ids are compared here rather than pasted into a query: a
             // channel id may hold any character.
@@ -237,7 +237,7 @@ void CDTMParameterDocumentImpl::FillChannelInformation(IUnknown& channel, IXMLDO
         XmlDom::Check(configuration->GetChannelFlags(&flags));
         BSTR rawProtocols = nullptr;
         XmlDom::Check(configuration->GetSupportedProtocolsXML(&rawProtocols));
-        const std::wstring protocols = TakeText(rawProtocols);
+        const std::wstring protocols = ChannelText(rawProtocols);
         if (protocols.empty())
             return;
         const XmlNodePtr information = CreateElement(L"fdt:ChannelInformation");

@@ -164,22 +164,6 @@ void CLanguageSupportImpl::SetLanguageFromString(std::wstring_view xml, const st
     }
 }
 
-void CLanguageSupportImpl::SetLanguageFromDocument(IXMLDOMNode* document, const std::wstring& languageId,
-                                                   bool keepExisting)
-{
-    std::lock_guard lock(m_lock);
-    try
-    {
-        Apply(ReadLanguage(document, languageId), keepExisting);
-        m_currentFile.clear();
-        m_currentLanguage = languageId;
-    }
-    catch (...)
-    {
-        RethrowCurrent(FormatSourceLocation());
-    }
-}
-
 void CLanguageSupportImpl::SetLanguageFromBinaryFile(const std::wstring& path, bool keepExisting)
 {
     std::lock_guard lock(m_lock);

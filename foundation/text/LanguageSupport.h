@@ -36,8 +36,6 @@ public:
     virtual void SetLanguageFromBinaryFile(const std::wstring& path, bool keepExisting) = 0;
     // The same for a text; no check for a language loaded before, no current file afterwards.
     virtual void SetLanguageFromString(std::wstring_view xml, const std::wstring& languageId, bool keepExisting) = 0;
-    // The same for a document that is already loaded, from wherever it came.
-    virtual void SetLanguageFromDocument(IXMLDOMNode* document, const std::wstring& languageId, bool keepExisting) = 0;
     virtual std::wstring GetErrorTextKey(std::uint16_t code) const = 0;
     // The current language id as decimal text; empty before a load and after Clear.
     virtual std::wstring GetLanguage() const = 0;
@@ -55,7 +53,6 @@ public:
     void SetLanguageFromFile(const std::wstring& path, const std::wstring& languageId, bool keepExisting) override;
     void SetLanguageFromBinaryFile(const std::wstring& path, bool keepExisting) override;
     void SetLanguageFromString(std::wstring_view xml, const std::wstring& languageId, bool keepExisting) override;
-    void SetLanguageFromDocument(IXMLDOMNode* document, const std::wstring& languageId, bool keepExisting) override;
     std::wstring GetErrorTextKey(std::uint16_t code) const override { return ErrorTextKey(code); }
     std::wstring GetLanguage() const override;
     void Clear() override;

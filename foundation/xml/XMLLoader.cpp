@@ -1,6 +1,7 @@
 #include "foundation/xml/XMLLoader.h"
 
 #include "foundation/log/Logger.h"
+#include "foundation/module/Paths.h"
 #include "foundation/xml/NamespaceManager.h"
 #include "foundation/xml/XmlDom.h"
 
@@ -12,14 +13,6 @@
 namespace
 {
 using Lock = std::lock_guard<std::recursive_mutex>;
-
-std::wstring JoinPath(std::wstring_view folder, std::wstring_view name)
-{
-    std::wstring path(folder.empty() ? L".\\" : folder);
-    if (!path.ends_with(L'\\'))
-        path.push_back(L'\\');
-    return path.append(name);
-}
 
 bool IsXmlFileName(std::wstring_view name)
 {
@@ -37,7 +30,7 @@ bool IsXmlFileName(std::wstring_view name)
 void CollectSchemaFiles(const std::wstring& folder, bool includeSubFolders, std::vector<std::wstring>& files)
 {
     WIN32_FIND_DATAW entry{};
-    const HANDLE search = FindFirstFileW(JoinPath(folder, L"*").c_str(), &entry);
+    const HANDLE search = FindFirstFileW(CombinePath(folder, L"*").c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE)
         return;
     const std::unique_ptr<void, decltype(&FindClose)> owner(search, &FindClose);
@@ -49,10 +42,10 @@ void CollectSchemaFiles(const std::wstring& folder, bool includeSubFolders, std:
         if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
         {
             if (includeSubFolders)
-                CollectSchemaFiles(JoinPath(folder, name), includeSubFolders, files);
+                CollectSchemaFiles(CombinePath(folder, name), includeSubFolders, files);
         }
         else if (IsXmlFileName(name))
-            files.push_back(JoinPath(folder, name));
+            files.push_back(CombinePath(folder, name));
     } while (FindNextFileW(search, &entry));
 }
 
@@ -222,7 +215,7 @@ bool CXMLLoaderImpl::AddSchemas(std::wstring_view folder, std::span<const std::w
         return false;
     bool added = false;
     for (const std::wstring& name : fileNames)
-        added = AddSchema(JoinPath(folder, name)) || added;
+        added = AddSchema(CombinePath(folder, name)) || added;
     return added;
 }
 

@@ -29,14 +29,11 @@ std::wstring ToText(BSTR text)
     return text ? std::wstring(text, SysStringLen(text)) : std::wstring();
 }
 
-namespace
-{
 std::wstring TakeText(BSTR raw)
 {
     const _bstr_t owner(raw, false);
     return ToText(raw);
 }
-} // namespace
 
 XmlDocumentPtr CreateDocument()
 {

@@ -28,7 +28,10 @@ T& Required(T* pointer)
 }
 
 _bstr_t ToBstr(std::wstring_view text);
+// The whole text, embedded NULs included; null is the empty text.
 std::wstring ToText(BSTR text);
+// The same for a BSTR handed over by a callee: this frees it.
+std::wstring TakeText(BSTR text);
 
 // A new MSXML 3 document ("DOMDocument30"); error 534 "CLSID_DOMDocument30" when it cannot be
 // had. Synchronous loading, and XPath as its selection language (see XmlSelection.h).

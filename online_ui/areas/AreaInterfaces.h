@@ -3,13 +3,23 @@
 // online user interface: the identification header, the status bar, the action band and the
 // toolbar. The areas are windows of the frame's user-interface thread; every call comes from
 // that thread. Texts are copied; windows and bitmaps handed in stay their callers'.
+#include "platform/idl/NotificationIds.h"
 #include "platform/window/Win32.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+// Codes that the online user interface handles beside the DTM's ENotificationId. The DTM never
+// sends them; the edit model hands itself the loading code when it starts with the checks.
+enum EOnlineUINotificationId : std::int32_t
+{
+    ENotifyReloadView = 120,
+    ENotifyLoading = 999,
+};
+
 // Notifications of the DTM, fanned out by the UI controller to the areas, the edit model and
-// the views: the notification code and its text.
+// the views: the notification code (ENotificationId or EOnlineUINotificationId) and its text.
 class IInternalUpdateUI
 {
 public:

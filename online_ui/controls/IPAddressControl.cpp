@@ -1,6 +1,7 @@
 #include "online_ui/controls/IPAddressControl.h"
 
 #include "online_ui/shell/IUIController.h"
+#include "online_ui/shell/ShellText.h"
 #include "online_ui/shell/UIEvents.h"
 #include "online_ui/validators/ControlDataXml.h"
 
@@ -15,19 +16,6 @@ namespace
 window::ContainedWindow::Handler RefusePaste()
 {
     return [](window::Message& message) { return message.id == WM_PASTE; };
-}
-
-std::vector<std::wstring> SplitAtPoints(std::wstring_view text)
-{
-    std::vector<std::wstring> parts(1);
-    for (wchar_t c : text)
-    {
-        if (c == L'.')
-            parts.emplace_back();
-        else
-            parts.back() += c;
-    }
-    return parts;
 }
 
 BOOL CALLBACK CollectChild(HWND child, LPARAM list)
@@ -83,7 +71,8 @@ std::wstring CFdtIPAddressControl::GetAddressText() const
 void CFdtIPAddressControl::SetAddressText(std::wstring_view text)
 {
     DWORD address = 0;
-    const std::vector<std::wstring> parts = SplitAtPoints(text);
+    std::vector<std::wstring> parts;
+    ShellText::Split(text, L".", parts);
     if (parts.size() == 4)
     {
         try

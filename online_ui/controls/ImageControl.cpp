@@ -1,6 +1,7 @@
 #include "online_ui/controls/ImageControl.h"
 
 #include "online_ui/shell/IUIController.h"
+#include "online_ui/shell/ShellText.h"
 #include "online_ui/shell/UIEvents.h"
 #include "online_ui/validators/ControlDataXml.h"
 
@@ -33,11 +34,8 @@ void CFdtImageControl::SetImagePath(std::wstring_view path)
         m_path = path;
         return;
     }
-    // Relative to the module's folder, with exactly one separator between.
-    std::wstring folder = com::Module::Folder();
-    if (!folder.empty() && folder.back() == L'\\')
-        folder.pop_back();
-    m_path = folder + (path.front() == L'\\' ? L"" : L"\\") + std::wstring(path);
+    // Relative to the module's folder.
+    m_path = ShellText::JoinWithSeparator(com::Module::Folder(), path, L"\\");
 }
 
 void CFdtImageControl::SetResourceId(unsigned id)

@@ -1,6 +1,7 @@
 #include "online_ui/controls/NumericControl.h"
 
 #include "online_ui/shell/IUIController.h"
+#include "online_ui/shell/ShellText.h"
 #include "online_ui/shell/UIEvents.h"
 #include "online_ui/validators/ControlDataXml.h"
 #include "online_ui/validators/TextResource.h"
@@ -10,19 +11,6 @@
 
 using ControlDataXml::Find;
 
-namespace
-{
-std::wstring Trimmed(std::wstring_view text)
-{
-    constexpr std::wstring_view space = L" \t\r\n";
-    const auto first = text.find_first_not_of(space);
-    if (first == std::wstring_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(space);
-    return std::wstring(text.substr(first, last - first + 1));
-}
-} // namespace
-
 void CFdtNumericControl::UpdateFromXml(IXMLDOMNode* controlData)
 {
     try
@@ -31,7 +19,7 @@ void CFdtNumericControl::UpdateFromXml(IXMLDOMNode* controlData)
         {
             // The text control shows the value without the blanks that formatting leaves.
             if (const XmlNodePtr value = SelectNode(*controlData, L"./@value"))
-                XmlDom::SetNodeValue(*value.Get(), Trimmed(XmlDom::NodeValue(*value.Get())));
+                XmlDom::SetNodeValue(*value.Get(), ShellText::Trim(XmlDom::NodeValue(*value.Get())));
             if (auto valueType = Find(*controlData, L"./@valueType"); valueType && !valueType->empty())
                 SetValueType(*valueType);
             if (auto editFormat = Find(*controlData, L"./@editFormat"); editFormat && !editFormat->empty())

@@ -19,12 +19,8 @@ constexpr int Margin = 20;
 // The root item of the tree behind the navigation area, null when it has none.
 HTREEITEM RootItem(INavigationArea& navigation)
 {
-    auto* tree = dynamic_cast<window::Window*>(&navigation);
-    if (tree == nullptr || !tree->IsBound())
-    {
-        return nullptr;
-    }
-    return reinterpret_cast<HTREEITEM>(tree->Send(TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    auto* tree = dynamic_cast<CNavigationArea*>(&navigation);
+    return tree != nullptr && tree->IsBound() ? tree->FirstItem() : nullptr;
 }
 } // namespace
 
@@ -214,26 +210,26 @@ bool CConsistencyUploaderProxy::HandleUpdateUI(int code, std::wstring_view text)
 {
     switch (code)
     {
-    case 120:
+    case ENotifyReloadView:
         if (m_busy != EBusy::Idle && m_pendingRefresh != 2)
         {
             m_pendingRefresh = 1;
         }
         return m_busy != EBusy::Idle;
-    case 130:
+    case ENotifyParameterValueChanged:
         if (m_busy != EBusy::Idle)
         {
             m_pendingRefresh = 2;
         }
         return m_busy != EBusy::Idle;
-    case 140:
+    case ENotifyConsistencyProgress:
     {
         m_busy = EBusy::Running;
         const int percent = static_cast<int>(std::stoul(std::wstring(text))); // no number: the caller drops it
         Show(L"ONLINE_CONSISTENCY_INPROGRESS", percent);
         return true;
     }
-    case 141:
+    case ENotifyConsistencyStarted:
         if (m_busy == EBusy::Idle)
         {
             ShowPage();
@@ -241,7 +237,7 @@ bool CConsistencyUploaderProxy::HandleUpdateUI(int code, std::wstring_view text)
         }
         Show(L"ONLINE_CONSISTENCY_START", 0);
         return true;
-    case 142:
+    case ENotifyConsistencyResult:
         m_busy = EBusy::PageShown;
         if (text == L"success")
         {
@@ -266,7 +262,7 @@ bool CConsistencyUploaderProxy::HandleUpdateUI(int code, std::wstring_view text)
         }
         Finish();
         return true;
-    case 150:
+    case ENotifyIdentityCheck:
         if (m_busy == EBusy::Idle)
         {
             ShowPage();
@@ -274,11 +270,11 @@ bool CConsistencyUploaderProxy::HandleUpdateUI(int code, std::wstring_view text)
         m_busy = EBusy::Running;
         Show(L"ONLINE_CHECKING_IDENTITY_START", 0);
         return true;
-    case 151:
+    case ENotifyIdentityCheckResult:
         Show(L"ONLINE_CHECKING_IDENTITY_END", 100);
         Finish();
         return true;
-    case 999:
+    case ENotifyLoading:
         if (m_busy == EBusy::Idle)
         {
             m_busy = EBusy::PageShown;

@@ -26,11 +26,6 @@ constexpr std::size_t RecentViewsLimit = 19;
 // How long a frame may take to follow a close request before Close can be clicked again.
 constexpr UINT CloseFollowUpDelay = 2000;
 
-com::Bstr Bstr(std::wstring_view text)
-{
-    return com::Bstr(text);
-}
-
 // The window's rectangle in the client coordinates of the parent.
 RECT RectIn(HWND window, HWND parent)
 {
@@ -113,7 +108,7 @@ std::optional<std::wstring> CEditModelBase::GetItemText(std::wstring_view name) 
         return std::nullopt;
     }
     com::Variant value;
-    if (FAILED(m_services->GetItem(Bstr(name).Get(), value.Out())))
+    if (FAILED(m_services->GetItem(com::Bstr(name).Get(), value.Out())))
     {
         return std::nullopt;
     }
@@ -236,7 +231,7 @@ void CEditModel::StartupChecks()
     {
         Controller().HideNavigationArea(true);
         Controller().HideToolbarArea(true);
-        m_consistencyProxy.HandleUpdateUI(999, L"");
+        m_consistencyProxy.HandleUpdateUI(ENotifyLoading, L"");
         return;
     }
     m_consistencyProxy.EndPage();
@@ -262,7 +257,7 @@ void CEditModel::Stop()
     if (m_access)
     {
         VARIANT_BOOL done = VARIANT_FALSE;
-        m_access->ManageEditSession(m_dataSet, EditSessionAction::Cancel, Bstr(L"CancelConsistencyUpload").Get(),
+        m_access->ManageEditSession(m_dataSet, EditSessionAction::Cancel, com::Bstr(L"CancelConsistencyUpload").Get(),
                                     &done);
     }
     // Every reference to the DTM goes now: the DTM's release must not wait for this control.
@@ -285,7 +280,7 @@ void CEditModel::ReloadLayout()
     if (m_access)
     {
         com::Bstr layout;
-        com::Check(m_access->GetLayoutDescription(Bstr(m_progId).Get(), m_dataSet, layout.Out()));
+        com::Check(m_access->GetLayoutDescription(com::Bstr(m_progId).Get(), m_dataSet, layout.Out()));
         if (LoadXmlFromString(layout.View()))
         {
             Controller().LoadLayoutDescription(layout.View());
@@ -419,7 +414,7 @@ void CEditModel::OnDtmStateText(std::wstring_view state)
     if (state == L"CommunicationSet" && m_access)
     {
         VARIANT_BOOL done = VARIANT_FALSE;
-        m_access->ManageEditSession(m_dataSet, EditSessionAction::StartOnlineChecks, Bstr(L"").Get(), &done);
+        m_access->ManageEditSession(m_dataSet, EditSessionAction::StartOnlineChecks, com::Bstr(L"").Get(), &done);
     }
     if (m_alarmIcon)
     {
@@ -483,8 +478,8 @@ void CEditModel::UpdateUI(int code, std::wstring_view text)
         {
             switch (code)
             {
-            case 1: OnDtmStateFragment(text); return;
-            case 100:
+            case ENotifyDTMInfo: OnDtmStateFragment(text); return;
+            case ENotifyParameterInvalidated:
                 if (text == L"2")
                 {
                     RefreshTagControl();
@@ -495,23 +490,23 @@ void CEditModel::UpdateUI(int code, std::wstring_view text)
                 }
                 UpdateParameterControls(text);
                 return;
-            case 110: UpdateParameterControls(text); return;
-            case 120: ReloadActiveView(); return;
-            case 130: RebuildUI(); return;
-            case 502:
-            case 503: RefreshActiveView(true); return;
-            case 0x20000000: RefreshTagControl(); return;
+            case ENotifyParameterAttributeChanged: UpdateParameterControls(text); return;
+            case ENotifyReloadView: ReloadActiveView(); return;
+            case ENotifyParameterValueChanged: RebuildUI(); return;
+            case ENotifyDownloadFinished:
+            case ENotifyUploadFinished: RefreshActiveView(true); return;
+            case ENotifyParameterChanged: RefreshTagControl(); return;
             default: break;
             }
         }
         switch (code)
         {
-        case 142:
+        case ENotifyConsistencyResult:
             RequestRead(FixedIds::DeviceTag);
             RequestRead(FixedIds::AlarmStatus);
             break;
-        case 999:
-        case 5001:
+        case ENotifyLoading:
+        case ENotifyMethodFinished:
             RequestRead(FixedIds::DeviceTag);
             RefreshTagControl();
             break;
@@ -592,8 +587,8 @@ void CEditModel::ReloadActiveView()
     if (m_access)
     {
         com::Bstr layout;
-        com::Check(m_access->GetLayoutDescriptionForMenu(Bstr(m_progId).Get(), m_dataSet, static_cast<long>(active),
-                                                         layout.Out()));
+        com::Check(m_access->GetLayoutDescriptionForMenu(com::Bstr(m_progId).Get(), m_dataSet,
+                                                         static_cast<long>(active), layout.Out()));
         Controller().LoadLayoutDescription(layout.View());
         Controller().ActivateApplicationView(active);
     }
@@ -606,7 +601,7 @@ void CEditModel::RequestPrint()
     value.vt = VT_INT;
     value.intVal = 3;
     VARIANT_BOOL done = VARIANT_FALSE;
-    com::Check(BaseServices().SetItem(Bstr(L"PrintRequest").Get(), value, &done));
+    com::Check(BaseServices().SetItem(com::Bstr(L"PrintRequest").Get(), value, &done));
 }
 
 // ---- events ---------------------------------------------------------------------------------
@@ -653,7 +648,7 @@ bool CEditModel::OnViewRequestEvent(CViewRequestEvent& event)
     if (m_access)
     {
         com::Bstr layout;
-        com::Check(m_access->GetLayoutDescriptionForMenu(Bstr(m_progId).Get(), m_dataSet,
+        com::Check(m_access->GetLayoutDescriptionForMenu(com::Bstr(m_progId).Get(), m_dataSet,
                                                          static_cast<long>(event.GetViewId()), layout.Out()));
         Controller().LoadLayoutDescription(layout.View());
     }
@@ -713,7 +708,7 @@ void CEditModel::Close()
     {
         if (ConfirmClose())
         {
-            com::Check(BaseServices().CloseRequest(Bstr(m_invokeId).Get()));
+            com::Check(BaseServices().CloseRequest(com::Bstr(m_invokeId).Get()));
             asked = true;
         }
     }
@@ -737,8 +732,8 @@ bool CEditModel::ConfirmClose()
         return false;
     }
     long answer = 0;
-    com::Check(user->ShowDialog(2, Bstr(Texts().GetTextByKey(L"ONLINEUI_MSGBOX_TITLE")).Get(),
-                                Bstr(Texts().GetTextByKey(L"ONLINEUI_CANNOT_CLOSE_UI")).Get(), 4, 6, &answer));
+    com::Check(user->ShowDialog(2, com::Bstr(Texts().GetTextByKey(L"ONLINEUI_MSGBOX_TITLE")).Get(),
+                                com::Bstr(Texts().GetTextByKey(L"ONLINEUI_CANNOT_CLOSE_UI")).Get(), 4, 6, &answer));
     return answer == 6;
 }
 
@@ -770,7 +765,7 @@ void CEditModel::ShowHelp(ViewId, std::uint32_t helpContextId)
         }
     }
     VARIANT_BOOL done = VARIANT_FALSE;
-    com::Check(BaseServices().SetItem(Bstr(L"ShowHelp").Get(), value, &done));
+    com::Check(BaseServices().SetItem(com::Bstr(L"ShowHelp").Get(), value, &done));
 }
 
 bool CEditModel::IsEditingAllowed() const
@@ -791,8 +786,8 @@ bool CEditModel::CanClose()
     com::Ptr<IUserInteraction> user;
     if (m_dtm && SUCCEEDED(m_dtm->QueryInterface(IID_PPV_ARGS(user.Out()))))
     {
-        user->ShowMessage(1, Bstr(Texts().GetTextByKey(L"ONLINEUI_MSGBOX_TITLE")).Get(),
-                          Bstr(Texts().GetTextByKey(L"ONLINEUI_CANNOT_CLOSE_UI")).Get());
+        user->ShowMessage(1, com::Bstr(Texts().GetTextByKey(L"ONLINEUI_MSGBOX_TITLE")).Get(),
+                          com::Bstr(Texts().GetTextByKey(L"ONLINEUI_CANNOT_CLOSE_UI")).Get());
     }
     return false;
 }

@@ -202,38 +202,38 @@ bool CMethodProxy::HandleUpdateUI(int code, std::wstring_view text)
 {
     switch (code)
     {
-    case 100: return m_methodMode; // the page must not be rebuilt while the method runs
-    case 120:
+    case ENotifyParameterInvalidated: return m_methodMode; // the page must not be rebuilt while the method runs
+    case ENotifyReloadView:
         if (m_methodMode && m_pendingRefresh != 2)
         {
             m_pendingRefresh = 1;
         }
         return m_methodMode;
-    case 130:
+    case ENotifyParameterValueChanged:
         if (m_methodMode)
         {
             m_pendingRefresh = 2;
         }
         return m_methodMode;
-    case 1600:
+    case ENotifyEditSession:
         if (m_editAction)
         {
             ShowMethodPage(text);
         }
         return true;
-    case 1601:
+    case ENotifyEditAction:
         if (m_methodMode && m_editAction)
         {
             LeaveMethodMode();
         }
         return true;
-    case 5000:
+    case ENotifyMethodPage:
         if (m_methodMode)
         {
             ShowMethodPage(text);
         }
         return true;
-    case 5001:
+    case ENotifyMethodFinished:
         if (m_methodMode && !m_editAction)
         {
             LeaveMethodMode();

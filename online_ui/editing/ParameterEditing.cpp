@@ -6,6 +6,7 @@
 #include "online_ui/controls/TextControl.h"
 #include "online_ui/editing/EditModel.h"
 #include "online_ui/shell/XmlHelpers.h"
+#include "online_ui/validators/ControlDataXml.h"
 #include "online_ui/validators/TextResource.h"
 #include "online_ui/views/TabbedViews.h"
 
@@ -33,20 +34,6 @@ std::optional<long> ParameterIdOf(std::wstring_view tag, bool signedId)
     }
 }
 
-template <class Visit>
-void ForEach(IXMLDOMNode& context, std::wstring_view query, Visit visit)
-{
-    const XmlNodeListPtr nodes = SelectNodes(context, query);
-    const long count = nodes ? XmlDom::Length(*nodes.Get()) : 0;
-    for (long index = 0; index < count; ++index)
-    {
-        if (const XmlNodePtr node = XmlDom::Item(*nodes.Get(), index))
-        {
-            visit(*node.Get());
-        }
-    }
-}
-
 // The decimal values of the selected attributes, in document order; values that are no
 // numbers are skipped.
 std::vector<std::uint32_t> NumbersOf(std::wstring_view xml, std::wstring_view query)
@@ -54,7 +41,7 @@ std::vector<std::uint32_t> NumbersOf(std::wstring_view xml, std::wstring_view qu
     std::vector<std::uint32_t> numbers;
     if (const XmlDocumentPtr document = LoadXmlFromString(xml))
     {
-        ForEach(*document.Get(), query, [&](IXMLDOMNode& node) {
+        ControlDataXml::ForEachNode(*document.Get(), query, [&](IXMLDOMNode& node) {
             try
             {
                 numbers.push_back(CConversions::to_unsigned_long(XmlDom::NodeValue(node)));
@@ -229,7 +216,7 @@ std::wstring CEditModel::ApplyParameterHandling(std::wstring_view viewData)
     {
         return std::wstring(viewData);
     }
-    ForEach(*document.Get(), L"//ControlData", [](IXMLDOMNode& control) {
+    ControlDataXml::ForEachNode(*document.Get(), L"//ControlData", [](IXMLDOMNode& control) {
         const std::wstring handling = GetXPathValue(control, L"./@handling");
         if (handling == L"ParameterHandlingWrite" || handling == L"ParameterHandlingNone")
         {
@@ -328,7 +315,7 @@ CEditModel::AlarmValue CEditModel::ReadAlarmValue(std::wstring_view controlData,
             // Alarm masks are unsigned 32-bit; bits that no enumerator names are dropped.
             const auto mask = static_cast<std::uint32_t>(result.value);
             std::uint32_t named = 0;
-            ForEach(*document.Get(), L"//BitEnumerator/@value", [&](IXMLDOMNode& node) {
+            ControlDataXml::ForEachNode(*document.Get(), L"//BitEnumerator/@value", [&](IXMLDOMNode& node) {
                 const std::uint32_t bits = CConversions::to_unsigned_long(XmlDom::NodeValue(node));
                 if ((bits & mask) != 0)
                 {

@@ -344,7 +344,7 @@ void CUIController::DestroyWindowObject(std::unique_ptr<IWindowObject> object)
 
 void CUIController::UpdateUI(int code, std::wstring_view text)
 {
-    if (code == 1)
+    if (code == ENotifyDTMInfo)
     {
         if (const XmlDocumentPtr fragment = LoadXmlFromString(text))
         {

@@ -6,6 +6,7 @@
 #include "online_ui/shell/IUIController.h"
 #include "online_ui/shell/ShellText.h"
 #include "online_ui/shell/XmlHelpers.h"
+#include "online_ui/validators/ControlDataXml.h"
 #include "online_ui/views/NavigationArea.h"
 #include "online_ui/views/TabbedViews.h"
 
@@ -33,16 +34,6 @@ public:
 private:
     int m_saved;
 };
-
-template <class Visit>
-void ForEach(IXMLDOMNode& context, std::wstring_view query, Visit visit)
-{
-    const XmlNodeListPtr nodes = SelectNodes(context, query);
-    const long count = nodes ? XmlDom::Length(*nodes.Get()) : 0;
-    for (long index = 0; index < count; ++index)
-        if (const XmlNodePtr node = XmlDom::Item(*nodes.Get(), index))
-            visit(*node.Get());
-}
 
 // View and help ids take the leading digits of their text and never fail.
 std::uint32_t IdOf(IXMLDOMNode& node, std::wstring_view query)
@@ -166,7 +157,7 @@ void CLayoutDescriptionParser::ParseEntry(HTREEITEM parent, IXMLDOMNode& entryNo
         return;
     entry->tag = tag;
     const HTREEITEM item = entry->item;
-    ForEach(entryNode, L"./Entry", [&](IXMLDOMNode& child) { ParseEntry(item, child); });
+    ControlDataXml::ForEachNode(entryNode, L"./Entry", [&](IXMLDOMNode& child) { ParseEntry(item, child); });
 }
 
 void CLayoutDescriptionParser::ParseApplicationArea(IXMLDOMNode& document)
@@ -272,7 +263,7 @@ std::unique_ptr<IApplicationView> CLayoutDescriptionParser::CreateTabbedView(IXM
     SetUpWindow(view->Handle(), attributes.helpContextId);
     if (attributes.autoSizeLabels)
         CFdtControlBase::s_LabelWidth = ComputeLabelWidth(node, *view);
-    ForEach(node, L"./GenericView", [&](IXMLDOMNode& pageNode) {
+    ControlDataXml::ForEachNode(node, L"./GenericView", [&](IXMLDOMNode& pageNode) {
         std::unique_ptr<IApplicationView> page = CreateTabbedPage(pageNode, view->Handle());
         if (page)
             view->AddPage(GetXPathValue(pageNode, L"./@label", L"GenericView"), std::move(page));
@@ -285,7 +276,7 @@ int CLayoutDescriptionParser::ComputeLabelWidth(IXMLDOMNode& node, IApplicationV
     int widest = 0;
     // Measured in the window's device context as it comes, without the view's font.
     const window::WindowDC dc(view.GetHwnd());
-    ForEach(node, L"./*/@label", [&](IXMLDOMNode& label) {
+    ControlDataXml::ForEachNode(node, L"./*/@label", [&](IXMLDOMNode& label) {
         const std::wstring text = XmlDom::NodeValue(label);
         SIZE size{};
         if (GetTextExtentPoint32W(dc.Get(), text.c_str(), static_cast<int>(text.size()), &size))

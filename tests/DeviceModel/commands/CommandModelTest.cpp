@@ -46,7 +46,8 @@ TEST(CommandModel, ItemsKeepFrameOrderAndTheirKinds)
     command.AddRequestItem(11, 0, 0xF0);
     command.AddReplyItem(12, 0);
     command.AddReplyConstant(0x00, 0);
-    command.AddReplyLocalVariable(40, 0, {{2, false}});
+    command.GetTransaction(0)->AddReplyItem(
+        {.parameterId = 40, .kind = ETransactionItemKind::ELocalVariable, .indexList = {{2, false}}});
 
     const auto& request = command.GetTransaction(0)->GetRequestItems();
     ASSERT_EQ(request.size(), 2u);

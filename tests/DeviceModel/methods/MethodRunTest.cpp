@@ -9,6 +9,7 @@
 #include "foundation/xml/NamespaceManager.h"
 #include "foundation/xml/XMLLoader.h"
 #include "foundation/xml/XMLUtilities.h"
+#include "platform/idl/NotificationIds.h"
 
 #include <cmath>
 
@@ -328,7 +329,7 @@ TEST_F(MethodRunTest, TheDelayCountsDownAndItsCancelEndsIt)
     run = Start(Loop);
     ASSERT_TRUE(operations.SetMethodResponse(Answer(NextPage(), L"cancel")));
     for (std::optional<Notification> next = notifier.Next(); next; next = notifier.Next())
-        if (next->code == NotifyMethodFinished)
+        if (next->code == ENotifyMethodFinished)
             break;
     ASSERT_TRUE(Done(run));
     EXPECT_FALSE(ended);

@@ -5,6 +5,7 @@
 #include "foundation/xml/XMLLoader.h"
 #include "foundation/xml/XMLUtilities.h"
 #include "foundation/xml/XmlDom.h"
+#include "platform/idl/NotificationIds.h"
 
 #include <objbase.h>
 
@@ -124,7 +125,7 @@ std::wstring MethodTest::NextPage(const std::wstring& key)
         ADD_FAILURE() << "no page within the deadline";
         return {};
     }
-    EXPECT_EQ(next->code, NotifyMethodPage);
+    EXPECT_EQ(next->code, ENotifyMethodPage);
     EXPECT_EQ(next->key, key);
     return next->text;
 }
@@ -133,7 +134,7 @@ void MethodTest::ExpectFinished(const std::wstring& key)
 {
     const std::optional<Notification> next = notifier.Next();
     ASSERT_TRUE(next) << "no end of the method within the deadline";
-    EXPECT_EQ(next->code, NotifyMethodFinished);
+    EXPECT_EQ(next->code, ENotifyMethodFinished);
     EXPECT_EQ(next->key, key);
 }
 

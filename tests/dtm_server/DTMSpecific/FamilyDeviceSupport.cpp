@@ -13,6 +13,7 @@
 
 #include "FamilyTablesSupport.h"
 #include "dtm_server/DTMSpecific/FamilyIds.h"
+#include "platform/idl/NotificationIds.h"
 #include "tests/support/ProductTexts.h"
 
 #include <objbase.h>
@@ -158,7 +159,7 @@ std::wstring FamilyDevice::NextPage()
             return {};
         }
         EXPECT_EQ(next->key, L"ui");
-        if (next->code != NotifyMethodPage)
+        if (next->code != ENotifyMethodPage)
         {
             ADD_FAILURE() << "a notification " << next->code << " where a page was expected";
             return {};
@@ -210,9 +211,9 @@ void FamilyDevice::ExpectFinished(std::future<bool>& run)
     {
         const std::optional<Notification> next = notifier.Next();
         ASSERT_TRUE(next) << "no end of the method within the deadline";
-        if (next->code == NotifyMethodPage && Countdown(MessageOf(next->text)))
+        if (next->code == ENotifyMethodPage && Countdown(MessageOf(next->text)))
             continue; // the last ticks of a delay
-        ASSERT_EQ(next->code, NotifyMethodFinished) << testing::PrintToString(MessageOf(next->text));
+        ASSERT_EQ(next->code, ENotifyMethodFinished) << testing::PrintToString(MessageOf(next->text));
         EXPECT_EQ(next->key, L"ui");
         break;
     }
