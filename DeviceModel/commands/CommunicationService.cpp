@@ -322,7 +322,7 @@ void CCommunicationService::SetIsCommunicating(bool communicating)
         const bool changed = m_communicating != communicating;
         m_communicating = communicating;
         if (changed && m_notifier)
-            m_notifier->NotifyAll(NotificationDtmInfo, DTMInfo::FlagFragment(L"isCommunicating", communicating));
+            m_notifier->NotifyAll(ENotifyDTMInfo, DTMInfo::FlagFragment(L"isCommunicating", communicating));
     }
     catch (...)
     {
@@ -619,7 +619,7 @@ void CHARTCommunicationService::ReadAdditionalStatus(const CCommandIdentifier& i
 void CHARTCommunicationService::SignalCommunicationStatus(const CHARTDataExchangeResult& result)
 {
     if (result.isCommandResponse == 0 && result.value != 0 && m_notifier)
-        m_notifier->NotifyAll(NotificationCommunicationStatus, CConversions::to_string(static_cast<int>(result.value)));
+        m_notifier->NotifyAll(ENotifyCommunicationStatus, CConversions::to_string(static_cast<int>(result.value)));
 }
 
 void CHARTCommunicationService::AnalyseResponseCode(const CCommandIdentifier& identifier,
@@ -642,7 +642,7 @@ void CHARTCommunicationService::AnalyseResponseCode(const CCommandIdentifier& id
     }
     const auto description = GetLanguageText(entry->GetDescriptionKey());
     if (m_notifier)
-        m_notifier->NotifyAll(NotificationResponseCodeInfo,
+        m_notifier->NotifyAll(ENotifyResponseCodeInfo,
                               L"<ResponseCodeInfo commandNumber='" +
                                   CConversions::to_string(static_cast<unsigned>(number)) + L"' commandTransaction='" +
                                   CConversions::to_string(transaction) + L"' responseCode='" +

@@ -44,11 +44,6 @@ inline constexpr int MessageTypeStop = 3;
 inline constexpr int ButtonsOk = 1;
 inline constexpr int DefaultButtonOk = 3;
 
-// Notification codes towards the online user interfaces.
-inline constexpr int NotificationDtmInfo = ENotifyDTMInfo;
-inline constexpr int NotificationCommunicationStatus = ENotifyCommunicationStatus;
-inline constexpr int NotificationResponseCodeInfo = ENotifyResponseCodeInfo;
-
 struct CommunicationRequest
 {
     enum EKind : std::int32_t

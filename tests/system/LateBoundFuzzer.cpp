@@ -39,19 +39,14 @@ struct COut
         void* slot = &value;
         switch (type)
         {
-        case VT_BSTR:
-            SysFreeString(*static_cast<BSTR*>(slot));
-            break;
+        case VT_BSTR: SysFreeString(*static_cast<BSTR*>(slot)); break;
         case VT_UNKNOWN:
         case VT_DISPATCH:
             if (auto* object = *static_cast<IUnknown**>(slot))
                 object->Release();
             break;
-        case VT_VARIANT:
-            VariantClear(&value);
-            break;
-        default:
-            break;
+        case VT_VARIANT: VariantClear(&value); break;
+        default: break;
         }
     }
 };
@@ -66,16 +61,15 @@ bool IsInterface(ITypeInfo& owner, const TYPEDESC& type)
     if (FAILED(owner.GetRefTypeInfo(type.hreftype, &referred)))
         return false;
     const com::TypeAttr attr(*referred.Get());
-    return attr && (attr->typekind == TKIND_INTERFACE || attr->typekind == TKIND_DISPATCH ||
-                    attr->typekind == TKIND_COCLASS);
+    return attr &&
+           (attr->typekind == TKIND_INTERFACE || attr->typekind == TKIND_DISPATCH || attr->typekind == TKIND_COCLASS);
 }
 
 EKind KindOf(ITypeInfo& owner, const TYPEDESC& type)
 {
     switch (type.vt)
     {
-    case VT_BSTR:
-        return EKind::Text;
+    case VT_BSTR: return EKind::Text;
     case VT_I1:
     case VT_UI1:
     case VT_I2:
@@ -83,20 +77,15 @@ EKind KindOf(ITypeInfo& owner, const TYPEDESC& type)
     case VT_I4:
     case VT_UI4:
     case VT_INT:
-    case VT_UINT:
-        return EKind::Number;
-    case VT_BOOL:
-        return EKind::Flag;
+    case VT_UINT: return EKind::Number;
+    case VT_BOOL: return EKind::Flag;
     case VT_R4:
-    case VT_R8:
-        return EKind::Real;
-    case VT_VARIANT:
-        return EKind::Variant;
+    case VT_R8: return EKind::Real;
+    case VT_VARIANT: return EKind::Variant;
     case VT_USERDEFINED:
         // An enumeration or alias travels as a number.
         return IsInterface(owner, type) ? EKind::Object : EKind::Number;
-    default:
-        return IsInterface(owner, type) ? EKind::Object : EKind::Other;
+    default: return IsInterface(owner, type) ? EKind::Object : EKind::Other;
     }
 }
 
@@ -105,20 +94,13 @@ VARTYPE StorageOf(EKind kind)
 {
     switch (kind)
     {
-    case EKind::Text:
-        return VT_BSTR;
-    case EKind::Number:
-        return VT_I4;
-    case EKind::Flag:
-        return VT_BOOL;
-    case EKind::Real:
-        return VT_R8;
-    case EKind::Variant:
-        return VT_VARIANT;
-    case EKind::Object:
-        return VT_UNKNOWN;
-    default:
-        return VT_I4;
+    case EKind::Text: return VT_BSTR;
+    case EKind::Number: return VT_I4;
+    case EKind::Flag: return VT_BOOL;
+    case EKind::Real: return VT_R8;
+    case EKind::Variant: return VT_VARIANT;
+    case EKind::Object: return VT_UNKNOWN;
+    default: return VT_I4;
     }
 }
 
@@ -178,8 +160,7 @@ CLateBoundFuzzer::CLateBoundFuzzer(std::vector<com::Ptr<ITypeLib>> libraries, st
                                    std::mt19937& random, std::function<void(const std::wstring&)> onMember)
     : m_libraries(std::move(libraries)), m_lifeCycle(std::move(lifeCycle)), m_random(random),
       m_onMember(std::move(onMember))
-{
-}
+{}
 
 std::vector<CLateBoundFuzzer::Interface> CLateBoundFuzzer::DualsOf(IUnknown& object) const
 {
@@ -278,9 +259,7 @@ void CLateBoundFuzzer::Invoke(IDispatch& target, ITypeInfo& vtable, const FUNCDE
         case EKind::Number:
             arguments.emplace_back(static_cast<long>(numbers[Below(static_cast<int>(std::size(numbers)))]));
             break;
-        case EKind::Flag:
-            arguments.emplace_back(Below(2) == 0);
-            break;
+        case EKind::Flag: arguments.emplace_back(Below(2) == 0); break;
         case EKind::Real:
         {
             com::Variant real;
@@ -294,21 +273,16 @@ void CLateBoundFuzzer::Invoke(IDispatch& target, ITypeInfo& vtable, const FUNCDE
             com::Variant value;
             switch (Below(5))
             {
-            case 0:
-                value = com::Variant(std::wstring_view(L"Tag"));
-                break;
+            case 0: value = com::Variant(std::wstring_view(L"Tag")); break;
             case 1:
                 value = com::Variant(static_cast<long>(numbers[Below(static_cast<int>(std::size(numbers)))]));
                 break;
-            case 2:
-                break;
+            case 2: break;
             case 3:
                 if (m_self != nullptr)
                     value = com::Variant(m_self);
                 break;
-            default:
-                V_VT(value.Get()) = VT_BYREF | VT_BSTR, V_BSTRREF(value.Get()) = nullptr;
-                break;
+            default: V_VT(value.Get()) = VT_BYREF | VT_BSTR, V_BSTRREF(value.Get()) = nullptr; break;
             }
             arguments.push_back(std::move(value));
             break;
@@ -320,9 +294,7 @@ void CLateBoundFuzzer::Invoke(IDispatch& target, ITypeInfo& vtable, const FUNCDE
             arguments.push_back(std::move(none));
             break;
         }
-        default:
-            arguments.emplace_back();
-            break;
+        default: arguments.emplace_back(); break;
         }
     }
     switch (shape)
@@ -332,9 +304,7 @@ void CLateBoundFuzzer::Invoke(IDispatch& target, ITypeInfo& vtable, const FUNCDE
             return;
         arguments.pop_back();
         break;
-    case EShape::OneTooMany:
-        arguments.emplace_back(1L);
-        break;
+    case EShape::OneTooMany: arguments.emplace_back(1L); break;
     case EShape::WrongType:
     {
         if (arguments.empty())
@@ -344,24 +314,15 @@ void CLateBoundFuzzer::Invoke(IDispatch& target, ITypeInfo& vtable, const FUNCDE
         com::Variant wrong;
         switch (Below(4))
         {
-        case 0:
-            V_VT(wrong.Get()) = VT_R8, V_R8(wrong.Get()) = -2.5e300;
-            break;
-        case 1:
-            wrong = com::Variant(std::wstring_view(L"not a number"));
-            break;
-        case 2:
-            V_VT(wrong.Get()) = VT_NULL;
-            break;
-        default:
-            V_VT(wrong.Get()) = VT_DISPATCH, V_DISPATCH(wrong.Get()) = nullptr;
-            break;
+        case 0: V_VT(wrong.Get()) = VT_R8, V_R8(wrong.Get()) = -2.5e300; break;
+        case 1: wrong = com::Variant(std::wstring_view(L"not a number")); break;
+        case 2: V_VT(wrong.Get()) = VT_NULL; break;
+        default: V_VT(wrong.Get()) = VT_DISPATCH, V_DISPATCH(wrong.Get()) = nullptr; break;
         }
         arguments[static_cast<std::size_t>(Below(static_cast<int>(arguments.size())))] = std::move(wrong);
         break;
     }
-    case EShape::Right:
-        break;
+    case EShape::Right: break;
     }
     // Invoke takes its arguments last to first.
     std::vector<VARIANT> reversed;

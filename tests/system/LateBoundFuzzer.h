@@ -25,8 +25,8 @@ public:
     // "Interface.Member", that move the object through its life; they receive the wrong
     // argument counts only, since anything they accept would end the state under test.
     // `onMember` learns each member before it is called, for a watchdog to name.
-    CLateBoundFuzzer(std::vector<com::Ptr<ITypeLib>> libraries, std::set<std::wstring> lifeCycle,
-                     std::mt19937& random, std::function<void(const std::wstring&)> onMember);
+    CLateBoundFuzzer(std::vector<com::Ptr<ITypeLib>> libraries, std::set<std::wstring> lifeCycle, std::mt19937& random,
+                     std::function<void(const std::wstring&)> onMember);
 
     // One round over every member of every dual interface of `object`. `self` is handed in
     // VARIANT arguments as an object that a call may keep; it may be null.

@@ -75,7 +75,7 @@ TEST_F(CommandTest, RefusedWriteIsReportedToTheCallerAndShownOnce)
     EXPECT_EQ(Commands(Requests()), (std::vector<int>{34, 15})) << "dependents are read after a refusal too";
     ASSERT_FALSE(notifier.notifications.empty());
     const auto info =
-        std::ranges::find(notifier.notifications, NotificationResponseCodeInfo, &std::pair<int, std::wstring>::first);
+        std::ranges::find(notifier.notifications, ENotifyResponseCodeInfo, &std::pair<int, std::wstring>::first);
     ASSERT_NE(info, notifier.notifications.end());
     EXPECT_THAT(info->second, HasSubstr(L"commandNumber='34' commandTransaction='0' responseCode='3' "
                                         L"responseCodeType='3'"));
@@ -167,7 +167,7 @@ TEST_F(CommandTest, CommunicationErrorIsAFailedReadWithoutException)
     device.Inject(15, {.responseCode = 0x82});
     EXPECT_FALSE(service.ReadParameter(Damping));
     EXPECT_THAT(notifier.notifications,
-                testing::Contains(std::pair<int, std::wstring>(NotificationCommunicationStatus, L"130")));
+                testing::Contains(std::pair<int, std::wstring>(ENotifyCommunicationStatus, L"130")));
 }
 
 TEST_F(CommandTest, EmptyReplyWhereDataAreExpectedIsAFailedRead)

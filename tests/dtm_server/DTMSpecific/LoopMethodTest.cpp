@@ -226,7 +226,8 @@ TEST_F(LoopMethodTest, DacTrimCorrectsAnOutputThatReadsHighAndEndsInNormalOperat
     EXPECT_EQ(Answer(L"ok"), L"Set the control loop to manual before you go on.");
     EXPECT_EQ(Answer(L"ok"), L"Connect a reference meter to the loop.");
     EXPECT_EQ(Answer(L"ok"), L"The device output will be set to 4 mA.");
-    EXPECT_EQ(Answer(L"ok", [&] { return MeterReading(device, 1.0, 4.0); }), L"Enter the reading of the reference meter.");
+    EXPECT_EQ(Answer(L"ok", [&] { return MeterReading(device, 1.0, 4.0); }),
+              L"Enter the reading of the reference meter.");
     // Whatever was entered, the output value is the trim point again.
     EXPECT_EQ(Answer(L"ok", L"0"), L"Does the meter read 4.000 mA?");
     EXPECT_EQ(Online(AnalogValue).GetValueWrapper().GetFloat(), 4.0F);
