@@ -42,6 +42,7 @@
 #include <random>
 #include <regex>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,39 @@ void At(const char* format, Arguments... arguments)
     std::snprintf(g_step, sizeof(g_step), format, arguments...);
 }
 
+// The first failed creation of the DTM in this process. A server that cannot be created fails
+// every later case at once with that error instead of trying again in each.
+std::string g_creationFailure;
+
+// Creates the DTM with a deadline of its own: a creation that hangs ends the run at once and says
+// so, instead of using up the time of the whole program.
+void CreateDtm(CTestFrame& frame)
+{
+    if (!g_creationFailure.empty())
+        throw std::runtime_error("the DTM could not be created earlier in this run: " + g_creationFailure);
+    TestSupport::CWatchdog watchdog("the creation of the DTM", 60000);
+    try
+    {
+        frame.Create(progId);
+    }
+    catch (const CFrameStepError& error)
+    {
+        g_creationFailure = error.what();
+        throw;
+    }
+}
+
+// The ordinary run ends, naming the step under way, before CTest's time-out of the program (600 s)
+// would end it without a word: the deadlines of the single tests add up to more than that. Never
+// destroyed, so that it also covers the end of the process. The soak has its own time-out.
+void WatchTheWholeRun()
+{
+    if (!Soak())
+    {
+        [[maybe_unused]] static const auto* const watchdog = new TestSupport::CWatchdog(g_step, 540000);
+    }
+}
+
 // Connections per process: the release loop's, with the few of the other loops, stay well under
 // what Wine serves a process in its life.
 constexpr std::size_t releasesPerProcess = 40;
@@ -167,7 +201,7 @@ struct CRig
         frame.SetDeadline(20000);
         channel = CParentChannel::Create(transmitter);
         channel->SetTiming(EAnswerTiming::Later);
-        frame.Create(progId);
+        CreateDtm(frame);
     }
 
     void StartNewDevice()
@@ -343,7 +377,11 @@ std::optional<ULONGLONG> SizeMax(const CTestFrame& frame)
 class StressTest : public testing::Test
 {
 protected:
-    static void SetUpTestSuite() { RegisterFdtLibrary(); }
+    static void SetUpTestSuite()
+    {
+        WatchTheWholeRun();
+        RegisterFdtLibrary();
+    }
 
     void SetUp() override
     {
@@ -394,7 +432,7 @@ protected:
         for (const bool reload : {false, true})
         {
             CTestFrame frame;
-            frame.Create(progId);
+            CreateDtm(frame);
             if (reload)
                 LoadIntact(frame, recovered);
             else
@@ -414,7 +452,7 @@ protected:
     {
         SCOPED_TRACE(Where(round) + ", " + std::to_string(bytes.size()) + " bytes");
         CTestFrame frame;
-        frame.Create(progId);
+        CreateDtm(frame);
         const HRESULT loaded = frame.Interface<IPersistStreamInit>(L"Load")->Load(StreamOf(bytes).Get());
         if (loaded == S_OK)
         {
