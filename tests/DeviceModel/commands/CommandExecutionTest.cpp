@@ -1,6 +1,7 @@
 #include "CommandTestSupport.h"
 
 #include "foundation/errors/BaseException.h"
+#include "foundation/text/LanguageSupport.h"
 
 #include <algorithm>
 #include <functional>
