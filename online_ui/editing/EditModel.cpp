@@ -792,6 +792,18 @@ bool CEditModel::CanClose()
     return false;
 }
 
+// The DTM's method waits without time-out for an answer to its page, and the worker with it: a
+// frame that closes or destroys the window without asking leaves nobody to give it, so the method
+// is cancelled here, queued or running. Method mode ends with it, so a later Stop cancels nothing
+// twice and PrepareToRelease no longer refuses.
+void CEditModel::OnControlWindowDestroyed()
+{
+    if (m_methodProxy.IsInMethodMode())
+    {
+        m_methodProxy.CancelMethod();
+    }
+}
+
 void CEditModel::OnViewStateChanged(ViewId)
 {
     if (IApplicationView* active = Controller().FindApplicationView(Controller().GetActiveViewId()))

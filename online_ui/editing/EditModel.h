@@ -94,6 +94,7 @@ public:
     void SetUserLevel(std::wstring_view level) override { m_userLevel = level; }
     bool IsEditingAllowed() const override;
     bool CanClose() override { return true; }
+    void OnControlWindowDestroyed() override {}
     void OnViewStateChanged(ViewId) override {}
     void UpdateUI(int, std::wstring_view) override {}
 
@@ -143,6 +144,7 @@ public:
     void ShowHelp(ViewId id, std::uint32_t helpContextId) override;
     bool IsEditingAllowed() const override;
     bool CanClose() override;
+    void OnControlWindowDestroyed() override;
     void OnViewStateChanged(ViewId id) override;
     void UpdateUI(int code, std::wstring_view text) override;
 

@@ -34,4 +34,7 @@ public:
     virtual bool CanClose() = 0;
     // The active view's state changed (a method page's "ok" button follows it).
     virtual void OnViewStateChanged(ViewId id) = 0;
+    // The control's window is going, whether or not the frame asked first: nothing can answer a
+    // method page any more.
+    virtual void OnControlWindowDestroyed() = 0;
 };

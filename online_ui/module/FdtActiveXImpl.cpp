@@ -447,6 +447,17 @@ HRESULT CFdtActiveXImpl::PrepareToRelease(VARIANT_BOOL* ready)
 
 void CFdtActiveXImpl::OnDestroy()
 {
+    if (m_editModel != nullptr)
+    {
+        try
+        {
+            m_editModel->OnControlWindowDestroyed();
+        }
+        catch (...)
+        {
+            // the window goes all the same
+        }
+    }
     for (const int pane : {TabPane::ActionArea, TabPane::Navigation, TabPane::IdentificationArea})
     {
         m_tabNavigation.Unregister(pane);

@@ -5,6 +5,7 @@
 #include "tests/support/UnloadedModule.h"
 
 #include <HalvoxSatellite.h>
+#include <MireloSatellite.h>
 
 namespace
 {
@@ -213,6 +214,58 @@ TEST_F(OnlineUISystemTest, TheLoopTestRunsFromItsButtonToItsEndWithEveryMessageI
     EXPECT_GE(RequestsOf(40), 1u) << "the output was never fixed";
     ASSERT_TRUE(PumpUntil([&] { return FindChild(Top(), L"Button", L"Loop test") != nullptr; }, 15000)) << Dump(Top());
     EXPECT_TRUE(IsWindowEnabled(close));
+}
+
+// A frame may close the control without asking it first (IOleObject::Close, which takes the
+// window down). A method that the control started, still queued behind a read or already showing
+// its page, must then end: otherwise it waits for ever for an answer from a window that is gone,
+// and every later request of the DTM stalls behind it.
+TEST_F(OnlineUISystemTest, ClosingTheWindowWithoutAskingEndsTheMethodItStartedAndLeavesTheWorkerFree)
+{
+    for (const bool queued : {true, false})
+    {
+        SCOPED_TRACE(queued ? "method queued behind a read" : "method page shown");
+        OpenUI();
+        AnswerDialogs(L"buttonOk");
+        OpenPage(L"Output conditioning", L"Output conditioning");
+        const HWND start = FindChild(Top(), L"Button", L"Loop test");
+        ASSERT_NE(start, nullptr) << Dump(Top());
+        if (queued)
+        {
+            m_channel->SetTiming(EAnswerTiming::Held);
+            ASSERT_TRUE(PumpUntil([&] { return m_channel->HeldCount() > 0; })) << "the page reads nothing";
+        }
+        Click(start);
+        if (!queued)
+        {
+            ASSERT_TRUE(PumpUntil([&] { return FindChild(Top(), L"Button", L"OK") != nullptr; })) << Dump(Top());
+        }
+        constexpr std::uint8_t FixCurrent = 40; // the loop test's output level
+        const std::size_t fixedCurrents = RequestsOf(FixCurrent);
+
+        const com::Ptr<IDtmActiveXControl> control = m_host->ControlAs<IDtmActiveXControl>();
+        m_host->Close();
+        m_host.reset();
+        m_channel->SetTiming(EAnswerTiming::Later);
+        m_channel->ReleaseHeld();
+
+        constexpr long OnlineDataSet = 2;
+        constexpr long TagParameter = 2;
+        const com::Ptr<IParameterAccess> access = m_frame.Interface<IParameterAccess>(L"IParameterAccess");
+        const std::size_t tagReads = RequestsOf(RefreshCommand);
+        // Refused when a read of the tag already waits in the queue: that one goes out then.
+        VARIANT_BOOL queuedNow = VARIANT_FALSE;
+        ASSERT_EQ(access->RequestParameterRead(OnlineDataSet, com::Bstr(L"view").Get(), TagParameter, VARIANT_FALSE,
+                                               &queuedNow),
+                  S_OK);
+        EXPECT_TRUE(PumpUntil([&] { return RequestsOf(RefreshCommand) > tagReads; })) << "the worker is held";
+        EXPECT_EQ(RequestsOf(FixCurrent), fixedCurrents) << "the method went on without its window";
+
+        // Asked afterwards, the closed control lets go: no method is left for it to refuse over.
+        VARIANT_BOOL ready = VARIANT_FALSE;
+        EXPECT_EQ(control->PrepareToRelease(&ready), S_OK);
+        EXPECT_EQ(ready, VARIANT_TRUE);
+    }
 }
 
 TEST_F(OnlineUISystemTest, StatusBitsLightTheirLedsAndTheAlarmIconWhoseClickOpensTheStatusPage)

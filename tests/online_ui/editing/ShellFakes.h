@@ -78,6 +78,7 @@ public:
     void ShowHelp(ViewId, std::uint32_t) override {}
     void SetFunctionCall(std::wstring_view) override {}
     void SetUserLevel(std::wstring_view) override {}
+    void OnControlWindowDestroyed() override {}
     bool IsEditingAllowed() const override { return true; }
     bool CanClose() override { return true; }
     void OnViewStateChanged(ViewId) override {}
