@@ -85,30 +85,34 @@ bool TakesArguments(const FUNCDESC& function, UINT count)
 }
 
 // DISP_E_BADPARAMCOUNT when the members of `id` that `flags` asks for exist and none of them
-// takes the count; S_OK otherwise (what is unknown, OLE Automation answers itself).
+// takes the count; S_OK otherwise (what is unknown, OLE Automation answers itself). Looks each
+// asked kind up by its member id instead of walking the interface's functions: it runs before
+// every late-bound call.
 HRESULT CheckCount(ITypeInfo& vtable, DISPID id, WORD flags, UINT count)
 {
-    const TypeAttr attr(vtable);
-    if (!attr)
+    Ptr<ITypeInfo2> described;
+    if (FAILED(vtable.QueryInterface(IID_PPV_ARGS(described.Out()))))
     {
         return E_UNEXPECTED;
     }
     bool known = false;
-    for (UINT index = 0; index < attr->cFuncs; ++index)
+    // The DISPATCH_ flags and the invocation kinds share their values.
+    for (const INVOKEKIND kind : {INVOKE_FUNC, INVOKE_PROPERTYGET, INVOKE_PROPERTYPUT, INVOKE_PROPERTYPUTREF})
     {
+        UINT index = 0;
         FUNCDESC* function = nullptr;
-        if (FAILED(vtable.GetFuncDesc(index, &function)))
+        if ((flags & kind) == 0 || FAILED(described->GetFuncIndexOfMemId(id, kind, &index)) ||
+            FAILED(vtable.GetFuncDesc(index, &function)))
         {
             continue;
         }
-        const bool asked = function->memid == id && (function->invkind & flags) != 0;
-        const bool fits = asked && TakesArguments(*function, count);
+        const bool fits = TakesArguments(*function, count);
         vtable.ReleaseFuncDesc(function);
         if (fits)
         {
             return S_OK;
         }
-        known = known || asked;
+        known = true;
     }
     return known ? DISP_E_BADPARAMCOUNT : S_OK;
 }
