@@ -17,6 +17,7 @@
 #include <array>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 using DocumentXml::Attribute;
@@ -42,69 +43,32 @@ std::span<const std::wstring_view> Predecessors(std::wstring_view name)
     return {childOrder.begin(), at};
 }
 
-// The prefixes of the element and attribute names in a serialized element, in order of first use.
-std::vector<std::wstring> UsedPrefixes(std::wstring_view text)
+// The prefixes of the element and attribute names in the element's subtree, in document order,
+// each with the namespace it stands for (the first that a node with the prefix carries).
+using PrefixNamespaces = std::vector<std::pair<std::wstring, std::wstring>>;
+void CollectPrefixes(IXMLDOMNode& element, PrefixNamespaces& found)
 {
-    std::vector<std::wstring> prefixes;
-    const auto note = [&](std::wstring_view name) {
+    const auto note = [&](IXMLDOMNode& node) {
+        const std::wstring name = XmlDom::NodeName(node);
         const std::size_t colon = name.find(L':');
-        if (colon == std::wstring_view::npos)
+        if (colon == std::wstring::npos)
             return;
-        std::wstring prefix(name.substr(0, colon));
-        if (prefix != L"xml" && prefix != L"xmlns" && std::ranges::find(prefixes, prefix) == prefixes.end())
-            prefixes.push_back(std::move(prefix));
+        const std::wstring prefix = name.substr(0, colon);
+        if (prefix == L"xml" || prefix == L"xmlns")
+            return;
+        const auto known = std::ranges::find(found, prefix, &PrefixNamespaces::value_type::first);
+        if (known == found.end())
+            found.emplace_back(prefix, XmlDom::NamespaceUri(node));
+        else if (known->second.empty())
+            known->second = XmlDom::NamespaceUri(node);
     };
-    const auto nameEnd = [&](std::size_t from) { return text.find_first_of(L" \t\r\n/>=", from); };
-    for (std::size_t at = text.find(L'<'); at != std::wstring_view::npos; at = text.find(L'<', at))
-    {
-        ++at;
-        if (at >= text.size() || text[at] == L'/' || text[at] == L'?' || text[at] == L'!')
-        {
-            // End tags repeat a start tag's name; comments and sections hold no names.
-            const std::wstring_view close = text.substr(at).starts_with(L"!--") ? L"-->" : L">";
-            at = text.find(close, at);
-            continue;
-        }
-        std::size_t end = std::min(nameEnd(at), text.size());
-        note(text.substr(at, end - at));
-        // The attributes up to the end of the start tag; values may hold any character but their quote.
-        for (at = end; at < text.size() && text[at] != L'>';)
-        {
-            if (text[at] == L'"' || text[at] == L'\'')
-            {
-                at = std::min(text.find(text[at], at + 1), text.size() - 1) + 1;
-                continue;
-            }
-            if (std::wstring_view(L" \t\r\n/=").find(text[at]) != std::wstring_view::npos)
-            {
-                ++at;
-                continue;
-            }
-            end = std::min(nameEnd(at), text.size());
-            note(text.substr(at, end - at));
-            at = end;
-        }
-    }
-    return prefixes;
-}
-
-// The namespace of a prefix used in the element: the element's own, or that of the first node of
-// its subtree whose name carries the prefix.
-std::wstring NamespaceOfPrefix(IXMLDOMNode& element, const std::wstring& prefix)
-{
-    const std::wstring qualified = prefix + L":";
-    if (XmlDom::NodeName(element).starts_with(qualified))
-        return XmlDom::NamespaceUri(element);
+    note(element);
     if (const auto attributes = XmlDom::Attributes(element))
         for (long index = 0; index < XmlDom::Length(*attributes.Get()); ++index)
-            if (const auto attribute = XmlDom::Item(*attributes.Get(), index);
-                XmlDom::NodeName(*attribute.Get()).starts_with(qualified))
-                return XmlDom::NamespaceUri(*attribute.Get());
+            note(*XmlDom::Item(*attributes.Get(), index).Get());
     for (auto child = XmlDom::FirstChild(element); child; child = XmlDom::NextSibling(*child.Get()))
         if (XmlDom::NodeType(*child.Get()) == NODE_ELEMENT)
-            if (std::wstring uri = NamespaceOfPrefix(*child.Get(), prefix); !uri.empty())
-                return uri;
-    return {};
+            CollectPrefixes(*child.Get(), found);
 }
 
 // The element's text, declaring every prefix it uses: an XML engine may write an inner element
@@ -116,14 +80,12 @@ std::wstring StandAloneXml(IXMLDOMNode& element)
     const std::size_t nameEnd = text.find_first_of(L" \t\r\n/>");
     if (!text.starts_with(L'<') || nameEnd == std::wstring::npos)
         return text;
+    PrefixNamespaces used;
+    CollectPrefixes(element, used);
     std::wstring declarations;
-    for (const std::wstring& prefix : UsedPrefixes(text))
-    {
-        if (text.find(L"xmlns:" + prefix + L"=") != std::wstring::npos)
-            continue;
-        if (const std::wstring uri = NamespaceOfPrefix(element, prefix); !uri.empty())
+    for (const auto& [prefix, uri] : used)
+        if (!uri.empty() && text.find(L"xmlns:" + prefix + L"=") == std::wstring::npos)
             declarations += L" xmlns:" + prefix + L"=\"" + uri + L"\"";
-    }
     return text.insert(nameEnd, declarations);
 }
 
