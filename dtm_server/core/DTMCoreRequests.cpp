@@ -115,6 +115,10 @@ bool CDTMCoreImpl::Callback_SetCommunication()
     bool result = false;
     try
     {
+        // A frame may release the communication as soon as the connection is closed, before the
+        // shutdown thread has stopped the worker and uninitialised the provider: both must be done
+        // before they are started again, or that thread stops the new worker.
+        AwaitShutdown();
         m_identityCheckState = 0;
         m_consistencyFailed = false;
         if (IOnlineConsistencyService* consistency = m_deviceModel->GetOnlineConsistencyService())

@@ -772,6 +772,42 @@ TEST_F(DTMCoreSystemTest, ReleaseCompletesWhileAMethodWaitsForTheUser)
     m_communicationSet = false;
 }
 
+// A frame that lets the communication go and sets it again without waiting for the DTM to say
+// that it may finds the DTM still working on the new communication: each call answers at once,
+// and the device can be read again. The release's end is still on its way at the moment the
+// communication is released, so each round catches it at another point.
+TEST_F(DTMCoreSystemTest, TheCommunicationReleasedAndSetAgainBeforeTheDtmIsReadyStaysUsable)
+{
+    StartNewDevice();
+    GoOnline();
+    const com::Ptr<IDtm> dtm = m_frame.Interface<IDtm>(L"IDtm");
+    for (int round = 0; round < 20; ++round)
+    {
+        SCOPED_TRACE(round);
+        const std::size_t prepared = m_frame.Log().Count(L"IDtmEvents::OnPreparedToReleaseCommunication");
+        VARIANT_BOOL answer = VARIANT_FALSE;
+        ASSERT_EQ(dtm->PrepareToReleaseCommunication(&answer), S_OK);
+        ASSERT_EQ(answer, VARIANT_TRUE);
+        // The release disconnects first; from then on the communication may be released.
+        const auto released = [&] {
+            VARIANT_BOOL done = VARIANT_FALSE;
+            EXPECT_EQ(dtm->ReleaseCommunication(&done), S_OK);
+            return done == VARIANT_TRUE;
+        };
+        ASSERT_TRUE(m_control->WaitUntil(released)) << "the communication could never be released";
+        {
+            TestSupport::CWatchdog watchdog("SetCommunication right after ReleaseCommunication", 60000);
+            answer = VARIANT_FALSE;
+            ASSERT_EQ(dtm->SetCommunication(m_channel.Get(), &answer), S_OK);
+            ASSERT_EQ(answer, VARIANT_TRUE);
+        }
+        EXPECT_TRUE(m_frame.Log().WaitFor(L"IDtmEvents::OnPreparedToReleaseCommunication", 20000, prepared + 1));
+        m_control->Clear();
+        ASSERT_TRUE(ManageEditSession(0, L"")) << "no upload on the communication set again";
+        ASSERT_TRUE(m_control->WaitFor(142)) << "the upload on the communication set again never ended";
+    }
+}
+
 // Help opens only where the frame allows private dialogs, and then opens the help file installed
 // beside the DLL at the context id that the user interface sends, whichever integer type carries
 // it. HTML Help is the recording stand-in, loaded before the DTM first looks for it.

@@ -276,15 +276,27 @@ struct CRig
         }
         catch (const CFrameStepError&)
         {
-            if (!control || control->Count(5000) == 0 || control->Count(5001) != 0)
+            if (!MethodRuns())
                 throw;
         }
         ++refusedForAMethod;
+        const std::size_t ended = control->Count(5001);
         VARIANT_BOOL done = VARIANT_FALSE;
         EXPECT_EQ(frame.Interface<IMethodInteraction>(L"CancelMethod")->CancelMethod(com::Bstr(L"").Get(), &done),
                   S_OK);
-        EXPECT_TRUE(control->WaitFor(5001)) << "the cancelled method never ended";
+        EXPECT_TRUE(control->WaitFor(5001, ended + 1)) << "the cancelled method never ended";
         frame.PrepareToReleaseCommunication();
+    }
+
+    // Whether a method has shown a page (5000) since the last method ended (5001).
+    bool MethodRuns() const
+    {
+        if (!control)
+            return false;
+        const std::vector<Notification>& received = control->Received();
+        const auto last = std::find_if(received.rbegin(), received.rend(),
+                                       [](const Notification& n) { return n.code == 5000 || n.code == 5001; });
+        return last != received.rend() && last->code == 5000;
     }
 
     // The FDT order from the state reached; answers the count of the frame's last release.
@@ -911,10 +923,12 @@ TEST_F(StressTest, DamagedDocumentsAtEveryEntryAndRandomCallsInRandomStatesAreSu
         [&] {
             VARIANT_BOOL answer = VARIANT_FALSE;
             dtm->ReleaseCommunication(&answer);
+            rig.communicationSet = rig.communicationSet && answer != VARIANT_TRUE;
         },
         [&] {
             VARIANT_BOOL answer = VARIANT_FALSE;
             dtm->SetCommunication(rig.channel.Get(), &answer);
+            rig.communicationSet = rig.communicationSet || answer == VARIANT_TRUE;
         },
         [&] { rig.channel->AbortConnection(); },
         [&] {
@@ -932,12 +946,16 @@ TEST_F(StressTest, DamagedDocumentsAtEveryEntryAndRandomCallsInRandomStatesAreSu
         Pump(static_cast<DWORD>(Below(20)));
         ++round;
     }
+    // The frame knows from its own calls' answers whether the communication is set, and lets it go
+    // in the FDT order: only once the DTM has said that it may.
     At("the frame loop's release after %zu rounds", round);
+    if (rig.communicationSet)
+    {
+        rig.PrepareToReleaseCommunication();
+        rig.frame.ReleaseCommunication();
+        rig.communicationSet = false;
+    }
     VARIANT_BOOL answer = VARIANT_FALSE;
-    dtm->PrepareToReleaseCommunication(&answer);
-    Pump(200);
-    dtm->ReleaseCommunication(&answer);
-    rig.communicationSet = false;
     const std::size_t events = rig.frame.Log().Count(L"IDtmEvents::OnPreparedToRelease");
     EXPECT_EQ(dtm->PrepareToRelease(&answer), S_OK);
     EXPECT_EQ(answer, VARIANT_TRUE);
