@@ -58,7 +58,8 @@ bool CDeviceTag::SetValue(const std::wstring& value)
 CDTMCoreImpl::~CDTMCoreImpl()
 {
     // A release without the FDT order of calls: nothing that the threads use may go under them.
-    AwaitShutdown();
+    if (const HANDLE thread = m_shutdownThread.get())
+        WaitWithMessagePump(1, &thread, false, INFINITE);
     if (m_worker.IsStarted())
     {
         m_worker.RemoveIf(Threading::CFlushPredicate<CommandRequest>());

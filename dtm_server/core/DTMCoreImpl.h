@@ -236,12 +236,14 @@ private:
     // Reports progress of the shutdown thread to the frame.
     static unsigned __stdcall ShutdownThread(void* dtm);
     void RunShutdown();
-    // Waits, dispatching this thread's messages, until a shutdown thread under way has ended.
+    // Waits, dispatching this thread's messages, until a shutdown under way has stopped the
+    // worker and uninitialised the provider. It does not wait for the thread's report: the frame
+    // may call in from its handler of that report, while the thread waits for the handler.
     void AwaitShutdown();
-    // Whether the shutdown thread runs now; call with m_shutdownLock held.
+    // Whether a shutdown has work left before its report; call with m_shutdownLock held.
     bool ShutdownUnderWay() const
     {
-        return m_shutdownThread && WaitForSingleObject(m_shutdownThread.get(), 0) == WAIT_TIMEOUT;
+        return m_shutdownThread && WaitForSingleObject(m_shutdownWorkDone.get(), 0) == WAIT_TIMEOUT;
     }
     bool IsCommunicationSetNow();
     void LoadLanguage(const std::wstring& languageId);
@@ -280,6 +282,8 @@ private:
     // The shutdown thread while it runs; awaited before anything it uses goes.
     CCriticalSection m_shutdownLock;
     Threading::CUniqueHandle m_shutdownThread;
+    // Reset when a shutdown thread starts, set once its work is done, before it reports.
+    Threading::CUniqueHandle m_shutdownWorkDone = Threading::CreateManualResetEvent();
     // A consistency upload failed: reads and audit events do not start it again (each would show
     // the user the same failure), an explicit upload, a starting user interface, a write, a print
     // or a new connection does.

@@ -157,6 +157,7 @@ bool CDTMCoreImpl::Callback_PrepareToReleaseCommunication(bool& reportedLater)
         reportedLater = true;
         return true;
     }
+    ResetEvent(m_shutdownWorkDone.get());
     m_shutdownThread = Threading::BeginThread(&CDTMCoreImpl::ShutdownThread, this);
     if (!m_shutdownThread)
     {
@@ -230,21 +231,21 @@ void CDTMCoreImpl::RunShutdown()
             LogCurrent(GetTag(), Source("CDTMCoreImpl::ShutdownThread"));
         }
     }
+    SetEvent(m_shutdownWorkDone.get());
     SignalPreparedToReleaseCommunication();
 }
 
 void CDTMCoreImpl::AwaitShutdown()
 {
-    HANDLE thread = nullptr;
+    bool started = false;
     {
         CAutoLock lock(m_shutdownLock);
-        thread = m_shutdownThread.get();
+        started = m_shutdownThread != nullptr;
     }
-    // The thread reports to the frame, whose calls reach this thread as window messages.
-    if (thread != nullptr)
-        WaitWithMessagePump(1, &thread, false, INFINITE);
-    CAutoLock lock(m_shutdownLock);
-    m_shutdownThread.reset();
+    // The thread's work calls the frame, whose calls reach this thread as window messages.
+    const HANDLE done = m_shutdownWorkDone.get();
+    if (started)
+        WaitWithMessagePump(1, &done, false, INFINITE);
 }
 
 bool CDTMCoreImpl::Callback_PrepareToRelease()

@@ -98,7 +98,12 @@ HRESULT CFrameContainer::Handle(std::wstring method, std::vector<std::wstring> a
     return com::Guard([&]() -> HRESULT {
         const FrameScript script = Script();
         const auto failure = script.failures.find(method);
+        const auto reaction = script.reactions.find(method);
         m_log.Record(std::move(method), std::move(arguments));
+        if (reaction != script.reactions.end())
+        {
+            reaction->second();
+        }
         if (failure != script.failures.end())
         {
             return failure->second;

@@ -19,6 +19,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -65,6 +66,9 @@ struct FrameScript
     // A method named here ("IFdtContainer::LockDataSet") fails with this HRESULT and writes none
     // of its out values; it is recorded all the same.
     std::map<std::wstring, HRESULT, std::less<>> failures;
+    // A method named here runs this once it is recorded, on the thread that took the call and
+    // before the call returns, as a frame's event handler would.
+    std::map<std::wstring, std::function<void()>, std::less<>> reactions;
 };
 
 using FrameLibrary = com::RegisteredTypeLib<&LIBID_Fdt100, 1, 20100>;

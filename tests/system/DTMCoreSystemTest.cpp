@@ -808,6 +808,49 @@ TEST_F(DTMCoreSystemTest, TheCommunicationReleasedAndSetAgainBeforeTheDtmIsReady
     }
 }
 
+// A frame may act on the DTM from its handler of OnPreparedToReleaseCommunication, while the
+// DTM's shutdown thread waits for that handler to return: letting the communication go and
+// setting it again, or going on to release the DTM. Neither may wait for that thread's end.
+TEST_F(DTMCoreSystemTest, TheFramesHandlerOfTheCommunicationsReleaseMaySetItAgainOrReleaseTheDtm)
+{
+    StartNewDevice();
+    GoOnline();
+    com::Ptr<IDtm> dtm = m_frame.Interface<IDtm>(L"IDtm");
+    VARIANT_BOOL releasedInHandler = VARIANT_FALSE;
+    VARIANT_BOOL setInHandler = VARIANT_FALSE;
+    FrameScript script;
+    script.reactions[L"IDtmEvents::OnPreparedToReleaseCommunication"] = [&] {
+        TestSupport::CWatchdog watchdog("the frame's handler of OnPreparedToReleaseCommunication", 60000);
+        dtm->ReleaseCommunication(&releasedInHandler);
+        dtm->SetCommunication(m_channel.Get(), &setInHandler);
+    };
+    m_frame.Container().SetScript(script);
+    m_frame.PrepareToReleaseCommunication();
+    EXPECT_EQ(releasedInHandler, VARIANT_TRUE);
+    EXPECT_EQ(setInHandler, VARIANT_TRUE);
+    m_control->Clear();
+    ASSERT_TRUE(ManageEditSession(0, L"")) << "no upload on the communication set again";
+    ASSERT_TRUE(m_control->WaitFor(142)) << "the upload on the communication set again never ended";
+
+    VARIANT_BOOL preparedInHandler = VARIANT_FALSE;
+    script.reactions[L"IDtmEvents::OnPreparedToReleaseCommunication"] = [&] {
+        TestSupport::CWatchdog watchdog("the frame's handler of OnPreparedToReleaseCommunication", 60000);
+        dtm->ReleaseCommunication(&releasedInHandler);
+        dtm->PrepareToRelease(&preparedInHandler);
+    };
+    m_frame.Container().SetScript(script);
+    releasedInHandler = VARIANT_FALSE;
+    m_frame.PrepareToReleaseCommunication();
+    m_communicationSet = false;
+    EXPECT_EQ(releasedInHandler, VARIANT_TRUE);
+    EXPECT_EQ(preparedInHandler, VARIANT_TRUE);
+    EXPECT_TRUE(m_frame.Log().WaitFor(L"IDtmEvents::OnPreparedToRelease", 20000));
+    m_control.Reset();
+    m_frame.Container().SetScript({});
+    dtm.Reset();
+    EXPECT_EQ(m_frame.Release(), 0u);
+}
+
 // Help opens only where the frame allows private dialogs, and then opens the help file installed
 // beside the DLL at the context id that the user interface sends, whichever integer type carries
 // it. HTML Help is the recording stand-in, loaded before the DTM first looks for it.
