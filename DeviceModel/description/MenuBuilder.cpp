@@ -92,6 +92,148 @@ bool RemoveEmptyEntries(IXMLDOMNode& node, IXMLDOMNode& area)
     CXMLUtilities::RemoveXMLElement(&node);
     return true;
 }
+
+// A parameter's control as its value type shows it: what the type keeps of the menu record's
+// read-only flag, auto size and help context id (-1 for none) is already applied.
+struct ParameterControl
+{
+    IXMLDOMNode& view;
+    CPrimitiveParameter& parameter;
+    std::wstring tag;
+    bool readOnly;
+    bool autoSize;
+    long helpContextId;
+};
+
+// Appends the control to the view; `element` is the row's element name.
+using WriteControl = XmlNodePtr (*)(const ParameterControl& control, const wchar_t* element);
+
+XmlNodePtr AppendTagged(const ParameterControl& control, const wchar_t* element)
+{
+    const XmlNodePtr node = Append(control.view, element);
+    Set(*node.Get(), L"tag", control.tag);
+    return node;
+}
+
+void SetHelp(IXMLDOMNode& node, const ParameterControl& control)
+{
+    if (control.helpContextId != -1)
+        Set(node, L"helpContextID", std::to_wstring(control.helpContextId));
+}
+
+void SetReadOnly(IXMLDOMNode& node, const ParameterControl& control)
+{
+    if (control.readOnly)
+        Set(node, L"enabled", L"0");
+}
+
+// Text, packed ASCII, date and combo box controls.
+XmlNodePtr WritePlain(const ParameterControl& control, const wchar_t* element)
+{
+    const XmlNodePtr node = AppendTagged(control, element);
+    SetHelp(*node.Get(), control);
+    if (auto* text = dynamic_cast<CStringParameter*>(&control.parameter); text && control.autoSize)
+    {
+        Set(*node.Get(), L"autoSize", L"1");
+        Set(*node.Get(), L"stringLength", std::to_wstring(text->GetSize()));
+    }
+    SetReadOnly(*node.Get(), control);
+    return node;
+}
+
+XmlNodePtr WriteNumeric(const ParameterControl& control, const wchar_t* element)
+{
+    const XmlNodePtr node = AppendTagged(control, element);
+    SetReadOnly(*node.Get(), control);
+    SetHelp(*node.Get(), control);
+    if (auto* numeric = dynamic_cast<CNumericParameter*>(&control.parameter))
+        if (const std::wstring format = numeric->GetNumericOptions().GetEditFormat(); !format.empty())
+            Set(*node.Get(), L"editFormat", format);
+    return node;
+}
+
+// An enumeration whose auxiliary value is 2 shows its values as option buttons; any other is a
+// combo box.
+XmlNodePtr WriteEnumeration(const ParameterControl& control, const wchar_t* element)
+{
+    auto* enumeration = dynamic_cast<CEnumParameter*>(&control.parameter);
+    if (!enumeration || enumeration->GetAuxiliaryValue() != 2)
+        return WritePlain(control, element);
+    const XmlNodePtr node = AppendTagged(control, L"FdtOptionControl");
+    SetHelp(*node.Get(), control);
+    Set(*node.Get(), L"enabled", control.readOnly ? L"0" : L"1");
+    // The enumerations of this system keep the defaults: not horizontal, no items per line.
+    Set(*node.Get(), L"horizontal", L"0");
+    Set(*node.Get(), L"itemsEachLine", L"-1");
+    for (const CPossibleEnumValue& entry : enumeration->GetEntries())
+        CUILayoutWriter::AddChoiceElement(node.Get(), GetLanguageText(entry.GetDescription()),
+                                          std::to_wstring(entry.GetValue()));
+    return node;
+}
+
+// A bit enumeration whose auxiliary value is 1 shows its bits as LEDs.
+XmlNodePtr WriteBits(const ParameterControl& control, const wchar_t* element)
+{
+    auto* bits = dynamic_cast<CBitEnumParameter*>(&control.parameter);
+    const XmlNodePtr node = AppendTagged(control, bits && bits->GetAuxiliaryValue() == 1 ? L"FdtLEDControl" : element);
+    SetReadOnly(*node.Get(), control);
+    const XmlNodePtr list = Append(*node.Get(), L"BitEnumeratorList");
+    if (bits)
+        for (const CPossibleEnumValue& bit : bits->GetEntries())
+        {
+            const XmlNodePtr entry = Append(*list.Get(), L"BitEnumerator");
+            Set(*entry.Get(), L"label", L"{" + bit.GetDescription() + L"}");
+            Set(*entry.Get(), L"value", std::to_wstring(bit.GetValue()));
+            if (!bit.GetHelp().empty())
+                Set(*entry.Get(), L"tooltip", L"{" + bit.GetHelp() + L"}");
+            Set(*entry.Get(), L"status", L"ok");
+        }
+    return node;
+}
+
+// What a value type keeps of the menu record; the read-only flag always passes on.
+enum EKeeps : unsigned
+{
+    KeepsNothing = 0,
+    KeepsAutoSize = 1,
+    KeepsHelp = 2,
+    AlwaysReadOnly = 4, // read-only whatever the record says
+};
+
+struct ValueTypeRow
+{
+    EValueType first;
+    EValueType last;
+    const wchar_t* element;
+    WriteControl write;
+    unsigned keeps;
+};
+
+// Value types without a row have no control.
+constexpr ValueTypeRow valueTypeRows[] = {
+    {EValueType::UInt8, EValueType::UInt32, L"FdtNumericControl", &WriteNumeric, KeepsHelp},
+    {EValueType::Int8, EValueType::Int32, L"FdtNumericControl", &WriteNumeric, KeepsHelp},
+    {EValueType::Index8, EValueType::Index32, L"FdtCustomComboBoxControl", &WritePlain, KeepsNothing},
+    {EValueType::Float, EValueType::Double, L"FdtNumericControl", &WriteNumeric, KeepsHelp},
+    {EValueType::Enum8, EValueType::Enum32, L"FdtCustomComboBoxControl", &WriteEnumeration, KeepsHelp},
+    {EValueType::BitEnum8, EValueType::BitEnum32, L"FdtBitEnumeratedControl", &WriteBits, KeepsNothing},
+    {EValueType::PackedAscii, EValueType::PackedAscii, L"FdtPackedAsciiControl", &WritePlain, KeepsAutoSize},
+    {EValueType::Ascii, EValueType::BitString, L"FdtTextControl", &WritePlain, KeepsAutoSize | KeepsHelp},
+    {EValueType::OctetString, EValueType::OctetString, L"FdtTextControl", &WritePlain, KeepsAutoSize},
+    {EValueType::Date, EValueType::Date, L"FdtDatePickerControl", &WritePlain, KeepsHelp},
+    {EValueType::Time, EValueType::Time, L"FdtTextControl", &WritePlain, KeepsAutoSize | KeepsHelp},
+    {EValueType::CustomDate, EValueType::CustomDate, L"FdtDatePickerControl", &WritePlain, KeepsHelp},
+    {EValueType::FFType100, EValueType::FFType103, L"FdtTextControl", &WritePlain, KeepsAutoSize},
+    {EValueType::FFType104, EValueType::FFType104, L"FdtTextControl", &WritePlain, KeepsAutoSize | AlwaysReadOnly},
+};
+
+const ValueTypeRow* FindValueTypeRow(EValueType type)
+{
+    for (const ValueTypeRow& row : valueTypeRows)
+        if (IsIn(ToCode(type), ToCode(row.first), ToCode(row.last)))
+            return &row;
+    return nullptr;
+}
 } // namespace
 
 CMenuBuilder::~CMenuBuilder() = default;
@@ -529,108 +671,14 @@ XmlNodePtr CMenuBuilder::BuildParameterControlXml(IXMLDOMNode& view, long id, bo
     auto& parameter = static_cast<CPrimitiveParameter&>(*base);
     if (!parameter.IsVisible())
         return nullptr;
-    const std::int32_t type = ToCode(parameter.GetValueType());
-    const std::wstring tag = std::to_wstring(id);
-
-    if (IsNumericValueType(type))
-    {
-        const XmlNodePtr element = Append(view, L"FdtNumericControl");
-        Set(*element.Get(), L"tag", tag);
-        if (readOnly)
-            Set(*element.Get(), L"enabled", L"0");
-        if (helpContextId != -1)
-            Set(*element.Get(), L"helpContextID", std::to_wstring(helpContextId));
-        if (auto* numeric = dynamic_cast<CNumericParameter*>(&parameter))
-            if (const std::wstring format = numeric->GetNumericOptions().GetEditFormat(); !format.empty())
-                Set(*element.Get(), L"editFormat", format);
-        return element;
-    }
-    if (IsIn(type, 60, 63))
-    {
-        auto* enumeration = dynamic_cast<CEnumParameter*>(&parameter);
-        if (enumeration && enumeration->GetAuxiliaryValue() == 2)
-        {
-            const XmlNodePtr element = Append(view, L"FdtOptionControl");
-            Set(*element.Get(), L"tag", tag);
-            if (helpContextId != -1)
-                Set(*element.Get(), L"helpContextID", std::to_wstring(helpContextId));
-            Set(*element.Get(), L"enabled", readOnly ? L"0" : L"1");
-            // The enumerations of this system keep the defaults: not horizontal, no items per line.
-            Set(*element.Get(), L"horizontal", L"0");
-            Set(*element.Get(), L"itemsEachLine", L"-1");
-            for (const CPossibleEnumValue& entry : enumeration->GetEntries())
-                CUILayoutWriter::AddChoiceElement(element.Get(), GetLanguageText(entry.GetDescription()),
-                                                  std::to_wstring(entry.GetValue()));
-            return element;
-        }
-    }
-    if (IsIn(type, 70, 73))
-    {
-        auto* bits = dynamic_cast<CBitEnumParameter*>(&parameter);
-        const bool led = bits && bits->GetAuxiliaryValue() == 1;
-        const XmlNodePtr element = Append(view, led ? L"FdtLEDControl" : L"FdtBitEnumeratedControl");
-        Set(*element.Get(), L"tag", tag);
-        if (readOnly)
-            Set(*element.Get(), L"enabled", L"0");
-        const XmlNodePtr list = Append(*element.Get(), L"BitEnumeratorList");
-        if (bits)
-            for (const CPossibleEnumValue& bit : bits->GetEntries())
-            {
-                const XmlNodePtr entry = Append(*list.Get(), L"BitEnumerator");
-                Set(*entry.Get(), L"label", L"{" + bit.GetDescription() + L"}");
-                Set(*entry.Get(), L"value", std::to_wstring(bit.GetValue()));
-                if (!bit.GetHelp().empty())
-                    Set(*entry.Get(), L"tooltip", L"{" + bit.GetHelp() + L"}");
-                Set(*entry.Get(), L"status", L"ok");
-            }
-        return element;
-    }
-
-    // The other controls: element, auto size and help context id by value type.
-    const wchar_t* name = nullptr;
-    bool passAutoSize = autoSize;
-    long passHelp = helpContextId;
-    if (IsIn(type, 40, 43) || IsIn(type, 60, 63))
-    {
-        name = L"FdtCustomComboBoxControl";
-        passAutoSize = false;
-        passHelp = IsIn(type, 40, 43) ? -1 : helpContextId;
-    }
-    else if (type == 80)
-    {
-        name = L"FdtPackedAsciiControl";
-        passHelp = -1;
-    }
-    else if (type == 81 || type == 82 || type == 91)
-        name = L"FdtTextControl";
-    else if (type == 83 || IsIn(type, 100, 103))
-    {
-        name = L"FdtTextControl";
-        passHelp = -1;
-    }
-    else if (type == 104)
-    {
-        name = L"FdtTextControl";
-        passHelp = -1;
-        readOnly = true;
-    }
-    else if (type == 90 || type == 92)
-    {
-        name = L"FdtDatePickerControl";
-        passAutoSize = false;
-    }
-    if (!name)
+    const ValueTypeRow* row = FindValueTypeRow(parameter.GetValueType());
+    if (!row)
         return nullptr;
-    const XmlNodePtr element = Append(view, name);
-    Set(*element.Get(), L"tag", tag);
-    if (passHelp != -1)
-        Set(*element.Get(), L"helpContextID", std::to_wstring(passHelp));
-    if (auto* text = dynamic_cast<CStringParameter*>(&parameter); text && passAutoSize)
-    {
-        Set(*element.Get(), L"autoSize", L"1");
-        Set(*element.Get(), L"stringLength", std::to_wstring(text->GetSize()));
-    }
-    if (readOnly)
-        Set(*element.Get(), L"enabled", L"0");
-    return element;
+    const ParameterControl control{view,
+                                   parameter,
+                                   std::to_wstring(id),
+                                   readOnly || (row->keeps & AlwaysReadOnly) != 0,
+                                   autoSize && (row->keeps & KeepsAutoSize) != 0,
+                                   (row->keeps & KeepsHelp) != 0 ? helpContextId : -1};
+    return row->write(control, row->element);
 }

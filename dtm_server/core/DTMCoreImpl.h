@@ -226,6 +226,23 @@ private:
     // user interface's explicit request; false when the worker refused it.
     bool QueueConsistencyUpload(long dataSet);
     void SendEditActionPage();
+    // What IParameterAccess::ManageEditSession does with the request of an action, on the frame's
+    // thread: true when the action was done or its request queued. Takes the request and destroys
+    // what it does not queue.
+    using EditSessionHandler = bool (CDTMCoreImpl::*)(std::unique_ptr<CommandRequest> request);
+    static EditSessionHandler EditSessionHandlerOf(EEditSessionAction action);
+    void CancelConsistencyUpload();
+    bool QueueConsistencyUploadRequest(std::unique_ptr<CommandRequest> request);
+    bool QueueReadRequest(std::unique_ptr<CommandRequest> request);
+    bool QueueWriteRequest(std::unique_ptr<CommandRequest> request);
+    bool CancelAllReads(std::unique_ptr<CommandRequest> request);
+    bool CancelAllWrites(std::unique_ptr<CommandRequest> request);
+    void RemoveAllQueued(EEditSessionAction action);
+    // Pre- and post-edit actions run only where the view or the parameter has one; the method
+    // page goes to the user interfaces before the request is queued.
+    bool QueuePreEditActions(std::unique_ptr<CommandRequest> request);
+    bool QueuePostEditAction(std::unique_ptr<CommandRequest> request);
+    bool QueueEditAction(std::unique_ptr<CommandRequest> request);
     // The standard failure handling of the COM-facing operations: E_FAIL after a failure, which is
     // logged at level 1 with the tag as context.
     HRESULT Guarded(const char* operation, const std::function<void()>& body);

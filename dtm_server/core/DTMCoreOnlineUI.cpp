@@ -702,110 +702,140 @@ HRESULT CDTMCoreImpl::ManageEditSession(long dataSet, long action, BSTR data, VA
                         Source("CDTMCoreImpl::_ManageEditSession - shutting down!!!"), L"", L"");
         return S_OK;
     }
-    using Action = EEditSessionAction;
     const HRESULT outcome = Guarded("CDTMCoreImpl::_ManageEditSession", [&] {
         StartWorker();
         const std::wstring text = XmlDom::ToText(data);
-        const auto kind = static_cast<Action>(action);
-        if (kind == Action::ECancelConsistencyUpload && text == L"CancelConsistencyUpload")
+        const auto kind = static_cast<EEditSessionAction>(action);
+        if (kind == EEditSessionAction::ECancelConsistencyUpload && text == L"CancelConsistencyUpload")
         {
-            if (IOnlineConsistencyService* consistency = m_deviceModel->GetOnlineConsistencyService())
-            {
-                CAutoLock lock(m_lock);
-                if (m_deviceReadPending)
-                {
-                    m_consistencyCancelled = true;
-                    consistency->Abort();
-                    m_identityCheckState = 0;
-                    m_deviceReadPending = false;
-                }
-            }
+            CancelConsistencyUpload();
             return;
         }
         if (m_worker.GetCount() >= m_maxWorkerQueueItems)
             return;
-        *result = VARIANT_TRUE;
         auto request = std::make_unique<CommandRequest>(ECommandRequestKind::ERequestManageEditSession, dataSet,
                                                         static_cast<int>(action), text, L"", L"");
-        const bool online = IsOnlineDataSet(dataSet);
-        bool pushed = false;
-        // Actions done here at once, and reads whose values are current, queue nothing.
-        bool queues = true;
-        if (online && kind == Action::ECancelAllReads)
-        {
-            m_worker.RemoveIf(
-                Threading::CManageEditSessionPredicate<CommandRequest>(static_cast<int>(Action::EReadParameter)));
-            ClearCommunicationOptimizer();
-            queues = false;
-        }
-        else if (online && kind == Action::ECancelAllWrites)
-        {
-            m_worker.RemoveIf(
-                Threading::CManageEditSessionPredicate<CommandRequest>(static_cast<int>(Action::EWriteParameter)));
-            queues = false;
-        }
-        else if (kind == Action::EWriteParameter)
-        {
-            if (ICommunicationOptimizer* optimizer = Optimizer())
-                optimizer->RemoveCommandParameters(static_cast<int>(CConversions::to_unsigned_long(text, 10)));
-            pushed = PushFrontRequest(std::move(request));
-        }
-        else if (kind == Action::EReadParameter)
-        {
-            ICommunicationOptimizer* optimizer = Optimizer();
-            const int id = static_cast<int>(CConversions::to_unsigned_long(text, 10));
-            if (!optimizer)
-                pushed = PushBackRequest(std::move(request));
-            else if (optimizer->IsCommandNeeded(id))
-            {
-                pushed = PushBackRequest(std::move(request));
-                if (pushed)
-                    optimizer->AddParameter(id);
-            }
-            else
-                queues = false;
-        }
-        else if (kind == Action::EPrintDocumentation)
-            pushed = PushFrontRequest(std::move(request));
-        else if (kind == Action::EConsistencyUpload)
-            pushed = QueueConsistencyUpload(dataSet);
-        else if (kind == Action::EExecutePreEditActions)
-        {
-            const XmlDocumentPtr viewData =
-                GetXMLLoader().LoadFromString(UI().GetViewData(dataSet, text), false, g_FdtNamespaceManager);
-            std::wstring flag = L"0";
-            if (const XmlNodePtr node = SelectNode(*viewData.Get(), L"ViewData"))
-                flag = CXMLUtilities::GetAttributeValue(node.Get(), L".", L"preEditActionFlag", false);
-            if (flag != L"1")
-            {
-                *result = VARIANT_FALSE;
-                return;
-            }
-            SendEditActionPage();
-            request->OnDropped([this] { GetUIManager().NotifyAll(ENotifyEditAction, L""); });
-            pushed = PushBackRequest(std::move(request));
-        }
-        else if (kind == Action::EExecutePostEditAction)
-        {
-            const int id = CConversions::to_int(text, 10);
-            const auto* parameter = dynamic_cast<const CPrimitiveParameter*>(DataSet(dataSet).GetParameter(id));
-            if (parameter == nullptr || parameter->GetPostEditAction() == 0)
-            {
-                *result = VARIANT_FALSE;
-                return;
-            }
-            SendEditActionPage();
-            request->OnDropped([this] { GetUIManager().NotifyAll(ENotifyEditAction, L""); });
-            pushed = PushBackRequest(std::move(request));
-        }
-        else
-            pushed = PushBackRequest(std::move(request));
-        // A refused push leaves nothing queued: the caller hears it.
-        if (queues && !pushed)
-            *result = VARIANT_FALSE;
+        *result = (this->*EditSessionHandlerOf(kind))(std::move(request)) ? VARIANT_TRUE : VARIANT_FALSE;
     });
     // After a failure nothing was queued.
     if (FAILED(outcome))
         *result = VARIANT_FALSE;
     return outcome;
+}
+
+CDTMCoreImpl::EditSessionHandler CDTMCoreImpl::EditSessionHandlerOf(EEditSessionAction action)
+{
+    using Action = EEditSessionAction;
+    struct Row
+    {
+        Action action;
+        EditSessionHandler handle;
+    };
+    static constexpr Row rows[] = {
+        {Action::EConsistencyUpload, &CDTMCoreImpl::QueueConsistencyUploadRequest},
+        {Action::EReadParameter, &CDTMCoreImpl::QueueReadRequest},
+        {Action::EWriteParameter, &CDTMCoreImpl::QueueWriteRequest},
+        {Action::ECancelAllReads, &CDTMCoreImpl::CancelAllReads},
+        {Action::ECancelAllWrites, &CDTMCoreImpl::CancelAllWrites},
+        {Action::EPrintDocumentation, &CDTMCoreImpl::PushFrontRequest},
+        {Action::EExecutePreEditActions, &CDTMCoreImpl::QueuePreEditActions},
+        {Action::EExecutePostEditAction, &CDTMCoreImpl::QueuePostEditAction},
+    };
+    for (const Row& row : rows)
+        if (row.action == action)
+            return row.handle;
+    // Every other action, a cancel of the consistency upload with another text included.
+    return &CDTMCoreImpl::PushBackRequest;
+}
+
+void CDTMCoreImpl::CancelConsistencyUpload()
+{
+    IOnlineConsistencyService* consistency = m_deviceModel->GetOnlineConsistencyService();
+    if (consistency == nullptr)
+        return;
+    CAutoLock lock(m_lock);
+    // Only an upload or a read that was asked for and has not ended can be cancelled.
+    if (!m_deviceReadPending)
+        return;
+    m_consistencyCancelled = true;
+    consistency->Abort();
+    m_identityCheckState = 0;
+    m_deviceReadPending = false;
+}
+
+bool CDTMCoreImpl::QueueConsistencyUploadRequest(std::unique_ptr<CommandRequest> request)
+{
+    return QueueConsistencyUpload(request->DataSetId());
+}
+
+bool CDTMCoreImpl::QueueReadRequest(std::unique_ptr<CommandRequest> request)
+{
+    // A text that is no parameter id fails, with an optimizer or without.
+    const int id = static_cast<int>(CConversions::to_unsigned_long(request->Data(), 10));
+    ICommunicationOptimizer* optimizer = Optimizer();
+    if (!optimizer)
+        return PushBackRequest(std::move(request));
+    // The values of its command are current or already on their way: done without a request.
+    if (!optimizer->IsCommandNeeded(id))
+        return true;
+    if (!PushBackRequest(std::move(request)))
+        return false;
+    optimizer->AddParameter(id);
+    return true;
+}
+
+bool CDTMCoreImpl::QueueWriteRequest(std::unique_ptr<CommandRequest> request)
+{
+    if (ICommunicationOptimizer* optimizer = Optimizer())
+        optimizer->RemoveCommandParameters(static_cast<int>(CConversions::to_unsigned_long(request->Data(), 10)));
+    return PushFrontRequest(std::move(request));
+}
+
+// On the online data set both cancels are done at once; on the offline one they are queued and
+// do nothing.
+bool CDTMCoreImpl::CancelAllReads(std::unique_ptr<CommandRequest> request)
+{
+    if (!IsOnlineDataSet(request->DataSetId()))
+        return PushBackRequest(std::move(request));
+    RemoveAllQueued(EEditSessionAction::EReadParameter);
+    ClearCommunicationOptimizer();
+    return true;
+}
+
+bool CDTMCoreImpl::CancelAllWrites(std::unique_ptr<CommandRequest> request)
+{
+    if (!IsOnlineDataSet(request->DataSetId()))
+        return PushBackRequest(std::move(request));
+    RemoveAllQueued(EEditSessionAction::EWriteParameter);
+    return true;
+}
+
+void CDTMCoreImpl::RemoveAllQueued(EEditSessionAction action)
+{
+    m_worker.RemoveIf(Threading::CManageEditSessionPredicate<CommandRequest>(static_cast<int>(action)));
+}
+
+bool CDTMCoreImpl::QueuePreEditActions(std::unique_ptr<CommandRequest> request)
+{
+    const XmlDocumentPtr viewData = GetXMLLoader().LoadFromString(
+        UI().GetViewData(request->DataSetId(), request->Data()), false, g_FdtNamespaceManager);
+    std::wstring flag = L"0";
+    if (const XmlNodePtr node = SelectNode(*viewData.Get(), L"ViewData"))
+        flag = CXMLUtilities::GetAttributeValue(node.Get(), L".", L"preEditActionFlag", false);
+    return flag == L"1" && QueueEditAction(std::move(request));
+}
+
+bool CDTMCoreImpl::QueuePostEditAction(std::unique_ptr<CommandRequest> request)
+{
+    const int id = CConversions::to_int(request->Data(), 10);
+    const auto* parameter = dynamic_cast<const CPrimitiveParameter*>(DataSet(request->DataSetId()).GetParameter(id));
+    return parameter != nullptr && parameter->GetPostEditAction() != 0 && QueueEditAction(std::move(request));
+}
+
+bool CDTMCoreImpl::QueueEditAction(std::unique_ptr<CommandRequest> request)
+{
+    SendEditActionPage();
+    // The page stays until the user interfaces hear the end, also of an action that never runs.
+    request->OnDropped([this] { GetUIManager().NotifyAll(ENotifyEditAction, L""); });
+    return PushBackRequest(std::move(request));
 }

@@ -972,3 +972,66 @@ TEST_F(DTMCoreSystemTest, AMethodAskedForDuringTheReleaseOfTheCommunicationIsRef
     m_frame.ReleaseCommunication();
     m_communicationSet = false;
 }
+
+namespace
+{
+constexpr long MessageParameter = 78;
+
+class EditSessionQueueTest : public DTMCoreSystemTest
+{
+protected:
+    // Online and consistent, with the worker held in a write of the tag (command 18) until
+    // Release.
+    void HoldTheWorker()
+    {
+        if (!m_communicationSet)
+        {
+            StartNewDevice();
+            GoOnline();
+        }
+        AwaitWorker();
+        m_transmitter.ClearRequests();
+        m_channel->SetTiming(EAnswerTiming::Held);
+        ASSERT_TRUE(ManageEditSession(5, std::to_wstring(TagParameter)));
+        ASSERT_TRUE(m_control->WaitUntil([&] { return m_channel->HeldCount() > 0; }));
+    }
+
+    // The commands that reached the device once the held read was answered and the worker has
+    // run what was queued.
+    std::vector<int> Release()
+    {
+        m_channel->SetTiming(EAnswerTiming::Later);
+        m_channel->ReleaseHeld();
+        AwaitWorker();
+        std::vector<int> commands;
+        for (const LoggedRequest& request : m_transmitter.Requests())
+            commands.push_back(request.command);
+        return commands;
+    }
+};
+
+TEST_F(EditSessionQueueTest, AWriteGoesBeforeTheQueuedReadsAndARepeatedReadIsNotQueued)
+{
+    HoldTheWorker();
+    EXPECT_TRUE(ManageEditSession(4, std::to_wstring(TagParameter)));
+    EXPECT_TRUE(ManageEditSession(4, std::to_wstring(TagParameter))) << "its reply is on its way: not queued";
+    EXPECT_TRUE(ManageEditSession(4, std::to_wstring(MessageParameter)));
+    EXPECT_TRUE(ManageEditSession(5, std::to_wstring(MessageParameter)));
+    EXPECT_EQ(Release(), (std::vector<int>{18, 17, 13, 12}));
+}
+
+TEST_F(EditSessionQueueTest, CancellingAllReadsOrAllWritesLeavesTheOthersQueued)
+{
+    HoldTheWorker();
+    EXPECT_TRUE(ManageEditSession(4, std::to_wstring(TagParameter)));
+    EXPECT_TRUE(ManageEditSession(5, std::to_wstring(MessageParameter)));
+    EXPECT_TRUE(ManageEditSession(6, L""));
+    EXPECT_EQ(Release(), (std::vector<int>{18, 17}));
+
+    HoldTheWorker();
+    EXPECT_TRUE(ManageEditSession(4, std::to_wstring(TagParameter)));
+    EXPECT_TRUE(ManageEditSession(5, std::to_wstring(MessageParameter)));
+    EXPECT_TRUE(ManageEditSession(7, L""));
+    EXPECT_EQ(Release(), (std::vector<int>{18, 13}));
+}
+} // namespace

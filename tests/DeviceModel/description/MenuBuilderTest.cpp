@@ -1,6 +1,7 @@
 #include "DescriptionTestSupport.h"
 
 #include "DeviceModel/description/MenuBuilder.h"
+#include "DeviceModel/parameters/ImageAndIndexParameters.h"
 #include "foundation/text/LanguageSupport.h"
 #include "foundation/xml/XmlDom.h"
 
@@ -239,5 +240,164 @@ TEST_F(MenuBuilderTest, ViewDataOfAMenuDescribesItsParametersAndMethods)
     const XmlDocumentPtr none = Parse(menus.GetViewData(nullptr, Control, 2, 4242));
     EXPECT_TRUE(SelectAll(none, L"/ViewData/*").empty());
     EXPECT_EQ(Attribute(Select(none, L"/ViewData"), L"preEditActionFlag"), L"<none>");
+}
+} // namespace
+
+namespace
+{
+// A value of a type that no factory of this system creates (time, custom date, the fieldbus
+// types, boolean): the control builder only looks at its value type.
+class CBareParameter final : public CPrimitiveParameter
+{
+public:
+    CBareParameter(IVirtualMemory& memory, int id, EValueType type)
+        : CPrimitiveParameter(memory, id, L"", type, EByteOrder::AsStored,
+                              std::make_unique<CValueWrapper>(type, id, memory, 4))
+    {}
+    std::wstring GetEngineeringValue() const override { return L""; }
+    bool SetFromEngineeringValue(const std::wstring&, std::wstring&) override { return false; }
+    void ApplyDefaultValue() override {}
+};
+
+enum class Make
+{
+    Numeric,
+    Index,
+    Enumeration,
+    OptionEnumeration,
+    Bits,
+    LedBits,
+    Text,
+    Date,
+    Bare,
+};
+
+struct ControlCase
+{
+    int type;
+    Make make;
+    bool readOnly;
+    bool autoSize;
+    long helpContextId;
+    const wchar_t* control; // the element as written; null for none
+};
+
+// Each value type with the record's read-only flag, auto size and help context id, and what of
+// them its control keeps.
+constexpr ControlCase controlCases[] = {
+    {19, Make::Numeric, true, true, 5,
+     L"<FdtNumericControl tag=\"100\" enabled=\"0\" helpContextID=\"5\" editFormat=\"%d\"/>"},
+    {51, Make::Numeric, false, false, -1, L"<FdtNumericControl tag=\"100\"/>"},
+    {40, Make::Index, true, true, 5, L"<FdtCustomComboBoxControl tag=\"100\" enabled=\"0\"/>"},
+    {61, Make::Enumeration, true, true, 5,
+     L"<FdtCustomComboBoxControl tag=\"100\" helpContextID=\"5\" enabled=\"0\"/>"},
+    {60, Make::OptionEnumeration, false, true, -1,
+     L"<FdtOptionControl tag=\"100\" enabled=\"1\" horizontal=\"0\" itemsEachLine=\"-1\">"
+     L"<ChoiceCollection><Choice caption=\"On\" tag=\"1\"/></ChoiceCollection></FdtOptionControl>"},
+    {71, Make::LedBits, true, true, 5,
+     L"<FdtLEDControl tag=\"100\" enabled=\"0\"><BitEnumeratorList/></FdtLEDControl>"},
+    {70, Make::Bits, false, false, 5,
+     L"<FdtBitEnumeratedControl tag=\"100\"><BitEnumeratorList/></FdtBitEnumeratedControl>"},
+    {80, Make::Text, true, true, 5,
+     L"<FdtPackedAsciiControl tag=\"100\" autoSize=\"1\" stringLength=\"8\" enabled=\"0\"/>"},
+    {81, Make::Text, true, true, 5,
+     L"<FdtTextControl tag=\"100\" helpContextID=\"5\" autoSize=\"1\" stringLength=\"8\" enabled=\"0\"/>"},
+    {82, Make::Text, false, false, 5, L"<FdtTextControl tag=\"100\" helpContextID=\"5\"/>"},
+    {91, Make::Bare, false, true, 5, L"<FdtTextControl tag=\"100\" helpContextID=\"5\"/>"},
+    {83, Make::Text, false, true, 5, L"<FdtTextControl tag=\"100\" autoSize=\"1\" stringLength=\"8\"/>"},
+    {101, Make::Bare, false, true, 5, L"<FdtTextControl tag=\"100\"/>"},
+    {104, Make::Bare, false, true, 5, L"<FdtTextControl tag=\"100\" enabled=\"0\"/>"},
+    {90, Make::Date, false, true, 5, L"<FdtDatePickerControl tag=\"100\" helpContextID=\"5\"/>"},
+    {92, Make::Bare, true, true, -1, L"<FdtDatePickerControl tag=\"100\" enabled=\"0\"/>"},
+    {110, Make::Bare, false, false, 5, nullptr},
+    {0, Make::Bare, false, false, 5, nullptr},
+};
+
+void PrintTo(const ControlCase& row, std::ostream* out)
+{
+    *out << "value type " << row.type;
+}
+
+// The element's text without the line breaks and indents that the document's writer puts
+// between elements.
+std::wstring Unindented(const XmlNodePtr& element)
+{
+    std::wstring text = XmlDom::Xml(*element.Get());
+    std::erase_if(text, [](wchar_t c) { return c == L'\r' || c == L'\n' || c == L'\t'; });
+    return text;
+}
+
+class ParameterControlTest : public MenuBuilderTest, public testing::WithParamInterface<ControlCase>
+{
+protected:
+    CPrimitiveParameter& Create(const ControlCase& row)
+    {
+        constexpr int id = 100;
+        switch (row.make)
+        {
+        case Make::Numeric: return *onlineFactory.CreateNumericParameter(id, L"", row.type);
+        case Make::Index:
+        {
+            auto index = std::make_unique<CIndexParameter>(online, id, L"", static_cast<EValueType>(row.type), 0);
+            CPrimitiveParameter& created = *index;
+            online.RegisterParameter(std::move(index), id);
+            return created;
+        }
+        case Make::Enumeration: return *onlineFactory.CreateEnumParameter(id, L"", row.type);
+        case Make::OptionEnumeration:
+        {
+            auto& enumeration = static_cast<CEnum8Parameter&>(*onlineFactory.CreateEnumParameter(id, L"", row.type));
+            enumeration.AddPossibleValue(1, L"mode_1_EnumDescr", L"");
+            enumeration.SetAuxiliaryValue(2);
+            return enumeration;
+        }
+        case Make::Bits:
+        case Make::LedBits:
+        {
+            CBitEnumParameter& bits = *onlineFactory.CreateBitEnumParameter(id, L"", row.type);
+            if (row.make == Make::LedBits)
+                bits.SetAuxiliaryValue(1);
+            return bits;
+        }
+        case Make::Text: return *onlineFactory.CreateStringParameter(id, L"", row.type, 8);
+        case Make::Date: return *onlineFactory.CreateDateParameter(id, L"");
+        case Make::Bare: break;
+        }
+        auto bare = std::make_unique<CBareParameter>(online, id, static_cast<EValueType>(row.type));
+        CPrimitiveParameter& created = *bare;
+        online.RegisterParameter(std::move(bare), id);
+        return created;
+    }
+};
+
+TEST_P(ParameterControlTest, TheValueTypeChoosesTheControlAndWhatItKeepsOfTheRecord)
+{
+    const ControlCase& row = GetParam();
+    Create(row);
+    menus.BeginMenu(1005100, L"one_control", L"{setup_Label}", true, -1);
+    menus.AddParameter(100, true, row.readOnly, row.autoSize, row.helpContextId);
+    menus.EndMenu();
+    const XmlNodePtr view = ViewOf(1005100);
+    ASSERT_TRUE(view) << layout;
+    const XmlNodePtr control = XmlDom::FirstChild(*view.Get());
+    if (row.control == nullptr)
+        EXPECT_EQ(control, nullptr) << layout;
+    else
+        EXPECT_EQ(control ? Unindented(control) : L"", row.control);
+}
+INSTANTIATE_TEST_SUITE_P(EveryValueType, ParameterControlTest, testing::ValuesIn(controlCases),
+                         [](const testing::TestParamInfo<ControlCase>& info) {
+                             return "Type" + std::to_string(info.param.type) + "Row" + std::to_string(info.index);
+                         });
+
+TEST_F(MenuBuilderTest, AnInvisibleParameterHasNoControl)
+{
+    onlineFactory.CreateNumericParameter(100, L"", 19)->SetVisible(false);
+    menus.BeginMenu(1005100, L"one_control", L"{setup_Label}", true, -1);
+    menus.AddParameter(100, true, false, false, -1);
+    menus.EndMenu();
+    const XmlNodePtr view = ViewOf(1005100);
+    ASSERT_TRUE(view) << layout;
+    EXPECT_EQ(XmlDom::FirstChild(*view.Get()), nullptr) << layout;
 }
 } // namespace

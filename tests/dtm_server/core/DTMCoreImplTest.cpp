@@ -2,6 +2,9 @@
 // languages, device types, the functions it offers, its items and its texts.
 #include "dtm_server/core/DTMCoreImpl.h"
 
+#include "DeviceModel/methods/Operations.h"
+#include "DeviceModel/model/DeviceModel.h"
+#include "DeviceModel/parameters/PrimitiveParameter.h"
 #include "fdt/documents/DTMInformationDocument.h"
 #include "fdt/documents/DeviceType.h"
 #include "fdt/documents/FunctionManager.h"
@@ -266,6 +269,62 @@ TEST_F(DTMCoreWithDevice, AFullQueueRefusesEditSessionsButNotTheirCancel)
     EXPECT_EQ(result, VARIANT_FALSE);
     EXPECT_EQ(dtm.ManageEditSession(2, 1, _bstr_t(L"CancelConsistencyUpload"), &result), S_OK);
     EXPECT_EQ(result, VARIANT_FALSE);
+}
+
+// Without a communication the worker runs none of these against a device: the answers are those
+// of the frame's thread alone.
+struct EditSessionCase
+{
+    long dataSet;
+    long action;
+    const wchar_t* data;
+    HRESULT outcome;
+    VARIANT_BOOL result;
+};
+constexpr EditSessionCase editSessions[] = {
+    {2, 0, L"", S_OK, VARIANT_TRUE},
+    {2, 1, L"Cancel", S_OK, VARIANT_TRUE}, // another text than the cancel's is queued
+    {2, 2, L"", S_OK, VARIANT_TRUE},
+    {2, 4, L"10", S_OK, VARIANT_TRUE},
+    {2, 4, L"abc", E_FAIL, VARIANT_FALSE},
+    {2, 5, L"10", S_OK, VARIANT_TRUE},
+    {2, 6, L"", S_OK, VARIANT_TRUE},
+    {1, 6, L"", S_OK, VARIANT_TRUE},
+    {2, 7, L"", S_OK, VARIANT_TRUE},
+    {1, 7, L"", S_OK, VARIANT_TRUE},
+    {2, 8, L"", S_OK, VARIANT_TRUE},
+    {2, 12, L"<ListOfControls><Control tag='4'/></ListOfControls>", S_OK, VARIANT_TRUE},
+    {2, 12, L"<ListOfControls><Control tag='10'/></ListOfControls>", S_OK, VARIANT_FALSE},
+    {2, 12, L"<ListOfControls>", S_OK, VARIANT_FALSE}, // a list that does not load describes no view
+    {2, 13, L"10", S_OK, VARIANT_FALSE},               // no post-edit action
+    {0, 13, L"10", E_FAIL, VARIANT_FALSE},             // the parameters know data sets 1 and 2 only
+    {2, 14, L"", S_OK, VARIANT_TRUE},
+    {2, 99, L"", S_OK, VARIANT_TRUE},
+    {2, -1, L"", S_OK, VARIANT_TRUE},
+};
+
+TEST_F(DTMCoreWithDevice, EachEditSessionActionAnswersWhetherItWasDoneOrQueued)
+{
+    for (const EditSessionCase& row : editSessions)
+    {
+        VARIANT_BOOL result = row.result == VARIANT_TRUE ? VARIANT_FALSE : VARIANT_TRUE;
+        EXPECT_EQ(dtm.ManageEditSession(row.dataSet, row.action, _bstr_t(row.data), &result), row.outcome)
+            << row.dataSet << " " << row.action << " " << Narrow(row.data);
+        EXPECT_EQ(result, row.result) << row.dataSet << " " << row.action << " " << Narrow(row.data);
+    }
+}
+
+TEST_F(DTMCoreWithDevice, APostEditActionIsQueuedForAParameterThatHasOne)
+{
+    IDeviceModel* model = dtm.GetDeviceModel();
+    ASSERT_NE(model, nullptr);
+    model->GetParameters()->GetVirtualMemory(2).GetPrimitiveParameter(10).SetPostEditAction(20000,
+                                                                                            model->GetOperations());
+    VARIANT_BOOL result = VARIANT_FALSE;
+    EXPECT_EQ(dtm.ManageEditSession(2, 13, _bstr_t(L"10"), &result), S_OK);
+    EXPECT_EQ(result, VARIANT_TRUE);
+    EXPECT_EQ(dtm.ManageEditSession(1, 13, _bstr_t(L"10"), &result), S_OK);
+    EXPECT_EQ(result, VARIANT_FALSE) << "the offline data set's parameter has none";
 }
 
 TEST_F(DTMCoreWithDevice, APostEditActionOfATextThatIsNoNumberFailsAndQueuesNothing)
