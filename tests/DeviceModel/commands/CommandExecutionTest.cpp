@@ -287,6 +287,18 @@ TEST_F(CommandTest, OptimizerPlansOneReadPerCommand)
     EXPECT_FALSE(optimizer.IsCommandNeeded(9999)) << "no read command";
 }
 
+// A list keeps, in its order, the first parameter of each read command; one without a read
+// command has nothing to send.
+TEST_F(CommandTest, NeededReadsKeepTheFirstParameterOfEachCommand)
+{
+    const int list[] = {UpperRange, PvUnit, Damping, 9999, PvValue, AdditionalStatus};
+    auto* optimizer = service.GetCommunicationOptimizer();
+    EXPECT_THAT(NeededReads(optimizer, list), testing::ElementsAre(UpperRange, PvUnit, AdditionalStatus));
+    EXPECT_FALSE(optimizer->IsCommandNeeded(LowerRange)) << "planned with the list";
+    EXPECT_THAT(NeededReads(nullptr, list),
+                testing::ElementsAre(UpperRange, PvUnit, Damping, 9999, PvValue, AdditionalStatus));
+}
+
 TEST_F(CommandTest, IdentificationComparesManufacturerTypeAndRevision)
 {
     const auto reply = device.Exchange(0, {});
