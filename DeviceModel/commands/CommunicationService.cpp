@@ -21,18 +21,6 @@ CBaseException Caught(const wchar_t* source)
     return ClassifyCurrentException(source).error;
 }
 
-bool IsReadHandling(std::int32_t handling)
-{
-    return handling == static_cast<std::int32_t>(EParameterHandling::Read) ||
-           handling == static_cast<std::int32_t>(EParameterHandling::ReadWrite);
-}
-
-bool IsWriteHandling(std::int32_t handling)
-{
-    return handling == static_cast<std::int32_t>(EParameterHandling::Write) ||
-           handling == static_cast<std::int32_t>(EParameterHandling::ReadWrite);
-}
-
 constexpr int DeviceStatusParameter = 0;
 
 // The empty exception of a failed pre-write action, which ends the write before anything is
@@ -100,7 +88,7 @@ bool CCommunicationService::ReadParameter(int id)
         else
         {
             const auto& parameter = m_parameters.GetPrimitiveParameter(id);
-            if (parameter.IsVisible() && hasRead && IsReadHandling(parameter.GetHandling()))
+            if (parameter.IsVisible() && hasRead && parameter.IsReadable())
                 outcome = ExecuteReadCommand(GetCommandIdentifierForParameterRead(id));
         }
         if (m_optimizer)
@@ -123,7 +111,7 @@ bool CCommunicationService::WriteParameter(int id, bool refreshDependents)
         if (m_selector.HasWriteCommand(id) && !m_parameters.HasParameter(id))
             return ExecuteWriteCommand(GetCommandIdentifierForParameterWrite(id));
         const auto& parameter = m_parameters.GetPrimitiveParameter(id);
-        if (!parameter.IsVisible() || !IsWriteHandling(parameter.GetHandling()))
+        if (!parameter.IsVisible() || !parameter.IsWritable())
             return true;
         const bool outcome = ExecuteWriteCommand(GetCommandIdentifierForParameterWrite(id));
         // Also after a refused write: the device may have changed the dependents anyway.

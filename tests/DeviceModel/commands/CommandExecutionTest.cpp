@@ -274,6 +274,28 @@ TEST_F(CommandTest, HiddenParameterIsSkippedAndLeavesTheOptimizer)
     EXPECT_TRUE(service.GetCommunicationOptimizer()->IsCommandNeeded(Damping));
 }
 
+// The handling codes: 0 read, 1 write, 2 both, 3 none.
+TEST_F(CommandTest, HandlingDecidesWhatIsSent)
+{
+    struct HandlingCase
+    {
+        std::int32_t handling;
+        std::vector<int> read;
+        std::vector<int> written;
+    };
+    const HandlingCase cases[] = {{0, {15}, {}}, {1, {}, {34}}, {2, {15}, {34}}, {3, {}, {}}};
+    for (const auto& c : cases)
+    {
+        Parameter(Damping).SetHandling(c.handling);
+        device.ClearRequests();
+        EXPECT_TRUE(service.ReadParameter(Damping));
+        EXPECT_EQ(Commands(Requests()), c.read) << "handling " << c.handling;
+        device.ClearRequests();
+        EXPECT_TRUE(service.WriteParameter(Damping, false));
+        EXPECT_EQ(Commands(Requests()), c.written) << "handling " << c.handling;
+    }
+}
+
 TEST_F(CommandTest, OptimizerPlansOneReadPerCommand)
 {
     auto& optimizer = *service.GetCommunicationOptimizer();
