@@ -212,20 +212,23 @@ void CCommunicationService::ExecuteActions(const std::vector<CTransactionItem>& 
 {
     for (const auto& item : items)
         if (item.kind == ETransactionItemKind::EParameter && !ExecuteAction(item.parameterId, action))
-        {
-            // The empty exception: ends the operation without a report.
-            if (action == EAction::PreWrite)
-                throw CPreWriteActionFailed();
-            throw CBaseException();
-        }
+            ThrowActionFailed(action);
+}
+
+void CCommunicationService::ThrowActionFailed(EAction action)
+{
+    // Before a read nothing was sent: a failed read like any other.
+    if (action == EAction::PreRead)
+        throw CBaseException(L"CCommunicationService::ExecutePossiblePreReadActions", L"Error executing action", L"");
+    // The empty exception: ends the operation without a report (the write answers false).
+    if (action == EAction::PreWrite)
+        throw CPreWriteActionFailed();
+    throw CBaseException();
 }
 
 void CCommunicationService::ExecutePossiblePreReadActions(const CTransaction& transaction)
 {
-    for (const auto& item : transaction.GetReplyItems())
-        if (item.kind == ETransactionItemKind::EParameter && !ExecutePreReadAction(item.parameterId))
-            throw CBaseException(L"CCommunicationService::ExecutePossiblePreReadActions", L"Error executing action",
-                                 L"");
+    ExecuteActions(transaction.GetReplyItems(), EAction::PreRead);
     if (!m_refreshingDependents)
         ReadUnitParameters(transaction);
 }

@@ -169,7 +169,9 @@ private:
         PostWrite
     };
     bool ExecuteAction(int id, EAction action);
+    // Runs the action of every parameter item in order; the first that fails ends the operation.
     void ExecuteActions(const std::vector<CTransactionItem>& items, EAction action);
+    [[noreturn]] static void ThrowActionFailed(EAction action);
     void ReadUnitParameters(const CTransaction& transaction);
     [[noreturn]] void ReportParameterFailure(int id, bool write, const CBaseException& error);
 

@@ -265,6 +265,33 @@ TEST_F(CommandTest, FailedActionAroundAWrite)
     EXPECT_EQ(Commands(Requests()), std::vector<int>{34});
 }
 
+// Before the read a failed action keeps the command from being sent and is a failed read; after
+// the reply it is silent.
+TEST_F(CommandTest, FailedActionAroundARead)
+{
+    CFailingOperations operations;
+    service.SetOperations(&operations);
+    Parameter(Damping).SetPreReadAction(900);
+    EXPECT_CALL(notification, SignalError(HasSubstr(L"could not be read from the device."))).Times(1);
+    try
+    {
+        service.ReadParameter(Damping);
+        FAIL() << "no error";
+    }
+    catch (const CBaseException& error)
+    {
+        EXPECT_EQ(error.GetMessage(), L"Error executing action");
+    }
+    EXPECT_TRUE(Requests().empty());
+    testing::Mock::VerifyAndClearExpectations(&notification);
+
+    EXPECT_CALL(notification, SignalError(_)).Times(0);
+    Parameter(Damping).SetPreReadAction(0);
+    Parameter(Damping).SetPostReadAction(901);
+    EXPECT_TRUE(service.ReadParameter(Damping));
+    EXPECT_EQ(Commands(Requests()), std::vector<int>{15});
+}
+
 TEST_F(CommandTest, HiddenParameterIsSkippedAndLeavesTheOptimizer)
 {
     Parameter(Damping).SetVisible(false);
