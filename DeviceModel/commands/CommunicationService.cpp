@@ -54,13 +54,10 @@ void CCommunicationService::SignalError(const std::wstring& message) const
         m_notification->SignalError(message);
 }
 
-const CTransaction* CCommunicationService::FindTransaction(const CCommandIdentifier& identifier) const
+const CTransaction* CCommunicationService::CheckedTransaction(const CCommandIdentifier& identifier) const
 {
-    const auto* command = m_assembler->GetCommand(identifier.GetCommandNumber());
-    if (!command)
-        return nullptr;
-    const auto* transaction = command->GetTransaction(identifier.GetTransactionNumber());
-    if (!transaction)
+    const auto* transaction = m_assembler->FindTransaction(identifier);
+    if (!transaction && m_assembler->GetCommand(identifier.GetCommandNumber()))
         ThrowError(EFrameworkError::InvalidArgument,
                    FormatText(L"HART Command %d has no transaction %d", identifier.GetCommandNumber(),
                               identifier.GetTransactionNumber()));
@@ -352,7 +349,7 @@ void CHARTCommunicationService::HandleCommunicationRequest(const CommunicationRe
 
 bool CHARTCommunicationService::ExecuteReadCommand(const CCommandIdentifier& identifier)
 {
-    const auto* transaction = FindTransaction(identifier);
+    const auto* transaction = CheckedTransaction(identifier);
     if (transaction)
         ExecutePossiblePreReadActions(*transaction);
     if (!m_access)
@@ -365,7 +362,7 @@ bool CHARTCommunicationService::ExecuteReadCommand(const CCommandIdentifier& ide
 
 bool CHARTCommunicationService::ExecuteWriteCommand(const CCommandIdentifier& identifier)
 {
-    const auto* transaction = FindTransaction(identifier);
+    const auto* transaction = CheckedTransaction(identifier);
     if (transaction)
         ExecutePossiblePreWriteActions(*transaction);
     if (!m_access)
@@ -458,7 +455,7 @@ CHARTCommunicationService::CExchange CHARTCommunicationService::ExchangeAndStore
               CConversions::to_string(identifier.GetTransactionNumber()));
     }
     // Before anything is sent: a transaction the command lacks has no defined frame.
-    FindTransaction(identifier);
+    CheckedTransaction(identifier);
     SetIsCommunicating(true);
     const auto request = m_assembler->AssembleRequest(identifier);
     if (IsTracing())
@@ -660,7 +657,7 @@ std::wstring CHARTCommunicationService::ExecuteCommandRaw(const CCommandIdentifi
 {
     try
     {
-        FindTransaction(identifier);
+        CheckedTransaction(identifier);
         SetIsCommunicating(true);
         const auto request = m_assembler->AssembleRequest(identifier);
         std::wstring reply;

@@ -215,6 +215,17 @@ TEST_F(CommandTest, UnknownTransactionFromXmlFailsBeforeSending)
     EXPECT_EQ(Commands(Requests()), std::vector<int>{15});
 }
 
+// Command 15 has transaction 0 alone: no way of running it sends a frame for transaction 3.
+TEST_F(CommandTest, ATransactionTheCommandLacksIsNeverSent)
+{
+    const CCommandIdentifier lacking(15, 3);
+    CHARTDataExchangeResult result{};
+    EXPECT_THROW(service.ExecuteReadCommand(lacking), CBaseException);
+    EXPECT_THROW(service.ExecuteWriteCommand(lacking), CBaseException);
+    EXPECT_THROW(service.ExecuteCommandRaw(lacking, result), CBaseException);
+    EXPECT_TRUE(Requests().empty());
+}
+
 TEST_F(CommandTest, ShortRawReplyInvalidatesInsteadOfStoringZeros)
 {
     Parameter(AdditionalStatus).GetValueWrapper().SetUInt32(5);
