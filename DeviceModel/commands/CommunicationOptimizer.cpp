@@ -2,6 +2,20 @@
 
 #include "foundation/errors/BaseException.h"
 
+std::vector<int> NeededReads(ICommunicationOptimizer* optimizer, std::span<const int> ids)
+{
+    if (!optimizer)
+        return {ids.begin(), ids.end()};
+    std::vector<int> needed;
+    for (const int id : ids)
+        if (optimizer->IsCommandNeeded(id))
+        {
+            optimizer->AddParameter(id);
+            needed.push_back(id);
+        }
+    return needed;
+}
+
 const std::vector<CTransactionItem>& CCommunicationOptimizer::ReadReplyItems(int id) const
 {
     const auto identifier = m_selector.GetCommandIdentifierForParameter(id, false);

@@ -8,6 +8,8 @@
 
 #include <mutex>
 #include <set>
+#include <span>
+#include <vector>
 
 class ICommunicationOptimizer
 {
@@ -22,6 +24,11 @@ public:
     // Removes every parameter that the parameter's read command brings.
     virtual void RemoveCommandParameters(int id) = 0;
 };
+
+// The ids of a list that are still to be read, in the list's order: each one whose read command
+// is needed, which the optimizer then holds as planned; an id whose value the read of an earlier
+// one brings is left out. Without an optimizer, the whole list.
+std::vector<int> NeededReads(ICommunicationOptimizer* optimizer, std::span<const int> ids);
 
 class CCommunicationOptimizer final : public ICommunicationOptimizer
 {

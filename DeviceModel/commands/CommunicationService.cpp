@@ -21,18 +21,6 @@ CBaseException Caught(const wchar_t* source)
     return ClassifyCurrentException(source).error;
 }
 
-bool IsReadHandling(std::int32_t handling)
-{
-    return handling == static_cast<std::int32_t>(EParameterHandling::Read) ||
-           handling == static_cast<std::int32_t>(EParameterHandling::ReadWrite);
-}
-
-bool IsWriteHandling(std::int32_t handling)
-{
-    return handling == static_cast<std::int32_t>(EParameterHandling::Write) ||
-           handling == static_cast<std::int32_t>(EParameterHandling::ReadWrite);
-}
-
 constexpr int DeviceStatusParameter = 0;
 
 // The empty exception of a failed pre-write action, which ends the write before anything is
@@ -66,13 +54,10 @@ void CCommunicationService::SignalError(const std::wstring& message) const
         m_notification->SignalError(message);
 }
 
-const CTransaction* CCommunicationService::FindTransaction(const CCommandIdentifier& identifier) const
+const CTransaction* CCommunicationService::CheckedTransaction(const CCommandIdentifier& identifier) const
 {
-    const auto* command = m_assembler->GetCommand(identifier.GetCommandNumber());
-    if (!command)
-        return nullptr;
-    const auto* transaction = command->GetTransaction(identifier.GetTransactionNumber());
-    if (!transaction)
+    const auto* transaction = m_assembler->FindTransaction(identifier);
+    if (!transaction && m_assembler->GetCommand(identifier.GetCommandNumber()))
         ThrowError(EFrameworkError::InvalidArgument,
                    FormatText(L"HART Command %d has no transaction %d", identifier.GetCommandNumber(),
                               identifier.GetTransactionNumber()));
@@ -100,7 +85,7 @@ bool CCommunicationService::ReadParameter(int id)
         else
         {
             const auto& parameter = m_parameters.GetPrimitiveParameter(id);
-            if (parameter.IsVisible() && hasRead && IsReadHandling(parameter.GetHandling()))
+            if (parameter.IsVisible() && hasRead && parameter.IsReadable())
                 outcome = ExecuteReadCommand(GetCommandIdentifierForParameterRead(id));
         }
         if (m_optimizer)
@@ -123,7 +108,7 @@ bool CCommunicationService::WriteParameter(int id, bool refreshDependents)
         if (m_selector.HasWriteCommand(id) && !m_parameters.HasParameter(id))
             return ExecuteWriteCommand(GetCommandIdentifierForParameterWrite(id));
         const auto& parameter = m_parameters.GetPrimitiveParameter(id);
-        if (!parameter.IsVisible() || !IsWriteHandling(parameter.GetHandling()))
+        if (!parameter.IsVisible() || !parameter.IsWritable())
             return true;
         const bool outcome = ExecuteWriteCommand(GetCommandIdentifierForParameterWrite(id));
         // Also after a refused write: the device may have changed the dependents anyway.
@@ -224,20 +209,23 @@ void CCommunicationService::ExecuteActions(const std::vector<CTransactionItem>& 
 {
     for (const auto& item : items)
         if (item.kind == ETransactionItemKind::EParameter && !ExecuteAction(item.parameterId, action))
-        {
-            // The empty exception: ends the operation without a report.
-            if (action == EAction::PreWrite)
-                throw CPreWriteActionFailed();
-            throw CBaseException();
-        }
+            ThrowActionFailed(action);
+}
+
+void CCommunicationService::ThrowActionFailed(EAction action)
+{
+    // Before a read nothing was sent: a failed read like any other.
+    if (action == EAction::PreRead)
+        throw CBaseException(L"CCommunicationService::ExecutePossiblePreReadActions", L"Error executing action", L"");
+    // The empty exception: ends the operation without a report (the write answers false).
+    if (action == EAction::PreWrite)
+        throw CPreWriteActionFailed();
+    throw CBaseException();
 }
 
 void CCommunicationService::ExecutePossiblePreReadActions(const CTransaction& transaction)
 {
-    for (const auto& item : transaction.GetReplyItems())
-        if (item.kind == ETransactionItemKind::EParameter && !ExecutePreReadAction(item.parameterId))
-            throw CBaseException(L"CCommunicationService::ExecutePossiblePreReadActions", L"Error executing action",
-                                 L"");
+    ExecuteActions(transaction.GetReplyItems(), EAction::PreRead);
     if (!m_refreshingDependents)
         ReadUnitParameters(transaction);
 }
@@ -361,7 +349,7 @@ void CHARTCommunicationService::HandleCommunicationRequest(const CommunicationRe
 
 bool CHARTCommunicationService::ExecuteReadCommand(const CCommandIdentifier& identifier)
 {
-    const auto* transaction = FindTransaction(identifier);
+    const auto* transaction = CheckedTransaction(identifier);
     if (transaction)
         ExecutePossiblePreReadActions(*transaction);
     if (!m_access)
@@ -374,7 +362,7 @@ bool CHARTCommunicationService::ExecuteReadCommand(const CCommandIdentifier& ide
 
 bool CHARTCommunicationService::ExecuteWriteCommand(const CCommandIdentifier& identifier)
 {
-    const auto* transaction = FindTransaction(identifier);
+    const auto* transaction = CheckedTransaction(identifier);
     if (transaction)
         ExecutePossiblePreWriteActions(*transaction);
     if (!m_access)
@@ -467,7 +455,7 @@ CHARTCommunicationService::CExchange CHARTCommunicationService::ExchangeAndStore
               CConversions::to_string(identifier.GetTransactionNumber()));
     }
     // Before anything is sent: a transaction the command lacks has no defined frame.
-    FindTransaction(identifier);
+    CheckedTransaction(identifier);
     SetIsCommunicating(true);
     const auto request = m_assembler->AssembleRequest(identifier);
     if (IsTracing())
@@ -669,7 +657,7 @@ std::wstring CHARTCommunicationService::ExecuteCommandRaw(const CCommandIdentifi
 {
     try
     {
-        FindTransaction(identifier);
+        CheckedTransaction(identifier);
         SetIsCommunicating(true);
         const auto request = m_assembler->AssembleRequest(identifier);
         std::wstring reply;

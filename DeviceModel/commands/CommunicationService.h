@@ -146,8 +146,10 @@ protected:
     void SignalError(const std::wstring& message) const;
     void Log(int severity, const std::wstring& text, const std::wstring& details) const;
 
-    // The transaction the identifier names; error 551 when the command lacks it.
-    const CTransaction* FindTransaction(const CCommandIdentifier& identifier) const;
+    // The transaction the identifier names, checked before anything is sent: none for a command
+    // that the store does not know; error 551 when a known command lacks the transaction, which
+    // then has no defined frame.
+    const CTransaction* CheckedTransaction(const CCommandIdentifier& identifier) const;
 
     ICommonServices& m_services;
     CParameters& m_parameters;
@@ -169,7 +171,9 @@ private:
         PostWrite
     };
     bool ExecuteAction(int id, EAction action);
+    // Runs the action of every parameter item in order; the first that fails ends the operation.
     void ExecuteActions(const std::vector<CTransactionItem>& items, EAction action);
+    [[noreturn]] static void ThrowActionFailed(EAction action);
     void ReadUnitParameters(const CTransaction& transaction);
     [[noreturn]] void ReportParameterFailure(int id, bool write, const CBaseException& error);
 

@@ -153,6 +153,12 @@ bool CPrimitiveParameter::IsReadable() const
            m_handling == static_cast<std::int32_t>(EParameterHandling::ReadWrite);
 }
 
+bool CPrimitiveParameter::IsWritable() const
+{
+    return m_handling == static_cast<std::int32_t>(EParameterHandling::Write) ||
+           m_handling == static_cast<std::int32_t>(EParameterHandling::ReadWrite);
+}
+
 void CPrimitiveParameter::SetVisible(bool visible)
 {
     m_visible = visible;

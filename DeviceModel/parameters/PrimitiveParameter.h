@@ -85,7 +85,10 @@ public:
     CPrimitiveParameter* GetUnitParameter() const { return m_unitParameter; }
     void SetHandling(std::int32_t handling);
     std::int32_t GetHandling() const { return m_handling; }
+    // Whether the device may be asked for the value (handling read, or read and write), and
+    // whether it may be sent one (write, or read and write).
     bool IsReadable() const;
+    bool IsWritable() const;
     void SetVisible(bool visible);
     bool IsVisible() const { return m_visible; }
     void SetDynamic(bool dynamic);

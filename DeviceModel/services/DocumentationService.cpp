@@ -390,24 +390,15 @@ bool CDocumentationService::UploadParametersForOnlinePrinting(const std::vector<
     if (!communication)
         return false;
     std::vector<std::int32_t> reads;
-    if (auto* optimizer = communication->GetCommunicationOptimizer())
+    try
     {
-        try
-        {
-            for (const auto id : ids)
-                if (optimizer->IsCommandNeeded(id))
-                {
-                    optimizer->AddParameter(id);
-                    reads.push_back(id);
-                }
-        }
-        catch (...)
-        {
-            // Without the optimizer's help the reads below still bring every value.
-        }
+        reads = NeededReads(communication->GetCommunicationOptimizer(), ids);
     }
-    else
+    catch (...)
+    {
+        // Without the optimizer's plan every value is read.
         reads = ids;
+    }
     // A device that refuses one read answers false and is read on, as the consistency upload
     // does; one that does not answer throws and ends the reads.
     std::wstring refused;

@@ -186,19 +186,7 @@ void CDownloadService::RefreshDependents()
                     dependents.push_back(dependent->GetId());
         }
     }
-    auto* optimizer = m_communication->GetCommunicationOptimizer();
-    std::vector<std::int32_t> reads;
-    for (const auto id : dependents)
-    {
-        if (!optimizer)
-            reads.push_back(id);
-        else if (optimizer->IsCommandNeeded(id))
-        {
-            optimizer->AddParameter(id);
-            reads.push_back(id);
-        }
-    }
-    for (const auto id : reads)
+    for (const auto id : NeededReads(m_communication->GetCommunicationOptimizer(), dependents))
     {
         if (m_abort)
             return;

@@ -89,21 +89,12 @@ void COnlineConsistencyService::SignalStart()
 bool COnlineConsistencyService::ReadSelectedParameters()
 {
     ICommunicationOptimizer* optimizer = m_communication.GetCommunicationOptimizer();
-    if (!optimizer)
-        return ReadParameters(m_readList);
     // The set may hold what reads queued behind this run have planned (the first page of a user
     // interface that opens while the device goes online): their values would come only after this
     // run has declared the data set consistent. The run plans every read itself.
-    optimizer->Clear();
-    // Parameters whose values arrive with the read command of an earlier one are not read again.
-    std::vector<int> needed;
-    for (const int id : m_readList)
-        if (optimizer->IsCommandNeeded(id))
-        {
-            optimizer->AddParameter(id);
-            needed.push_back(id);
-        }
-    return ReadParameters(needed);
+    if (optimizer)
+        optimizer->Clear();
+    return ReadParameters(NeededReads(optimizer, m_readList));
 }
 
 bool COnlineConsistencyService::ReadParameters(const std::vector<int>& ids)

@@ -215,6 +215,17 @@ TEST_F(CommandTest, UnknownTransactionFromXmlFailsBeforeSending)
     EXPECT_EQ(Commands(Requests()), std::vector<int>{15});
 }
 
+// Command 15 has transaction 0 alone: no way of running it sends a frame for transaction 3.
+TEST_F(CommandTest, ATransactionTheCommandLacksIsNeverSent)
+{
+    const CCommandIdentifier lacking(15, 3);
+    CHARTDataExchangeResult result{};
+    EXPECT_THROW(service.ExecuteReadCommand(lacking), CBaseException);
+    EXPECT_THROW(service.ExecuteWriteCommand(lacking), CBaseException);
+    EXPECT_THROW(service.ExecuteCommandRaw(lacking, result), CBaseException);
+    EXPECT_TRUE(Requests().empty());
+}
+
 TEST_F(CommandTest, ShortRawReplyInvalidatesInsteadOfStoringZeros)
 {
     Parameter(AdditionalStatus).GetValueWrapper().SetUInt32(5);
@@ -265,6 +276,33 @@ TEST_F(CommandTest, FailedActionAroundAWrite)
     EXPECT_EQ(Commands(Requests()), std::vector<int>{34});
 }
 
+// Before the read a failed action keeps the command from being sent and is a failed read; after
+// the reply it is silent.
+TEST_F(CommandTest, FailedActionAroundARead)
+{
+    CFailingOperations operations;
+    service.SetOperations(&operations);
+    Parameter(Damping).SetPreReadAction(900);
+    EXPECT_CALL(notification, SignalError(HasSubstr(L"could not be read from the device."))).Times(1);
+    try
+    {
+        service.ReadParameter(Damping);
+        FAIL() << "no error";
+    }
+    catch (const CBaseException& error)
+    {
+        EXPECT_EQ(error.GetMessage(), L"Error executing action");
+    }
+    EXPECT_TRUE(Requests().empty());
+    testing::Mock::VerifyAndClearExpectations(&notification);
+
+    EXPECT_CALL(notification, SignalError(_)).Times(0);
+    Parameter(Damping).SetPreReadAction(0);
+    Parameter(Damping).SetPostReadAction(901);
+    EXPECT_TRUE(service.ReadParameter(Damping));
+    EXPECT_EQ(Commands(Requests()), std::vector<int>{15});
+}
+
 TEST_F(CommandTest, HiddenParameterIsSkippedAndLeavesTheOptimizer)
 {
     Parameter(Damping).SetVisible(false);
@@ -272,6 +310,28 @@ TEST_F(CommandTest, HiddenParameterIsSkippedAndLeavesTheOptimizer)
     EXPECT_TRUE(service.ReadParameter(Damping));
     EXPECT_TRUE(Requests().empty());
     EXPECT_TRUE(service.GetCommunicationOptimizer()->IsCommandNeeded(Damping));
+}
+
+// The handling codes: 0 read, 1 write, 2 both, 3 none.
+TEST_F(CommandTest, HandlingDecidesWhatIsSent)
+{
+    struct HandlingCase
+    {
+        std::int32_t handling;
+        std::vector<int> read;
+        std::vector<int> written;
+    };
+    const HandlingCase cases[] = {{0, {15}, {}}, {1, {}, {34}}, {2, {15}, {34}}, {3, {}, {}}};
+    for (const auto& c : cases)
+    {
+        Parameter(Damping).SetHandling(c.handling);
+        device.ClearRequests();
+        EXPECT_TRUE(service.ReadParameter(Damping));
+        EXPECT_EQ(Commands(Requests()), c.read) << "handling " << c.handling;
+        device.ClearRequests();
+        EXPECT_TRUE(service.WriteParameter(Damping, false));
+        EXPECT_EQ(Commands(Requests()), c.written) << "handling " << c.handling;
+    }
 }
 
 TEST_F(CommandTest, OptimizerPlansOneReadPerCommand)
@@ -285,6 +345,18 @@ TEST_F(CommandTest, OptimizerPlansOneReadPerCommand)
     EXPECT_TRUE(optimizer.IsCommandNeeded(UpperRange));
     optimizer.Clear();
     EXPECT_FALSE(optimizer.IsCommandNeeded(9999)) << "no read command";
+}
+
+// A list keeps, in its order, the first parameter of each read command; one without a read
+// command has nothing to send.
+TEST_F(CommandTest, NeededReadsKeepTheFirstParameterOfEachCommand)
+{
+    const int list[] = {UpperRange, PvUnit, Damping, 9999, PvValue, AdditionalStatus};
+    auto* optimizer = service.GetCommunicationOptimizer();
+    EXPECT_THAT(NeededReads(optimizer, list), testing::ElementsAre(UpperRange, PvUnit, AdditionalStatus));
+    EXPECT_FALSE(optimizer->IsCommandNeeded(LowerRange)) << "planned with the list";
+    EXPECT_THAT(NeededReads(nullptr, list),
+                testing::ElementsAre(UpperRange, PvUnit, Damping, 9999, PvValue, AdditionalStatus));
 }
 
 TEST_F(CommandTest, IdentificationComparesManufacturerTypeAndRevision)

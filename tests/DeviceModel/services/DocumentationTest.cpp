@@ -1,5 +1,6 @@
 // Documentation sections, and the documents the documentation service writes from them, from
 // registered texts and from the navigation tree of a menu.
+#include "ScriptedOptimizer.h"
 #include "ServiceTestSupport.h"
 
 #include "DeviceModel/description/MenuBuilder.h"
@@ -259,6 +260,31 @@ TEST_F(NavigationTest, OnlinePrintReadsEveryShownParameter)
     EXPECT_CALL(communication, ReadParameter(Pressure));
     EXPECT_CALL(communication, ReadParameter(Mode));
     EXPECT_CALL(communication, ReadParameter(Status));
+    service.GetDocumentation(NavigationId, true);
+}
+
+// Mode arrives with the read of Pressure.
+TEST_F(NavigationTest, OnlinePrintSendsEachReadCommandOnce)
+{
+    CScriptedOptimizer optimizer;
+    optimizer.brings[Pressure] = {Mode};
+    ON_CALL(communication, GetCommunicationOptimizer()).WillByDefault(Return(&optimizer));
+    EXPECT_CALL(communication, ReadParameter(Pressure));
+    EXPECT_CALL(communication, ReadParameter(Mode)).Times(0);
+    EXPECT_CALL(communication, ReadParameter(Status));
+    service.GetDocumentation(NavigationId, true);
+}
+
+// Without the optimizer's plan every value is still read, so the document shows none stale.
+TEST_F(NavigationTest, OnlinePrintReadsEveryParameterWhenTheOptimizerFails)
+{
+    CScriptedOptimizer optimizer;
+    optimizer.failing = true;
+    ON_CALL(communication, GetCommunicationOptimizer()).WillByDefault(Return(&optimizer));
+    EXPECT_CALL(communication, ReadParameter(Pressure));
+    EXPECT_CALL(communication, ReadParameter(Mode));
+    EXPECT_CALL(communication, ReadParameter(Status));
+    EXPECT_CALL(notification, SignalError(_)).Times(0);
     service.GetDocumentation(NavigationId, true);
 }
 

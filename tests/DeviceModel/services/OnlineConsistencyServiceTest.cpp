@@ -1,5 +1,6 @@
 // The consistency upload of the online data set over a scripted communication service.
 #include "ModelServicesSupport.h"
+#include "ScriptedOptimizer.h"
 
 #include "DeviceModel/commands/CommunicationService.h"
 #include "DeviceModel/services/EnvironmentRecords.h"
@@ -24,32 +25,6 @@ public:
 
 private:
     int& m_runs;
-};
-
-// A read command that brings every parameter listed in `brings`.
-class CScriptedOptimizer final : public ICommunicationOptimizer
-{
-public:
-    void RemoveParameter(int id) override { current.erase(id); }
-    void AddParameter(int id) override { current.insert(id); }
-    bool IsCommandNeeded(int id) override
-    {
-        bool needed = current.insert(id).second;
-        if (const auto found = brings.find(id); found != brings.end())
-            for (const int other : found->second)
-                needed |= current.insert(other).second;
-        return needed;
-    }
-    void Clear() override
-    {
-        current.clear();
-        ++clears;
-    }
-    void RemoveCommandParameters(int) override {}
-
-    std::map<int, std::vector<int>> brings;
-    std::set<int> current;
-    int clears = 0;
 };
 
 class CScriptedCommunication final : public ICommunication
