@@ -65,22 +65,23 @@ void CHARTDeviceModel::InitializeFromDTM(CDTMBase* dtmBase, CHartAccessSynchron*
     if (dtmBase)
     {
         record->moduleFolder = GetOwnModuleDirectory();
-        record->dtmBase = dtmBase;
+        record->dtmBase = &dtmBase->Notification();
         record->SetUIManager(&dtmBase->GetUIManager());
         record->deviceType = &dtmBase->GetDeviceType();
-        record->containerServices = dtmBase;
+        record->containerServices = &dtmBase->ContainerServices();
         record->functionManager = &dtmBase->GetFunctionManager();
-        record->dtmStatus = dtmBase;
+        record->dtmStatus = &dtmBase->Status();
         record->persistenceManager = &dtmBase->GetPersistenceManager();
         record->userInfo = &dtmBase->GetUserInfo();
     }
     record->userDialog = m_userDialog;
     // The DTM base keeps the DTM's channels (process channels).
-    record->channelAdministration = dynamic_cast<IChannelAdministration*>(dtmBase);
+    record->channelAdministration = dtmBase;
     record->SetHartAccess(hartAccess);
     CDeviceType* deviceType = record->deviceType;
+    IDTMNotification* notification = record->dtmBase;
     SetBaseLibraryInterfaces(std::move(record));
-    Initialize(dtmBase, uiKind, deviceType, offlineProgId, onlineProgId);
+    Initialize(notification, uiKind, deviceType, offlineProgId, onlineProgId);
 }
 
 CHARTCommunicationService* CHARTDeviceModel::GetHARTCommunicationService() const

@@ -42,7 +42,7 @@ void CQuolanDeviceModel::CreateIdentificationServiceImpl()
     const CHartBaseLibraryInterfaces* hart = GetHartLibraryInterfaces();
     if (!GetHARTCommunicationService() || !hart || !hart->transport)
         return;
-    m_identification = std::make_unique<CQuolanIdentificationService>(this, hart->dtmBase, *hart->transport);
+    m_identification = std::make_unique<CQuolanIdentificationService>(*hart->transport);
     LogInfo(L"Identification Service is up and running!");
 }
 

@@ -4,27 +4,19 @@
 #include "foundation/log/Logger.h"
 #include "foundation/text/LanguageSupport.h"
 
-CQuolanIdentificationService::CQuolanIdentificationService(IDeviceModel* deviceModel, IDTMNotification* notification,
-                                                           IHartTransport& access)
-    : CHARTIdentificationService(access), m_deviceModel(deviceModel), m_notification(notification)
-{}
-
-bool CQuolanIdentificationService::EnsureConnected()
+void CQuolanIdentificationService::EnsureConnected()
 {
     CAutoHARTAccessRelease ownership(GetAccess(), AccessTimeout);
     if (!GetAccess().IsConnected())
         GetAccess().Reconnect();
-    return ownership.IsOwned();
 }
 
 bool CQuolanIdentificationService::IsExpectedDeviceTypeConnected()
 {
     try
     {
-        if (EnsureConnected())
-            return CHARTIdentificationService::IsExpectedDeviceTypeConnected();
-        SetErrorText(GetLanguageText(L"CANNOT_CONNECT_TO_DEVICE"));
-        return false;
+        EnsureConnected();
+        return CHARTIdentificationService::IsExpectedDeviceTypeConnected();
     }
     catch (...)
     {

@@ -6,24 +6,18 @@
 // and reopen the connection, released, and taken again by the identification itself.
 #include "DeviceModel/commands/IdentificationService.h"
 
-class IDeviceModel;
-class IDTMNotification;
-
 class CQuolanIdentificationService final : public CHARTIdentificationService
 {
 public:
     static constexpr DWORD AccessTimeout = 10000;
 
-    // All borrowed.
-    CQuolanIdentificationService(IDeviceModel* deviceModel, IDTMNotification* notification, IHartTransport& access);
+    // Borrowed.
+    explicit CQuolanIdentificationService(IHartTransport& access) : CHARTIdentificationService(access) {}
 
     // Never throws: false with the text of "CANNOT_CONNECT_TO_DEVICE" and one error record on
     // any failure; false with the base's mismatch text for another device type.
     bool IsExpectedDeviceTypeConnected() override;
-    // Opens the connection when it is not open; true when the device access was held.
-    bool EnsureConnected();
-
-private:
-    IDeviceModel* m_deviceModel;
-    IDTMNotification* m_notification;
+    // Opens the connection when it is not open, holding the device access meanwhile; throws
+    // when the access cannot be had in time or the connection cannot be opened.
+    void EnsureConnected();
 };

@@ -245,7 +245,7 @@ void CDTMCoreImpl::Callback_GetItem(const std::wstring& name, VARIANT& value)
         // The user interface asks this when it starts, and shows its progress page until the check
         // or the upload ends. It asks for them itself only while the communication is merely set;
         // on a connection that is open already nothing else would start them.
-        const EDTMState state = GetState();
+        const EDTMState state = Status().GetState();
         if ((state == EDTMState::Online || state == EDTMState::GoingOnline) &&
             (m_identityCheckState != 1 || !consistent))
             QueueConsistencyUpload(2);
@@ -274,7 +274,7 @@ bool CDTMCoreImpl::Callback_SetItem(const std::wstring& name, const VARIANT& val
     }
     if (name == L"ShowHelp")
     {
-        if (!IsPrivateDialogEnabled())
+        if (!Status().IsPrivateDialogEnabled())
             return true;
         const std::uint32_t contextId = HelpContextId(value);
         const std::wstring helpFile = CombinePath(m_moduleFolder, GetLanguageText(L"DTM_ONLINE_HELP"));

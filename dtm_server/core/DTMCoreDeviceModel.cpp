@@ -86,14 +86,14 @@ void CDTMCoreImpl::ClearCommunicationOptimizer()
 int CDTMCoreImpl::ShowDialog(int messageType, const std::wstring& title, const std::wstring& text, int buttons,
                              int defaultButton)
 {
-    return CUserDialog(this).ShowDialog(messageType, title, text, buttons, defaultButton);
+    return CUserDialog(&ContainerServices()).ShowDialog(messageType, title, text, buttons, defaultButton);
 }
 
 void CDTMCoreImpl::InitializeDeviceModel(CDeviceType&)
 {
     if (!m_deviceModel)
     {
-        SignalError(L"No Device Model available. DTM won't work.");
+        Notification().SignalError(L"No Device Model available. DTM won't work.");
         return;
     }
     m_deviceModel->SetUserDialog(this);
@@ -165,7 +165,7 @@ void CDTMCoreImpl::OnParameterValueChanged(int parameterId, int)
     if (parameterId != TagParameter)
         return;
     TakeTagFromDevice();
-    SignalParameterChanged();
+    Notification().SignalParameterChanged();
 }
 
 void CDTMCoreImpl::OnParameterChanged(int parameterId, int)
@@ -173,7 +173,7 @@ void CDTMCoreImpl::OnParameterChanged(int parameterId, int)
     if (parameterId != TagParameter)
         return;
     TakeTagFromDevice();
-    SignalParameterChanged();
+    Notification().SignalParameterChanged();
     PushBackRequest(std::make_unique<CommandRequest>(ECommandRequestKind::ERequestParameterChanged, L""));
 }
 
@@ -194,7 +194,7 @@ void CDTMCoreImpl::ApplyDataSetEdits(long dataSetId)
     }
     if (unapplied)
     {
-        SetDataSetState(EDataSetState::ValidModified);
+        Status().SetDataSetState(EDataSetState::ValidModified);
         GetPersistenceManager().SetModified();
         GetPersistenceManager().RequestSaveIfDirty();
     }
@@ -251,7 +251,8 @@ bool CDTMCoreImpl::CheckDeviceIdentity(bool showSuccess)
     if (identification && identification->IsExpectedDeviceTypeConnected())
     {
         if (showSuccess)
-            CUserDialog(this).ShowMessage(1, title, GetLanguageText(L"DTMCOREIMPL_DEVICE_IDENTITY_DLG_OK_MSG"));
+            CUserDialog(&ContainerServices())
+                .ShowMessage(1, title, GetLanguageText(L"DTMCOREIMPL_DEVICE_IDENTITY_DLG_OK_MSG"));
         m_identityCheckState = 1;
         ui.NotifyControl(OnlineUIProgId, ENotifyIdentityCheckResult, L"1");
         return true;
@@ -259,7 +260,7 @@ bool CDTMCoreImpl::CheckDeviceIdentity(bool showSuccess)
     ui.NotifyControl(OnlineUIProgId, ENotifyIdentityCheckResult, L"2");
     m_identityCheckState = 2;
     const auto* hart = dynamic_cast<CHARTIdentificationService*>(identification);
-    CUserDialog(this).ShowMessage(3, title, hart ? hart->GetErrorText() : std::wstring());
+    CUserDialog(&ContainerServices()).ShowMessage(3, title, hart ? hart->GetErrorText() : std::wstring());
     CloseConnection();
     return false;
 }
@@ -317,18 +318,19 @@ void CDTMCoreImpl::TransferParameters(ETransfer direction)
     if (!aborted)
     {
         if (!locked)
-            SignalError(GetLanguageText(upload ? L"LOCKING_DATASET_FAILED_UPLOAD_PARAMETERS_NOT_PERFORMED"
-                                               : L"LOCKING_DATASET_FAILED_DOWNLOAD_PARAMETERS_NOT_PERFORMED"));
+            Notification().SignalError(
+                GetLanguageText(upload ? L"LOCKING_DATASET_FAILED_UPLOAD_PARAMETERS_NOT_PERFORMED"
+                                       : L"LOCKING_DATASET_FAILED_DOWNLOAD_PARAMETERS_NOT_PERFORMED"));
         if (upload)
         {
             AdoptUpload(success);
-            SignalUploadFinished(invokeId, success);
+            Notification().SignalUploadFinished(invokeId, success);
         }
         else
-            SignalDownloadFinished(invokeId, success);
+            Notification().SignalDownloadFinished(invokeId, success);
     }
     else if (!upload)
-        SignalProgress(L"", 100, false);
+        Notification().SignalProgress(L"", 100, false);
     if (locked)
         GetPersistenceManager().UnlockDataSet();
     // Only the true outcome: a cancel was told by the cancel itself.
@@ -341,7 +343,7 @@ void CDTMCoreImpl::AdoptUpload(bool success)
 {
     if (!success)
     {
-        SignalError(L"Upload parameters failed.");
+        Notification().SignalError(L"Upload parameters failed.");
         return;
     }
     // The device's values become the online data set's, which is consistent with the device now.
@@ -394,7 +396,7 @@ HRESULT CDTMCoreImpl::Upload(BSTR invokeId, BSTR, VARIANT_BOOL* accepted)
         return E_POINTER;
     *accepted = VARIANT_FALSE;
     Guarded("CDTMCoreImpl::Upload", [&] {
-        VerifyCondition(EDTMCondition::DtmOnlineParameter);
+        Status().VerifyCondition(EDTMCondition::DtmOnlineParameter);
         IUploadService* upload = m_deviceModel->GetUploadService();
         if (upload && !upload->CheckUnappliedData())
             return;
@@ -419,7 +421,7 @@ HRESULT CDTMCoreImpl::Download(BSTR invokeId, BSTR, VARIANT_BOOL* accepted)
         return E_POINTER;
     *accepted = VARIANT_FALSE;
     Guarded("CDTMCoreImpl::Download", [&] {
-        VerifyCondition(EDTMCondition::DtmOnlineParameter);
+        Status().VerifyCondition(EDTMCondition::DtmOnlineParameter);
         IDownloadService* download = m_deviceModel->GetDownloadService();
         if (download && !download->CheckUnappliedData())
             return;

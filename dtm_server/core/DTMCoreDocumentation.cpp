@@ -33,14 +33,15 @@ HRESULT CDTMCoreImpl::GetDocumentation(BSTR functionCall, BSTR* documentation)
         return operations && operations->IsMethodRunning();
     };
     const auto notice = [&] {
-        CUserDialog(this).ShowMessage(0, GetLanguageText(L"PRINT_TIP_TITLE"), GetLanguageText(L"PRINT_TIP_MESSAGE"));
+        CUserDialog(&ContainerServices())
+            .ShowMessage(0, GetLanguageText(L"PRINT_TIP_TITLE"), GetLanguageText(L"PRINT_TIP_MESSAGE"));
         if (IDocumentationService* service = m_deviceModel->GetDocumentationService())
             result = service->GetDocumentation(201, false);
     };
     Collected("CDTMCoreImpl::_GetDocumentation", {}, [&] {
         if (methodRunning())
             return notice();
-        VerifyCondition(EDTMCondition::DtmDocumentation);
+        Status().VerifyCondition(EDTMCondition::DtmDocumentation);
         const std::wstring call = XmlDom::ToText(functionCall);
         const XmlDocumentPtr document = GetXMLLoader().LoadFromString(call, true, g_FdtNamespaceManager);
         const std::wstring functionId =

@@ -161,7 +161,7 @@ void CDTMCoreImpl::OnStateChanged(EDTMState, EDTMState current, const std::wstri
 {
     if (current == EDTMState::ExistingCreated)
         LinkSlaveAddressWithDeviceModel();
-    SignalFunctionChanged();
+    Notification().SignalFunctionChanged();
 }
 
 bool CDTMCoreImpl::IsCommunicationSetNow()

@@ -174,8 +174,9 @@ HRESULT CDTMCoreImpl::GetObserveUIParameters(BSTR* parameters)
 
 HRESULT CDTMCoreImpl::ShowMessage(long messageType, BSTR title, BSTR text)
 {
-    return Guarded("CDTMCoreImpl::ShowMessage",
-                   [&] { CUserDialog(this).ShowMessage(messageType, XmlDom::ToText(title), XmlDom::ToText(text)); });
+    return Guarded("CDTMCoreImpl::ShowMessage", [&] {
+        CUserDialog(&ContainerServices()).ShowMessage(messageType, XmlDom::ToText(title), XmlDom::ToText(text));
+    });
 }
 
 HRESULT CDTMCoreImpl::ShowDialog(long messageType, BSTR title, BSTR text, long buttons, long defaultButton,
@@ -185,8 +186,8 @@ HRESULT CDTMCoreImpl::ShowDialog(long messageType, BSTR title, BSTR text, long b
         return E_POINTER;
     *answer = 0;
     return Guarded("CDTMCoreImpl::ShowDialog", [&] {
-        *answer = CUserDialog(this).ShowDialog(messageType, XmlDom::ToText(title), XmlDom::ToText(text), buttons,
-                                               defaultButton);
+        *answer = CUserDialog(&ContainerServices())
+                      .ShowDialog(messageType, XmlDom::ToText(title), XmlDom::ToText(text), buttons, defaultButton);
     });
 }
 
@@ -300,14 +301,14 @@ void CDTMCoreImpl::ExecuteMethodFromUI(const std::wstring& methodName, const std
     if (operations == nullptr)
         return;
     m_methodRunning = true;
-    SignalFunctionChanged();
+    Notification().SignalFunctionChanged();
     // After a failure the method's own end was never reached: the user interface still waits for it.
     if (!Collected("CDTMCoreImpl::ExecuteMethodFromUI", GetTag(),
                    [&] { operations->ExecuteMethodByName(methodName, uiKey); }) &&
         !uiKey.empty())
         GetUIManager().NotifyControl(uiKey, ENotifyMethodFinished, L"");
     m_methodRunning = false;
-    SignalFunctionChanged();
+    Notification().SignalFunctionChanged();
 }
 
 // Edit actions on the worker thread -------------------------------------------------------------
@@ -333,7 +334,7 @@ void CDTMCoreImpl::RunEditAction(const std::wstring& disconnectedText, const std
         if (identification && identification->IsExpectedDeviceTypeConnected())
             action();
         else
-            SignalError(disconnectedText);
+            Notification().SignalError(disconnectedText);
     }
     catch (...)
     {
@@ -590,7 +591,7 @@ HRESULT CDTMCoreImpl::RequestParameterRead(long dataSet, BSTR requesterKey, long
             CPrimitiveParameter& parameter = online.GetPrimitiveParameter(parameterId);
             if (!parameter.HasDeviceAccess())
                 return;
-            if (GetState() != EDTMState::Online)
+            if (Status().GetState() != EDTMState::Online)
             {
                 parameter.SetValueValid(false);
                 online.SignalParameterEvent(ENotifyParameterInvalidated, parameterId);
@@ -625,7 +626,7 @@ HRESULT CDTMCoreImpl::RequestParameterRead(long dataSet, BSTR requesterKey, long
             *queued = VARIANT_TRUE;
             return;
         }
-        if (refused || !CDTMStateMachine::IsCommunicationSetState(GetState()))
+        if (refused || !CDTMStateMachine::IsCommunicationSetState(Status().GetState()))
             if (m_deviceModel->GetCommunicationService() != nullptr)
             {
                 CCommunicationService& communication = *m_deviceModel->GetCommunicationService();

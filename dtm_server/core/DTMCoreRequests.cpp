@@ -55,7 +55,7 @@ void CDTMCoreImpl::ProcessRequest(CommandRequest& request)
         case ECommandRequestKind::ERequestDownload: TransferParameters(ETransfer::Download); break;
         case ECommandRequestKind::ERequestCheckDeviceIdentity:
             CheckDeviceIdentity(true);
-            SignalFunctionFinished(request.InvokeId(), true);
+            Notification().SignalFunctionFinished(request.InvokeId(), true);
             break;
         case ECommandRequestKind::ERequestManageEditSession: HandleEditSessionRequest(request); break;
         case ECommandRequestKind::ERequestExecuteMethod: ExecuteMethodFromUI(request.Data(), request.UIKey()); break;
@@ -123,7 +123,7 @@ bool CDTMCoreImpl::Callback_SetCommunication()
         m_consistencyFailed = false;
         if (IOnlineConsistencyService* consistency = m_deviceModel->GetOnlineConsistencyService())
             consistency->InvalidateOnlineDataSet();
-        m_communicationProvider.Initialize(this);
+        m_communicationProvider.Initialize(&Status(), &FrameInterfaces());
         if (m_settings.dispatchMessagesWhileWaiting)
             m_communicationProvider.GetResponseMailbox().SetMessagePumping(true);
         m_hartAccess.SetCommunicationProvider(&m_communicationProvider);
@@ -146,7 +146,7 @@ bool CDTMCoreImpl::Callback_PrepareToReleaseCommunication(bool& reportedLater)
     if (IMethodOperations* operations = Operations();
         operations && operations->IsMethodRunning() && !operations->CanCancelMethod())
     {
-        SignalError(GetLanguageText(L"METHOD_CANNOT_CANCEL"));
+        Notification().SignalError(GetLanguageText(L"METHOD_CANNOT_CANCEL"));
         reportedLater = false;
         return false;
     }
@@ -177,7 +177,7 @@ unsigned __stdcall CDTMCoreImpl::ShutdownThread(void* dtm)
 void CDTMCoreImpl::RunShutdown()
 {
     Threading::CApartmentScope apartment(true);
-    CProgressForwarder<IDTMNotification> progress(*this);
+    CProgressForwarder<IDTMNotification> progress(Notification());
     std::unique_ptr<CProgressTicker> ticker;
     // Whatever fails, the frame hears that the communication may go: it waits for nothing else.
     try
@@ -232,7 +232,7 @@ void CDTMCoreImpl::RunShutdown()
         }
     }
     SetEvent(m_shutdownWorkDone.get());
-    SignalPreparedToReleaseCommunication();
+    Notification().SignalPreparedToReleaseCommunication();
 }
 
 void CDTMCoreImpl::AwaitShutdown()

@@ -1,9 +1,9 @@
 #include "fdt/HART/HartAccessSynchron.h"
 
 #include "fdt/communication/CommunicationProvider.h"
-
 #include "foundation/errors/BaseException.h"
 #include "foundation/log/Logger.h"
+#include "foundation/module/CommunicationError.h"
 #include "foundation/text/Conversions.h"
 #include "foundation/threads/IdGenerator.h"
 #include "foundation/xml/NamespaceManager.h"
@@ -154,7 +154,7 @@ void CHartAccessSynchron::ValidateResponseXML(const std::wstring& response)
     {
         // Parsed once: the extractor's document answers both questions.
         m_extractor.LoadXML(response);
-        if (m_extractor.HasCommunicationError())
+        if (HasCommunicationError(m_extractor.Document()))
             ThrowError(EFrameworkError::FdtCommunicationError, response);
     }
     catch (...)

@@ -40,19 +40,19 @@ void CHartXMLExtractor::LoadXML(const std::wstring& response)
     }
 }
 
-XmlNodePtr CHartXMLExtractor::GetNode(std::wstring_view path, bool mustExist) const
+IXMLDOMDocument2& CHartXMLExtractor::Document() const
 {
     if (!m_document)
         ThrowError(EFrameworkError::NotInitialized);
-    auto node = SelectNode(*m_document.Get(), path);
+    return *m_document.Get();
+}
+
+XmlNodePtr CHartXMLExtractor::GetNode(std::wstring_view path, bool mustExist) const
+{
+    auto node = SelectNode(Document(), path);
     if (!node && mustExist)
         ThrowError(EFrameworkError::MissingXmlAttribute, std::wstring(path));
     return node;
-}
-
-bool CHartXMLExtractor::HasCommunicationError() const
-{
-    return GetNode(L"//fdt:CommunicationError", false) != nullptr;
 }
 
 std::wstring CHartXMLExtractor::GetByteArray() const

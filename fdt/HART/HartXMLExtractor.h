@@ -24,11 +24,11 @@ public:
 
     // Replaces the document held before; 526 when the text is not well-formed.
     void LoadXML(const std::wstring& response);
+    // The response last loaded; 528 before any load.
+    IXMLDOMDocument2& Document() const;
     // 528 before any load; 545 with the path as details when a required node is missing.
     XmlNodePtr GetNode(std::wstring_view path, bool mustExist) const;
 
-    // Whether the response is an fdt:CommunicationError document in place of an answer.
-    bool HasCommunicationError() const;
     // Empty when the response carries no byteArray.
     std::wstring GetByteArray() const;
     std::uint8_t GetCommandNumber() const;

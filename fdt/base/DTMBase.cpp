@@ -1,4 +1,4 @@
-// The DTM base itself: its life, the entry frame and the forwarding of the service interfaces.
+// The DTM base itself: its life, the entry frame and the way to the service interfaces.
 // The entries live in DTMBase<Group>.cpp.
 #include "fdt/base/DTMBase.h"
 
@@ -101,11 +101,47 @@ void CDTMBase::LoadFrameSchemas()
 
 CDTMBaseImpl& CDTMBase::Impl() const
 {
-    if (!IsLive())
+    if (m_terminated)
+    {
+        ThrowError(EFrameworkError::NotInitialized, L"CDTMBaseImpl");
+    }
+    return Created();
+}
+
+CDTMBaseImpl& CDTMBase::Created() const
+{
+    if (m_impl == nullptr)
     {
         ThrowError(EFrameworkError::NotInitialized, L"CDTMBaseImpl");
     }
     return *m_impl;
+}
+
+IDTMStatus& CDTMBase::Status() const
+{
+    return Impl();
+}
+
+// No Impl() here: a terminated DTM's implementation object has let the frame go, so that its
+// events, container requests and frame interfaces reach nothing, and the DTM's own threads may
+// still be ending their work.
+IDTMNotification& CDTMBase::Notification() const
+{
+    return Created();
+}
+IContainerServices& CDTMBase::ContainerServices() const
+{
+    return Created();
+}
+IFdtInterfaceAccess& CDTMBase::FrameInterfaces() const
+{
+    return Created();
+}
+
+std::wstring CDTMBase::GetTag() const
+{
+    // The hook must not throw: the tag is the context of every record.
+    return const_cast<CDTMBase*>(this)->Callback_GetTag();
 }
 
 CUIManager& CDTMBase::GetUIManager()
@@ -224,7 +260,7 @@ void CDTMBase::AsynchronousReleaseDTM()
     // The decoupler deletes itself once this returns.
     m_decoupler = nullptr;
     Log(5, "CDTMBase::AsynchronousReleaseDTM", {});
-    SignalPreparedToRelease();
+    Notification().SignalPreparedToRelease();
     Terminate();
     // The last thing: when the frame holds no reference any more, this destroys the object.
     com::Ptr<IDtm> self = std::move(m_self);

@@ -1,6 +1,7 @@
 #pragma once
 // The generic FDT DTM base: one entry per FDT method, the device family's hooks with their
-// defaults, and the DTM's service interfaces, forwarded to the implementation object.
+// defaults, and the way to the DTM's service interfaces, which the implementation object
+// implements.
 //
 // Every entry runs on the frame's thread and has one shape: entry record, out-pointer check,
 // presets, state check, the entry's own steps, and whatever they throw logged at level 1. A
@@ -10,8 +11,8 @@
 // Life: Initialize (from the COM object's final construction) → entries → Terminate (from the
 // decoupled release, and again from the final release) → destructor. Terminate ends the
 // implementation object's work but keeps it until the destructor: entries that check no state
-// and the DTM's own threads may still reach it. After Terminate every entry and every service
-// call fails without effect.
+// and the DTM's own threads may still reach it. After Terminate every entry fails without
+// effect, and a service call reaches nothing of the frame.
 #include "fdt/channels/Channel.h"
 #include "fdt/channels/ChannelAdministration.h"
 #include "fdt/services/ContainerServices.h"
@@ -25,6 +26,7 @@
 #include <Fdt.h>
 #include <HalvoxSatellite.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,13 +41,7 @@ class CPersistenceManager;
 class CUIManager;
 class CUserInfo;
 
-class CDTMBase : public IDTMNotification,
-                 public IContainerServices,
-                 public IDTMStatus,
-                 public IDTMBaseCallback,
-                 public IFdtInterfaceAccess,
-                 public IChannelAdministration,
-                 public IDecoupledMessages
+class CDTMBase : public IDTMBaseCallback, public IChannelAdministration, public IDecoupledMessages
 {
 public:
     CDTMBase();
@@ -59,6 +55,18 @@ public:
     virtual void Terminate();
     virtual void SetFdtVersion(EFdtVersion version);
     virtual void LoadFrameSchemas();
+
+    // The DTM's services, which the implementation object implements, for the device family, the
+    // documents and the device model. Status throws 528 before Initialize and after Terminate;
+    // the other three only before Initialize. After Terminate they reach the implementation
+    // object, which has let the frame's interfaces go: events send nothing, container requests
+    // answer false, empty or null, and the frame's interfaces are null.
+    IDTMStatus& Status() const;
+    IDTMNotification& Notification() const;
+    IContainerServices& ContainerServices() const;
+    IFdtInterfaceAccess& FrameInterfaces() const;
+    // The context of every record, from the device family's hook: also before Initialize.
+    std::wstring GetTag() const;
 
     // The implementation object's members. Each throws 528 before Initialize or after Terminate.
     CUIManager& GetUIManager();
@@ -132,73 +140,6 @@ public:
     HRESULT _GetSizeMax(ULARGE_INTEGER* size);
     HRESULT _InitNew();
 
-    // IDTMStatus: the tag and the version text come from the device family.
-    std::wstring GetTag() const override;
-    std::wstring GetVersionInfo() const override;
-    void SetState(EDTMState state, bool force, const std::wstring& argument) override;
-    void SetDataSetState(EDataSetState state) override;
-    void SetIsCommunicating(bool communicating) override;
-    EDTMState GetState() const override;
-    EDataSetState GetDataSetState() const override;
-    void VerifyCondition(EOutgoingCall call) const override;
-    void VerifyCondition(EDTMCondition condition) const override;
-    bool IsBusy() const override;
-    void SetBusy(bool busy) override;
-    std::wstring GetSystemTag() const override;
-    bool IsPrivateDialogEnabled() const override;
-    void CanOpenPrivateDialog(bool enabled) override;
-    EFdtVersion GetFdtVersion() const override;
-    std::wstring GetSystemGuiLabel() const override;
-    void SetSystemGuiLabel(const std::wstring& label) override;
-    void SetIsModifiedInDevice(bool modified) override;
-    bool IsModifiedInDevice() const override;
-    std::wstring GetLanguage() const override;
-
-    // IDTMNotification: after Terminate nothing is sent, and a bool signal answers false.
-    void SignalParameterChanged() override;
-    bool SignalSaveRequest() override;
-    void SignalFunctionChanged() override;
-    void SignalFunctionFinished(const std::wstring& invokeId, bool success) override;
-    void SingalApplicationClosed(const std::wstring& invokeId) override;
-    void SignalPreparedToRelease() override;
-    void SignalScanResponse(const std::wstring& invokeId, const std::wstring& response) override;
-    void SignalError(const std::wstring& message) override;
-    void SignalOnlineStateChanged(bool online) override;
-    void SignalPreparedToReleaseCommunication() override;
-    void SignalProgress(const std::wstring& title, std::int32_t percentage, bool show) override;
-    void SignalUploadFinished(const std::wstring& invokeId, bool success) override;
-    void SignalDownloadFinished(const std::wstring& invokeId, bool success) override;
-    void SignalPrint(std::int32_t functionId, bool checkAvailability) override;
-    bool SignalAuditTrailTransaction(bool start) override;
-    void SignalAuditTrailEvent(const std::wstring& document) override;
-    void SignalItemListResponse(const std::wstring& invokeId, const std::wstring& response) override;
-    void SignalWriteResponse(const std::wstring& invokeId, const std::wstring& response) override;
-    void SignalReadResponse(const std::wstring& invokeId, const std::wstring& response) override;
-
-    // IContainerServices: after Terminate the answers are false, empty or null; the three child
-    // operations throw 528.
-    bool OpenActiveXRequest(const std::wstring& functionCall) override;
-    bool CloseActiveXRequest(const std::wstring& invokeId, bool decoupled) override;
-    bool LockDataSet() override;
-    bool UnlockDataSet() override;
-    Microsoft::WRL::ComPtr<IUnknown> GetDTMForSystemTag(const std::wstring& systemTag) override;
-    bool ReleaseDTMForSystemTag(const std::wstring& systemTag) override;
-    bool IsProtocolRequired(const std::wstring& childSystemTag, const std::wstring& protocolId) override;
-    void GetLinkedDTMs(const std::wstring& systemTag, const std::wstring& channelPath,
-                       std::vector<std::wstring>& systemTags) override;
-    std::wstring UserDialog(const std::wstring& userMessage) override;
-    Microsoft::WRL::ComPtr<IFdtContainer> GetContainer() override;
-    void GetChildren(const std::wstring& channelName, std::vector<std::wstring>& systemTags) override;
-    void DeleteChild(const std::wstring& channelName, const std::wstring& child) override;
-    std::wstring CreateChild(const std::wstring& channelName, const std::wstring& childDescription) override;
-
-    // IFdtInterfaceAccess: null after Terminate.
-    Microsoft::WRL::ComPtr<IFdtCommunication> GetCommunication() override;
-    Microsoft::WRL::ComPtr<IDtmEvents> GetDtmEvents() override;
-    Microsoft::WRL::ComPtr<IDtmEvents2> GetDtmEvents2() override;
-    Microsoft::WRL::ComPtr<IDtmScanEvents> GetScanEvents() override;
-    Microsoft::WRL::ComPtr<IDtmAuditTrailEvents> GetAuditTrailEvents() override;
-
     // IDTMBaseCallback: the base defaults. The device family overrides what it needs.
     void Callback_SetLanguage(const std::wstring& languageId) override;
     bool Callback_IsDeviceTypeSupported(CDeviceType& deviceType) override;
@@ -240,6 +181,8 @@ public:
 protected:
     // The implementation object while it works; 528 before Initialize and after Terminate.
     CDTMBaseImpl& Impl() const;
+    // The implementation object from Initialize to the destructor; 528 before Initialize.
+    CDTMBaseImpl& Created() const;
     bool IsLive() const { return m_impl != nullptr && !m_terminated; }
 
 private:
@@ -249,9 +192,9 @@ private:
     {
     public:
         explicit CChannelOwner(CDTMBase& dtm) : m_dtm(dtm) {}
-        IDTMStatus& GetChannelStatus() override { return m_dtm; }
-        IDTMNotification& GetChannelNotification() override { return m_dtm; }
-        IContainerServices& GetChannelContainerServices() override { return m_dtm; }
+        IDTMStatus& GetChannelStatus() override { return m_dtm.Status(); }
+        IDTMNotification& GetChannelNotification() override { return m_dtm.Notification(); }
+        IContainerServices& GetChannelContainerServices() override { return m_dtm.ContainerServices(); }
         IRepository& GetChannelRepository() override;
         bool LockDataSet() override;
         void UnlockDataSet() override;
@@ -288,7 +231,8 @@ private:
     void Log(int level, std::string_view function, std::wstring_view message, std::wstring_view details = {}) const;
 
     std::unique_ptr<CDTMBaseImpl> m_impl;
-    bool m_terminated = false;
+    // Read by the DTM's own threads through Status().
+    std::atomic<bool> m_terminated{false};
     // The DTM holds itself only from the first state in which the frame can prepare its release
     // until the decoupled release; before that the frame's last release frees it.
     void KeepSelfOnceReleasable();

@@ -84,7 +84,7 @@ std::wstring CDTMBase::GetInformationXml()
     if (information.empty())
     {
         CDTMInformationDocumentImpl document;
-        document.SetStatus(this);
+        document.SetStatus(&Status());
         Callback_FillInformationDocument(document);
         information = document.GetXML();
     }
@@ -158,8 +158,12 @@ HRESULT CDTMBase::_SetParameters(BSTR, BSTR parameters, VARIANT_BOOL* accepted)
     }
     if (failure)
     {
-        SignalError(failure->GetMessage());
-        SignalError(CBaseException({}, EFrameworkError::ParameterDocumentRejected).GetMessage());
+        // A DTM that is not initialised or is terminated tells the frame nothing.
+        if (IsLive())
+        {
+            Impl().SignalError(failure->GetMessage());
+            Impl().SignalError(CBaseException({}, EFrameworkError::ParameterDocumentRejected).GetMessage());
+        }
         GetLogger().Log(ELogLevel::LOG_LEVEL_ERROR, GetTag(), failure->GetSource(), failure->GetMessage(),
                         failure->GetDetails());
     }
@@ -238,11 +242,11 @@ HRESULT CDTMBase::_GetDeviceIdentificationInformation(BSTR deviceType, BSTR prot
     constexpr std::string_view function = "CDTMBase::_GetDeviceIdentificationInformation";
     return TextEntry(EDTMCondition::DtmInformation2, function, identification, [&](std::wstring& result) {
         const std::wstring protocol = XmlDom::ToText(protocolId);
-        CDeviceType described(XmlDom::ToText(deviceType), this);
+        CDeviceType described(XmlDom::ToText(deviceType), &Status());
         // Refusals and the missing schema are only told to the frame: the exceptions are built
         // for their display texts and never thrown.
         const auto tell = [&](EFrameworkError code) {
-            SignalError(CBaseException(Location(function), code).GetMessage());
+            Impl().SignalError(CBaseException(Location(function), code).GetMessage());
         };
         if (!described.HasProtocol(protocol))
         {

@@ -139,6 +139,9 @@ void CDTMBaseImpl::Terminate()
     Record(ELogLevel::LOG_LEVEL_LIBRARY_TRACE, {}, {}, std::source_location::current());
     m_onlineStateObserver.Detach();
     SetContainer(nullptr);
+    // The DTM's threads may still hold this object as their access to the frame's interfaces:
+    // once terminated it answers none.
+    SetCommunication(nullptr);
     m_stateMachine.GetStateTracker().Clear();
 
     // Only the object that raised the count lowers it: a second Terminate, or one without

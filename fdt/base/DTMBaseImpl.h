@@ -66,6 +66,8 @@ public:
     // dictionary cannot be created; the steps before stay done, and Terminate undoes them.
     void Initialize(IDTMBaseCallback* callback, HMODULE module, CMessageDecoupler* decoupler);
     // Undoes what Initialize set up, also after a failed Initialize; a second call only warns.
+    // Lets the container and the communication go: afterwards the events send nothing, the
+    // container requests answer false, empty or null, and the frame's interfaces are null.
     void Terminate();
     // Registers the satellite library when its dictionary class cannot be created; 534 when the
     // registration fails. A null module does nothing.

@@ -35,12 +35,12 @@ HRESULT CDTMBase::_InitNew(BSTR deviceTypeXml, VARIANT_BOOL* result)
 {
     return FlagEntry(EDTMCondition::InitNew, "CDTMBase::_InitNew", result, [&] {
         const std::wstring document = XmlDom::ToText(deviceTypeXml);
-        CDeviceType deviceType(document, this);
+        CDeviceType deviceType(document, &Status());
         if (!Callback_IsDeviceTypeSupported(deviceType))
         {
             const CBaseException refusal(FormatSourceLocation("CDTMBase::_InitNew", "DTMBase", 0),
                                          EFrameworkError::DeviceTypeNotSupported);
-            SignalError(refusal.GetMessage());
+            Impl().SignalError(refusal.GetMessage());
             Log(1, "CDTMBase::_InitNew", L"Device type was not accepted!", document);
             return false;
         }
@@ -111,7 +111,7 @@ HRESULT CDTMBase::_PrepareToReleaseCommunication(VARIANT_BOOL* result)
                          }
                          if (!reportedLater)
                          {
-                             SignalPreparedToReleaseCommunication();
+                             Impl().SignalPreparedToReleaseCommunication();
                          }
                          return true;
                      });
@@ -172,7 +172,7 @@ HRESULT CDTMBase::_SetLanguage(long languageId, VARIANT_BOOL* result)
             throw;
         }
         Impl().SetLanguage(language);
-        SignalFunctionChanged();
+        Impl().SignalFunctionChanged();
         return true;
     });
 }

@@ -98,7 +98,10 @@ public:
 
     EWaitResult WaitForResponse(const std::wstring& invokeId, CPendingRequest& record, DWORD milliseconds);
 
-    // A document that cannot be read counts as an error (and is logged).
+    // A communicationError attribute anywhere in the document, which is how a parent marks a
+    // refused disconnect; a document that cannot be read counts as an error (and is logged). Not
+    // the element test of HasCommunicationError in CommunicationError.h, which the blocking
+    // HART access applies to the answers it reads, and which lets a broken text throw.
     bool HasCommunicationError(const std::wstring& document);
     // True when the document has no usable reference (none, or the all-zero GUID); `reference`
     // is empty then.

@@ -1,7 +1,8 @@
 #pragma once
 // The DTM's status: its FDT state, data-set state and displayed flags, its tags and texts, the
-// frame's FDT version, and the two checks that guard calls. The DTM base implements it; the
-// documents, functions, device model, communication and channels are handed a reference.
+// frame's FDT version, and the two checks that guard calls. The DTM base's implementation object
+// implements it; the documents, functions, device model, communication and channels are handed a
+// reference.
 //
 // Called on the frame's thread and on the DTM's own threads. A setter that receives the value
 // already held does nothing at all. A displayed flag that changes is told to every registered

@@ -57,10 +57,14 @@ std::wstring BuildCommunicationErrorXml(int kind, std::wstring_view tag, std::ws
     return writer.GetXML();
 }
 
+bool HasCommunicationError(IXMLDOMNode& document)
+{
+    return SelectNode(document, L"//fdt:CommunicationError") != nullptr;
+}
+
 bool HasCommunicationError(std::wstring_view xml)
 {
     CNamespaceManager manager;
     manager.AddNamespace(L"fdt", DataTypesNamespace);
-    const XmlDocumentPtr document = GetXMLLoader().LoadFromString(xml, false, manager);
-    return SelectNode(*document.Get(), L"//fdt:CommunicationError") != nullptr;
+    return HasCommunicationError(*GetXMLLoader().LoadFromString(xml, false, manager).Get());
 }

@@ -76,9 +76,9 @@ public:
     std::wstring Callback_GetTag() override { return L"PT-101"; }
     bool Callback_SetCommunication() override
     {
-        m_provider.Initialize(this);
+        m_provider.Initialize(&Status(), &FrameInterfaces());
         m_access.SetCommunicationProvider(&m_provider);
-        m_access.SetConnectionSettings(L"PT-101", 0, GetSystemTag());
+        m_access.SetConnectionSettings(L"PT-101", 0, Status().GetSystemTag());
         return true;
     }
     bool Callback_ReleaseCommunication() override
@@ -110,7 +110,7 @@ protected:
     }
 
     // The state as the family reads it; the frame itself cannot see it.
-    std::wstring State() { return CDTMStateMachine::GetStateName(m_object->GetFamily().GetState()); }
+    std::wstring State() { return CDTMStateMachine::GetStateName(m_object->GetFamily().Status().GetState()); }
 
     com::Ptr<IFdtChannel> KeepChannel()
     {
@@ -258,11 +258,11 @@ TEST_F(Lifecycle, ConnectingAndDisconnectingTellTheFrameItsOnlineState)
         CHartAccessSynchron& access = family.Access();
         access.ObtainOwnership(INFINITE);
         access.Reconnect();
-        seen.push_back(family.GetState());
+        seen.push_back(family.Status().GetState());
         CHARTDataExchangeResult result;
         access.DataExchange(0, L"", result);
         access.Disconnect();
-        seen.push_back(family.GetState());
+        seen.push_back(family.Status().GetState());
         access.ReleaseOwnership();
     });
     ASSERT_TRUE(worker.Finish(10000));

@@ -4,6 +4,7 @@
 #include "foundation/threads/AutoLock.h"
 #include "platform/com/Object.h"
 
+#include "../documents/FakeChannels.h"
 #include "../services/ServiceMocks.h"
 #include "BaseTestSupport.h"
 
@@ -125,6 +126,23 @@ private:
     }
     CCriticalSection m_lock;
     std::vector<FrameCall> m_calls;
+};
+
+// A parent channel that is only held: nothing here asks it anything.
+class IdleCommunication final : public StackDispatch<IFdtCommunication>
+{
+public:
+    STDMETHODIMP Abort(BSTR) override { return E_NOTIMPL; }
+    STDMETHODIMP ConnectRequest(IFdtCommunicationEvents*, BSTR, BSTR, BSTR, VARIANT_BOOL*) override
+    {
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP DisconnectRequest(BSTR, BSTR, VARIANT_BOOL*) override { return E_NOTIMPL; }
+    STDMETHODIMP TransactionRequest(BSTR, BSTR, VARIANT_BOOL*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetSupportedProtocols(BSTR*) override { return E_NOTIMPL; }
+    STDMETHODIMP SequenceBegin(BSTR, VARIANT_BOOL*) override { return E_NOTIMPL; }
+    STDMETHODIMP SequenceStart(BSTR, VARIANT_BOOL*) override { return E_NOTIMPL; }
+    STDMETHODIMP SequenceEnd(BSTR, VARIANT_BOOL*) override { return E_NOTIMPL; }
 };
 
 class CPlainChannel final : public com::Object<CPlainChannel, IPersist>
@@ -272,6 +290,27 @@ TEST_F(DTMBaseImplTest, EventsReachTheFrameByNameWithTheSystemTagOrTheInvokeId)
     dtm.SignalError(L"after the end");
     EXPECT_EQ(count, frame->Calls().size());
     EXPECT_FALSE(dtm.GetDtmEvents());
+}
+
+// The DTM's threads and the device model keep this object as their way to the frame; a
+// terminated one must lead nowhere, also when the frame never released the communication.
+TEST_F(DTMBaseImplTest, TerminateLetsTheContainerAndTheParentChannelGo)
+{
+    CDTMBaseImpl dtm;
+    dtm.Initialize(&callback, nullptr, nullptr);
+    const auto frame = com::Make<FakeFrame>();
+    IdleCommunication parent;
+    dtm.SetContainer(Microsoft::WRL::ComPtr<IFdtContainer>(frame.Get()));
+    dtm.SetCommunication(Microsoft::WRL::ComPtr<IFdtCommunication>(&parent));
+    ASSERT_TRUE(dtm.GetCommunication());
+    ASSERT_TRUE(dtm.LockDataSet());
+
+    dtm.Terminate();
+    EXPECT_FALSE(dtm.GetCommunication());
+    EXPECT_FALSE(static_cast<IContainerServices&>(dtm).GetContainer());
+    EXPECT_FALSE(dtm.LockDataSet());
+    dtm.SignalError(L"after the end");
+    EXPECT_TRUE(frame->Calls().empty());
 }
 
 TEST_F(DTMBaseImplTest, AnotherThreadReachesTheFrameThroughTheGlobalInterfaceTable)

@@ -20,7 +20,7 @@ TEST_F(Dtm, ConfigOnAFreshObjectIsRefusedWithSOkAndFalse)
     VARIANT_BOOL result = VARIANT_TRUE;
     EXPECT_EQ(S_OK, dtm._Config(nullptr, &result));
     EXPECT_EQ(VARIANT_FALSE, result);
-    EXPECT_EQ(EDTMState::Up, dtm.GetState());
+    EXPECT_EQ(EDTMState::Up, dtm.Status().GetState());
 }
 
 TEST_F(Dtm, NullResultPointersChangeNothing)
@@ -43,16 +43,16 @@ TEST_F(Dtm, NullResultPointersChangeNothing)
     for (const Entry entry : entries)
     {
         EXPECT_EQ(E_POINTER, entry(dtm));
-        EXPECT_EQ(EDTMState::Up, dtm.GetState());
+        EXPECT_EQ(EDTMState::Up, dtm.Status().GetState());
     }
 }
 
 TEST_F(Dtm, PersistInitNewOnceThenRefused)
 {
     EXPECT_EQ(S_OK, dtm._InitNew());
-    EXPECT_EQ(EDTMState::NewCreated, dtm.GetState());
+    EXPECT_EQ(EDTMState::NewCreated, dtm.Status().GetState());
     EXPECT_EQ(E_FAIL, dtm._InitNew());
-    EXPECT_EQ(EDTMState::NewCreated, dtm.GetState());
+    EXPECT_EQ(EDTMState::NewCreated, dtm.Status().GetState());
 }
 
 TEST_F(Dtm, BaseHooksRefuseEveryDeviceType)
@@ -61,7 +61,7 @@ TEST_F(Dtm, BaseHooksRefuseEveryDeviceType)
     VARIANT_BOOL result = VARIANT_FALSE;
     ASSERT_EQ(S_OK, dtm._Environment(nullptr, nullptr, &result));
     EXPECT_EQ(VARIANT_TRUE, result);
-    EXPECT_EQ(EDTMState::NewEnabled, dtm.GetState());
+    EXPECT_EQ(EDTMState::NewEnabled, dtm.Status().GetState());
     EXPECT_EQ(L"_tag_not_available", dtm.GetTag());
 }
 
@@ -96,7 +96,7 @@ TEST_F(Dtm, AfterTerminateEveryCallFailsWithoutEffect)
     // Unknown dirtiness is reported dirty, so that the frame saves.
     EXPECT_EQ(S_OK, dtm._IsDirty());
     EXPECT_EQ(S_OK, dtm._OnLockDataSet(nullptr, nullptr));
-    EXPECT_FALSE(dtm.LockDataSet());
-    EXPECT_THROW(dtm.GetState(), CBaseException);
+    EXPECT_FALSE(dtm.ContainerServices().LockDataSet());
+    EXPECT_THROW(dtm.Status().GetState(), CBaseException);
 }
 } // namespace

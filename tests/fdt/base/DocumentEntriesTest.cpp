@@ -208,7 +208,7 @@ TEST_P(SetParameters, AcceptsReportsAndLocksAsTheFrameExpects)
         EXPECT_EQ(L"The parameter document was not accepted", ErrorTexts()[1]);
     }
     EXPECT_EQ(c.hookCalls, dtm.setParametersCalls);
-    EXPECT_EQ(c.dataSetState, dtm.GetDataSetState());
+    EXPECT_EQ(c.dataSetState, dtm.Status().GetDataSetState());
     EXPECT_EQ(c.locks, log.Count(L"IFdtContainer::LockDataSet"));
     EXPECT_EQ(c.unlocks, log.Count(L"IFdtContainer::UnlockDataSet"));
 }
@@ -296,7 +296,7 @@ TEST_F(Entries, OnlyVariantTrueEnablesPrivateDialogsAndARepeatTellsNobody)
         VARIANT_BOOL accepted = VARIANT_FALSE;
         EXPECT_EQ(S_OK, dtm._PrivateDialogEnabled(c.value, &accepted));
         EXPECT_EQ(VARIANT_TRUE, accepted);
-        EXPECT_EQ(c.enabled, dtm.IsPrivateDialogEnabled()) << c.value;
+        EXPECT_EQ(c.enabled, dtm.Status().IsPrivateDialogEnabled()) << c.value;
         EXPECT_EQ(c.functionChanges, log.Count(L"IDtmEvents::OnFunctionChanged")) << c.value;
     }
 }
@@ -387,8 +387,8 @@ TEST_F(Entries, NullOutPointersAreRefusedWithoutEffect)
     {
         EXPECT_EQ(E_POINTER, entry(dtm));
     }
-    EXPECT_EQ(EDTMState::Configured, dtm.GetState());
-    EXPECT_FALSE(dtm.IsPrivateDialogEnabled());
+    EXPECT_EQ(EDTMState::Configured, dtm.Status().GetState());
+    EXPECT_FALSE(dtm.Status().IsPrivateDialogEnabled());
     EXPECT_EQ(0, dtm.setParametersCalls);
     EXPECT_TRUE(log.Calls().empty());
 }

@@ -185,14 +185,14 @@ public:
         };
         for (const Step& step : steps)
         {
-            if (dtm.GetState() == target)
+            if (dtm.Status().GetState() == target)
                 return;
-            if (dtm.GetState() != step.from)
+            if (dtm.Status().GetState() != step.from)
                 continue;
             VARIANT_BOOL done = VARIANT_FALSE;
             ASSERT_EQ(S_OK, step.call(&done));
             ASSERT_EQ(VARIANT_TRUE, done) << static_cast<int>(step.to);
-            ASSERT_EQ(step.to, dtm.GetState());
+            ASSERT_EQ(step.to, dtm.Status().GetState());
         }
     }
 

@@ -174,9 +174,9 @@ TEST_F(DtmBase, ReportsItsOwnOnlineStateToTheFrame)
 {
     Advance(EDTMState::CommunicationSet);
     log.Clear();
-    dtm.SetState(EDTMState::GoingOnline, false, {});
-    dtm.SetState(EDTMState::Online, false, {});
-    dtm.SetState(EDTMState::CommunicationSet, false, L"");
+    dtm.Status().SetState(EDTMState::GoingOnline, false, {});
+    dtm.Status().SetState(EDTMState::Online, false, {});
+    dtm.Status().SetState(EDTMState::CommunicationSet, false, L"");
     const auto calls = log.CallsOf(L"IDtmEvents::OnOnlineStateChanged");
     ASSERT_EQ(2u, calls.size());
     EXPECT_EQ((std::vector<std::wstring>{L"system-7", L"true"}), calls[0].arguments);
