@@ -933,9 +933,16 @@ TEST_F(StressTest, DamagedDocumentsAtEveryEntryAndRandomCallsInRandomStatesAreSu
         ++round;
     }
     At("the frame loop's release after %zu rounds", round);
+    // The DTM lets the communication go on a thread of its own, after closing the connection:
+    // as a frame does, release it only once the DTM has said so.
+    const std::size_t prepared = rig.frame.Log().Count(L"IDtmEvents::OnPreparedToReleaseCommunication");
     VARIANT_BOOL answer = VARIANT_FALSE;
     dtm->PrepareToReleaseCommunication(&answer);
-    Pump(200);
+    if (answer == VARIANT_TRUE)
+    {
+        EXPECT_TRUE(rig.frame.Log().WaitFor(L"IDtmEvents::OnPreparedToReleaseCommunication", 20000, prepared + 1))
+            << "the communication was never prepared for its release";
+    }
     dtm->ReleaseCommunication(&answer);
     rig.communicationSet = false;
     const std::size_t events = rig.frame.Log().Count(L"IDtmEvents::OnPreparedToRelease");
