@@ -54,13 +54,17 @@ TEST_F(OnlineUISystemTest, TheWindowShowsItsAreasGoesOnlineThroughTheProgressPag
     EXPECT_EQ(PaneText(Bar(), 2), L"Device");
 
     // A resize moves the close button to the new right edge and the status bar to the bottom.
-    const HWND close = FindChild(Top(), L"Button", L"Close");
-    const RECT before = ScreenRect(close);
+    // The button is looked up each time: the upload that follows the identity check may show
+    // the progress page again and build the buttons anew.
+    const auto closeAt = [&] { return ScreenRect(FindChild(Top(), L"Button", L"Close")); };
+    const RECT before = closeAt();
     m_host->Resize({1200, 800});
-    ASSERT_TRUE(PumpUntil([&] { return ScreenRect(close).left != before.left; }, 3000));
-    const RECT after = ScreenRect(close);
-    EXPECT_EQ(after.left - before.left, 200);
-    EXPECT_EQ(after.top - before.top, 80);
+    EXPECT_TRUE(PumpUntil([&] {
+        const RECT after = closeAt();
+        return after.left - before.left == 200 && after.top - before.top == 80;
+    })) << "moved by "
+        << closeAt().left - before.left << "/" << closeAt().top - before.top << '\n'
+        << Dump(Top());
     RECT frame{};
     GetClientRect(m_host->ControlWindow(), &frame);
     MapWindowPoints(m_host->ControlWindow(), nullptr, reinterpret_cast<POINT*>(&frame), 2);
