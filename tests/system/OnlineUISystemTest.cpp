@@ -187,8 +187,17 @@ TEST_F(OnlineUISystemTest, TheLoopTestRunsFromItsButtonToItsEndWithEveryMessageI
     std::vector<std::wstring> messages;
     for (int page = 0; page < 20; ++page)
     {
+        // The next page, or the method's end: its button is back.
         HWND ok = nullptr;
-        if (!PumpUntil([&] { return (ok = FindChild(Top(), L"Button", L"OK")) != nullptr; }, 3000))
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                ok = FindChild(Top(), L"Button", L"OK");
+                return ok != nullptr || FindChild(Top(), L"Button", L"Loop test") != nullptr;
+            },
+            15000))
+            << "neither a page nor the end\n"
+            << Dump(Top());
+        if (!ok)
             break;
         for (HWND text : FindChildren(Top(), L"Static"))
         {
