@@ -774,11 +774,12 @@ TEST_F(DTMCoreSystemTest, ReleaseCompletesWhileAMethodWaitsForTheUser)
 
 // A method asked for just before the release may be taken by the worker and not started yet, or
 // started and not yet showing its first page: the release ends it at whatever moment it comes.
-// The communication is let go without being prepared, which leaves the worker running.
+// The communication is let go without being prepared, which leaves the worker running. Each round
+// costs a connection, of which Wine serves one process about 62 in its life: a few rounds only.
 TEST_F(DTMCoreSystemTest, TheReleaseEndsAMethodAskedForJustBefore)
 {
     StartNewDevice();
-    for (int round = 0; round < 40; ++round)
+    for (int round = 0; round < 8; ++round)
     {
         SCOPED_TRACE(round);
         CTestFrame frame;
@@ -800,7 +801,7 @@ TEST_F(DTMCoreSystemTest, TheReleaseEndsAMethodAskedForJustBefore)
         ASSERT_EQ(accepted, VARIANT_TRUE);
         // Rounds meet the method at its different moments, from still listed to showing its
         // page; this thread does not pump meanwhile, so the frame's events wait for the release.
-        const ULONGLONG until = GetTickCount64() + static_cast<ULONGLONG>(round % 8);
+        const ULONGLONG until = GetTickCount64() + static_cast<ULONGLONG>(round);
         while (GetTickCount64() < until)
             YieldProcessor();
         {
