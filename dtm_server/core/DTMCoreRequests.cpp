@@ -256,10 +256,12 @@ bool CDTMCoreImpl::Callback_PrepareToRelease()
     AwaitShutdown();
     if (m_worker.IsStarted())
     {
-        // The worker cannot end while a method waits for an answer that no user will give.
-        if (IMethodOperations* operations = Operations(); operations && operations->IsMethodRunning())
-            operations->CancelMethod();
+        // The worker cannot end while a method waits for an answer that no user will give. One
+        // asked for just before may be listed (dropped with the rest), taken by the worker but
+        // not started yet (its start is cancelled), or running (cancelled): the drop comes
+        // first, so that none is taken behind the cancel.
         m_worker.RemoveIf(Threading::CFlushPredicate<CommandRequest>());
+        CancelRequestedMethod();
         m_worker.Stop(true);
     }
     return true;

@@ -851,6 +851,46 @@ TEST_F(DTMCoreSystemTest, TheFramesHandlerOfTheCommunicationsReleaseMaySetItAgai
     EXPECT_EQ(m_frame.Release(), 0u);
 }
 
+// A method asked for just before the release may be taken by the worker and not started yet, or
+// started and not yet showing its first page: the release ends it at whatever moment it comes.
+// The communication is let go without being prepared, which leaves the worker running. Each round
+// costs a connection, of which Wine serves one process about 62 in its life: a few rounds only.
+TEST_F(DTMCoreSystemTest, TheReleaseEndsAMethodAskedForJustBefore)
+{
+    StartNewDevice();
+    for (int round = 0; round < 8; ++round)
+    {
+        SCOPED_TRACE(round);
+        CTestFrame frame;
+        frame.SetDeadline(20000);
+        frame.Create(progId);
+        frame.ConfigureNewDevice();
+        frame.SetCommunication(CParentChannel::Create(m_transmitter).Get());
+        const auto control = com::Make<CRecordingControl>();
+        VARIANT_BOOL granted = VARIANT_FALSE;
+        ASSERT_EQ(frame.Interface<IDTMBaseServices>(L"IDTMBaseServices")
+                      ->RegisterActiveXControl(com::Bstr(onlineUI).Get(), com::Bstr(L"ui-1").Get(), control.Get(),
+                                               VARIANT_FALSE, &granted),
+                  S_OK);
+        frame.ReleaseCommunication();
+        VARIANT_BOOL accepted = VARIANT_FALSE;
+        ASSERT_EQ(frame.Interface<IMethodInteraction>(L"IMethodInteraction")
+                      ->ExecuteMethod(com::Bstr(onlineUI).Get(), com::Bstr(L"applied_zero_method").Get(), &accepted),
+                  S_OK);
+        ASSERT_EQ(accepted, VARIANT_TRUE);
+        // Rounds meet the method at its different moments, from still listed to showing its
+        // page; this thread does not pump meanwhile, so the frame's events wait for the release.
+        const ULONGLONG until = GetTickCount64() + static_cast<ULONGLONG>(round);
+        while (GetTickCount64() < until)
+            YieldProcessor();
+        {
+            const TestSupport::CWatchdog watchdog("the release with a method just asked for", 60000);
+            frame.PrepareToRelease();
+        }
+        EXPECT_EQ(frame.Release(), 0u);
+    }
+}
+
 // Help opens only where the frame allows private dialogs, and then opens the help file installed
 // beside the DLL at the context id that the user interface sends, whichever integer type carries
 // it. HTML Help is the recording stand-in, loaded before the DTM first looks for it.

@@ -54,13 +54,17 @@ TEST_F(OnlineUISystemTest, TheWindowShowsItsAreasGoesOnlineThroughTheProgressPag
     EXPECT_EQ(PaneText(Bar(), 2), L"Device");
 
     // A resize moves the close button to the new right edge and the status bar to the bottom.
-    const HWND close = FindChild(Top(), L"Button", L"Close");
-    const RECT before = ScreenRect(close);
+    // The button is looked up each time: the upload that follows the identity check may show
+    // the progress page again and build the buttons anew.
+    const auto closeAt = [&] { return ScreenRect(FindChild(Top(), L"Button", L"Close")); };
+    const RECT before = closeAt();
     m_host->Resize({1200, 800});
-    ASSERT_TRUE(PumpUntil([&] { return ScreenRect(close).left != before.left; }, 3000));
-    const RECT after = ScreenRect(close);
-    EXPECT_EQ(after.left - before.left, 200);
-    EXPECT_EQ(after.top - before.top, 80);
+    EXPECT_TRUE(PumpUntil([&] {
+        const RECT after = closeAt();
+        return after.left - before.left == 200 && after.top - before.top == 80;
+    })) << "moved by "
+        << closeAt().left - before.left << "/" << closeAt().top - before.top << '\n'
+        << Dump(Top());
     RECT frame{};
     GetClientRect(m_host->ControlWindow(), &frame);
     MapWindowPoints(m_host->ControlWindow(), nullptr, reinterpret_cast<POINT*>(&frame), 2);
@@ -183,8 +187,17 @@ TEST_F(OnlineUISystemTest, TheLoopTestRunsFromItsButtonToItsEndWithEveryMessageI
     std::vector<std::wstring> messages;
     for (int page = 0; page < 20; ++page)
     {
+        // The next page, or the method's end: its button is back.
         HWND ok = nullptr;
-        if (!PumpUntil([&] { return (ok = FindChild(Top(), L"Button", L"OK")) != nullptr; }, 3000))
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                ok = FindChild(Top(), L"Button", L"OK");
+                return ok != nullptr || FindChild(Top(), L"Button", L"Loop test") != nullptr;
+            },
+            15000))
+            << "neither a page nor the end\n"
+            << Dump(Top());
+        if (!ok)
             break;
         for (HWND text : FindChildren(Top(), L"Static"))
         {

@@ -73,7 +73,7 @@ TEST_F(MethodRunTest, CancellationAtEveryPageEndsTheRunAndRestoresTheLoop)
         SCOPED_TRACE(cancelled);
         bodyEnded = restoreEnded = false;
         const std::size_t sentBefore = sender.Sent().size();
-        std::future<bool> run = Start(Trim);
+        MethodRun run = Start(Trim);
         for (int page = 0; page < cancelled; ++page)
             ASSERT_TRUE(operations.SetMethodResponse(Answer(NextPage(), L"ok")));
         NextPage();
@@ -98,7 +98,7 @@ TEST_F(MethodRunTest, CancellationAtEveryPageEndsTheRunAndRestoresTheLoop)
 TEST_F(MethodRunTest, ACancelPressedOnAPageRunsTheAbortMethodsAsWell)
 {
     AddTrim();
-    std::future<bool> run = Start(Trim);
+    MethodRun run = Start(Trim);
     ASSERT_TRUE(operations.SetMethodResponse(Answer(NextPage(), L"ok")));
     ASSERT_TRUE(operations.SetMethodResponse(Answer(NextPage(), L"cancel")));
     // A page's own Cancel is no cancellation of the run: the abort method still asks.
@@ -119,13 +119,13 @@ TEST_F(MethodRunTest, AnUnconsumedCancellationDoesNotReachTheNextRun)
         self.BuiltIns().SendCommand({40, 0});
     });
     sender.onSend = [this] { operations.CancelMethod(); };
-    std::future<bool> first = Start(Loop);
+    MethodRun first = Start(Loop);
     ASSERT_TRUE(operations.SetMethodResponse(Answer(NextPage(), L"ok")));
     ExpectFinished();
     ASSERT_TRUE(Done(first));
     sender.onSend = nullptr;
 
-    std::future<bool> second = Start(Loop);
+    MethodRun second = Start(Loop);
     const std::wstring page = NextPage();
     EXPECT_EQ(second.wait_for(200ms), std::future_status::timeout) << "the page must wait for its answer";
     ASSERT_TRUE(operations.SetMethodResponse(Answer(page, L"ok")));
@@ -179,7 +179,7 @@ TEST_F(MethodRunTest, ASecondRequestWhileOneRunsIsRefusedAsSuccess)
         EXPECT_TRUE(operations.ExecuteMethod(Restore, L""));
         self.BuiltIns().PutMessage(L"done");
     });
-    std::future<bool> run = Start(Loop);
+    MethodRun run = Start(Loop);
     ASSERT_TRUE(operations.SetMethodResponse(Answer(NextPage(), L"ok")));
     ExpectFinished();
     ASSERT_TRUE(Done(run));
@@ -196,7 +196,7 @@ TEST_F(MethodRunTest, NoCancellationWhileAbortMethodsAreListed)
         self.AddAbortMethod(operations.GetMethod(Restore));
         self.BuiltIns().PutMessage(L"two");
     });
-    std::future<bool> run = Start(Loop);
+    MethodRun run = Start(Loop);
     const std::wstring first = NextPage();
     EXPECT_TRUE(operations.CanCancelMethod());
     ASSERT_TRUE(operations.SetMethodResponse(Answer(first, L"ok")));
@@ -227,7 +227,7 @@ TEST_F(MethodRunTest, ClickedIsComparedExactlyAndOnlyCancelCancels)
             self.BuiltIns().Acknowledge(L"Sure?");
             confirmed = true;
         });
-        std::future<bool> run = Start(Loop);
+        MethodRun run = Start(Loop);
         ASSERT_TRUE(operations.SetMethodResponse(Answer(NextPage(), row.clicked)));
         ExpectFinished();
         ASSERT_TRUE(Done(run));
@@ -242,7 +242,7 @@ TEST_F(MethodRunTest, AnAnswerWithoutClickedConfirms)
         self.BuiltIns().Acknowledge(L"Sure?");
         confirmed = true;
     });
-    std::future<bool> run = Start(Loop);
+    MethodRun run = Start(Loop);
     NextPage();
     ASSERT_TRUE(operations.SetMethodResponse(L"<MethodPage><Response/></MethodPage>"));
     ExpectFinished();
@@ -255,7 +255,7 @@ TEST_F(MethodRunTest, AnAnswerThatIsNoXmlLeavesThePageWaiting)
     int status = -1;
     Add(Loop, L"loop_test",
         [&](CTestMethod& self) { status = self.BuiltIns().GetDevVarValue(L"Pressure?", {}, Pressure); });
-    std::future<bool> run = Start(Loop);
+    MethodRun run = Start(Loop);
     const std::wstring page = NextPage();
     EXPECT_ANY_THROW(operations.SetMethodResponse(L"<MethodPage"));
     EXPECT_EQ(run.wait_for(100ms), std::future_status::timeout);
@@ -274,7 +274,7 @@ TEST_F(MethodRunTest, AFailingBodyIsLoggedAndRunsTheAbortMethods)
         self.AddAbortMethod(operations.GetMethod(Restore));
         throw std::runtime_error("broken body");
     });
-    std::future<bool> run = Start(Loop);
+    MethodRun run = Start(Loop);
     // Not a cancellation: the abort method's page waits for its answer.
     ASSERT_TRUE(operations.SetMethodResponse(Answer(NextPage(), L"ok")));
     ExpectFinished();
@@ -289,7 +289,7 @@ TEST_F(MethodRunTest, AnAbortedMethodsAbortMethodAnswersItsOwnPage)
         self.AddAbortMethod(operations.GetMethod(Restore));
         self.MethodAbort();
     });
-    std::future<bool> run = Start(Loop);
+    MethodRun run = Start(Loop);
     const std::wstring page = NextPage();
     EXPECT_TRUE(Contains(page, L"Loop restored"));
     ASSERT_TRUE(operations.SetMethodResponse(Answer(page, L"ok")));
@@ -302,7 +302,7 @@ TEST_F(MethodRunTest, AnAbortedMethodsAbortMethodAnswersItsOwnPage)
 TEST_F(MethodRunTest, TheHelpPageComesFirstAndItsCancelSkipsTheBody)
 {
     AddTrim();
-    std::future<bool> run = Start(Trim);
+    MethodRun run = Start(Trim);
     const std::wstring help = NextPage();
     EXPECT_EQ(Shown(help), L"No help\n\nPress OK");
     ASSERT_TRUE(operations.SetMethodResponse(Answer(help, L"cancel")));
@@ -314,7 +314,7 @@ TEST_F(MethodRunTest, TheHelpPageComesFirstAndItsCancelSkipsTheBody)
 TEST_F(MethodRunTest, TheDelayCountsDownAndItsCancelEndsIt)
 {
     Add(Loop, L"loop_test", [](CTestMethod& self) { self.BuiltIns().Delay(2, L"Wait"); });
-    std::future<bool> run = Start(Loop);
+    MethodRun run = Start(Loop);
     const std::wstring first = NextPage();
     EXPECT_EQ(Shown(first), L"Wait\nDelay for 2 s");
     EXPECT_EQ(Shown(NextPage()), L"Wait\nDelay for 1 s");
@@ -346,7 +346,7 @@ TEST_F(MethodRunTest, SelectionAndLocalVariablePagesReturnWhatWasEntered)
         status = self.BuiltIns().GetLocalVarValue(L"Value?", {}, L"temp");
         self.BuiltIns().PutMessage(L"T=%{temp}");
     });
-    std::future<bool> run = Start(Loop);
+    MethodRun run = Start(Loop);
     const std::wstring list = NextPage();
     EXPECT_TRUE(Contains(list, L"caption=\"a\" tag=\"0\""));
     EXPECT_TRUE(Contains(list, L"caption=\"b\" tag=\"1\""));

@@ -107,14 +107,9 @@ CTestMethod& MethodTest::Add(int id, const std::wstring& name, CTestMethod::Body
     return added;
 }
 
-std::future<bool> MethodTest::Start(int id, const std::wstring& key)
+MethodRun MethodTest::Start(int id, const std::wstring& key)
 {
-    return std::async(std::launch::async, [this, id, key] {
-        CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-        const bool result = operations.ExecuteMethod(id, key);
-        CoUninitialize();
-        return result;
-    });
+    return MethodRun(operations, [id, key](IMethodOperations& run) { return run.ExecuteMethod(id, key); });
 }
 
 std::wstring MethodTest::NextPage(const std::wstring& key)

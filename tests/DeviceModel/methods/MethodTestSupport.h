@@ -8,6 +8,7 @@
 #include "DeviceModel/parameters/ParameterFactory.h"
 #include "DeviceModel/parameters/Parameters.h"
 #include "DeviceModel/parameters/VirtualMemory.h"
+#include "tests/support/MethodRun.h"
 
 #include <gtest/gtest.h>
 
@@ -121,8 +122,8 @@ protected:
     ~MethodTest() override;
 
     CTestMethod& Add(int id, const std::wstring& name, CTestMethod::Body body, bool showHelp = false);
-    // Runs the method on a worker thread.
-    std::future<bool> Start(int id, const std::wstring& key = L"ui");
+    // Runs the method on a worker thread; a run left unfinished is cancelled.
+    MethodRun Start(int id, const std::wstring& key = L"ui");
     // The next notification must be a page (5000) for `key`; its XML.
     std::wstring NextPage(const std::wstring& key = L"ui");
     void ExpectFinished(const std::wstring& key = L"ui");

@@ -137,14 +137,7 @@ FamilyDevice::~FamilyDevice()
 
 MethodRun FamilyDevice::Start(const std::wstring& name)
 {
-    return MethodRun(std::async(std::launch::async,
-                                [this, name] {
-                                    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-                                    const bool result = operations.ExecuteMethodByName(name, L"ui");
-                                    CoUninitialize();
-                                    return result;
-                                }),
-                     operations);
+    return MethodRun(operations, [name](IMethodOperations& run) { return run.ExecuteMethodByName(name, L"ui"); });
 }
 
 std::wstring FamilyDevice::NextPage()

@@ -14,8 +14,8 @@
 #include "harness/transmitter/SimulatedTransmitter.h"
 
 #include "tests/fdt/services/ServiceMocks.h"
+#include "tests/support/MethodRun.h"
 #include "tests/support/TransmitterTransport.h"
-#include "tests/support/Watchdog.h"
 
 #include <gmock/gmock.h>
 
@@ -58,29 +58,6 @@ struct PageAnswer
 {
     std::wstring clicked;
     std::wstring value; // none for a page without a value
-};
-
-// A method running on a thread of its own. A test that leaves early, on a failed assertion,
-// would otherwise wait in the future's destructor for a method that waits for an answer: the run
-// cancels such a method, and a method that does not end on it ends the process.
-class MethodRun : public std::future<bool>
-{
-public:
-    MethodRun(std::future<bool> run, COperations& operations)
-        : std::future<bool>(std::move(run)), m_operations(&operations)
-    {}
-    MethodRun(MethodRun&&) = default;
-    ~MethodRun()
-    {
-        if (!valid() || wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-            return;
-        m_operations->CancelMethod();
-        const TestSupport::CWatchdog watchdog("the cancelled method", 30000);
-        wait();
-    }
-
-private:
-    COperations* m_operations;
 };
 
 class FamilyDevice : public testing::Test

@@ -195,17 +195,25 @@ TEST_F(UIManager, UnregisteringByInvokeIdIgnoresCaseRevokesAndTellsTheFrame)
 TEST_F(UIManager, UnregisteringWhileAWorkerNotifiesUnderItsOwnLockDoesNotDeadlock)
 {
     CCriticalSection parameterLock;
-    auto reading = MakeControl([&] { CAutoLock lock(parameterLock); }); // a UI call that reads parameters
+    HANDLE updating = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    auto reading = MakeControl([&] { // a UI call that reads parameters
+        SetEvent(updating);
+        CAutoLock lock(parameterLock);
+    });
     auto leaving = MakeControl();
     manager.RegisterControl(L"QuolanOnlineUI.UICtrl", L"reading", reading.Get());
     manager.RegisterControl(L"Sarnex.ExplorerView", L"leaving", leaving.Get());
     HANDLE holding = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     HANDLE go = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<bool> metTheUpdate{false};
     CTestThread worker([&] {
         CAutoLock lock(parameterLock);
         SetEvent(holding);
         WaitForSingleObject(go, INFINITE);
-        Sleep(20); // let the frame's thread enter the unregistration first
+        // The first update reaches the control while the frame's thread pumps in the
+        // unregistration (pausing the delivery), and waits there for this thread's lock: notify
+        // once it does, so that the notification meets the unregistration under way.
+        metTheUpdate = WaitForSingleObject(updating, BaseTest::Deadline) == WAIT_OBJECT_0;
         manager.NotifyControl(L"QuolanOnlineUI.UICtrl", 130, L"7");
     });
 
@@ -218,8 +226,10 @@ TEST_F(UIManager, UnregisteringWhileAWorkerNotifiesUnderItsOwnLockDoesNotDeadloc
         ASSERT_TRUE(PumpUntilReceived(*reading.Get(), 2));
     }
     EXPECT_TRUE(worker.Join(BaseTest::Deadline));
+    EXPECT_TRUE(metTheUpdate) << "the frame's thread delivered nothing while the worker held its lock";
     CloseHandle(go);
     CloseHandle(holding);
+    CloseHandle(updating);
 }
 
 TEST_F(UIManager, ShutdownWhileNotificationsFlowAsksEveryControlToCloseAndEndsWithoutDeadlock)
