@@ -41,10 +41,9 @@ std::wstring CMethodBase::Execute(const std::wstring& argument, const std::wstri
     {
         std::lock_guard hold(m_environment->GetStateLock());
         m_calling = calling;
+        // A run of its own keeps what its cancellation holds: the operations cleared it when they
+        // marked the method as running, and a cancel since then is meant for this run.
         m_runCancellation = calling ? &calling->GetRunCancellation() : &m_ownCancellation;
-        // A cancellation that no page consumed belongs to the earlier run.
-        if (!calling)
-            m_ownCancellation.Reset();
     }
     m_uiKey = calling ? calling->GetUIKey() : uiKey;
     const bool asAbortMethod = m_runAsAbortMethod;
@@ -99,6 +98,8 @@ std::wstring CMethodBase::Execute(const std::wstring& argument, const std::wstri
         NotifyFinished();
     std::lock_guard hold(m_environment->GetStateLock());
     m_activeAbortMethod = nullptr;
+    // Between runs a cancel reaches the method's own cancellation, which the next start clears.
+    m_runCancellation = &m_ownCancellation;
     return result;
 }
 

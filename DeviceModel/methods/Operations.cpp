@@ -47,6 +47,10 @@ bool COperations::ExecuteMethod(int methodId, const std::wstring& controlKey)
         {
             method = m_store->GetMethod(methodId);
             m_running = method;
+            // A cancellation that no page consumed belongs to an earlier run; from here on a
+            // cancel reaches this one, also before its run has begun.
+            if (method)
+                method->GetRunCancellation().Reset();
         }
     }
     if (startCancelled)

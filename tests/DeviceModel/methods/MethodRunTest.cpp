@@ -134,6 +134,27 @@ TEST_F(MethodRunTest, AnUnconsumedCancellationDoesNotReachTheNextRun)
     EXPECT_EQ(sender.Sent(), (std::vector<int>{40, 40}));
 }
 
+// The operations mark a method as running before its run begins: a cancel that comes between
+// the two belongs to this run and ends it at its first page, which then never waits.
+TEST_F(MethodRunTest, ACancelBetweenTheMarkAndTheStartOfTheRunEndsTheRun)
+{
+    Add(Loop, L"loop_test", [](CTestMethod& self) {
+        self.BuiltIns().Acknowledge(L"Start");
+        self.BuiltIns().SendCommand({40, 0});
+    });
+    // What a cancel in that moment leaves: the run's cancellation set before Execute.
+    IMethod* method = operations.GetMethod(Loop);
+    ASSERT_NE(method, nullptr);
+    method->Cancel();
+    MethodRun run(operations, [method](IMethodOperations&) {
+        method->Execute(L"", L"ui", nullptr);
+        return true;
+    });
+    ASSERT_TRUE(Done(run)) << "the first page waited for an answer though the run was cancelled";
+    ExpectFinished();
+    EXPECT_TRUE(sender.Sent().empty());
+}
+
 // A cancel for a method that its caller has taken on but not started: the next start ends at
 // once, unrun, and only that one; a cancel that no start took is forgotten.
 TEST_F(MethodRunTest, ACancelledStartEndsTheNextMethodUnrunOnce)
