@@ -5,6 +5,7 @@
 #include "fdt/services/DTMNotification.h"
 #include "fdt/services/DTMStatus.h"
 #include "foundation/errors/BaseException.h"
+#include "foundation/errors/ScopeExit.h"
 #include "foundation/log/Logger.h"
 #include "foundation/text/Conversions.h"
 #include "foundation/text/LanguageSupport.h"
@@ -275,12 +276,8 @@ void CCommunicationService::ExecutePossiblePostWriteActions(const CTransaction& 
 
 void CCommunicationService::RefreshDependentParameters(int id)
 {
-    struct CFlag
-    {
-        bool& flag;
-        explicit CFlag(bool& f) : flag(f) { flag = true; }
-        ~CFlag() { flag = false; }
-    } refreshing(m_refreshingDependents);
+    m_refreshingDependents = true;
+    const CScopeExit refreshed([this] { m_refreshingDependents = false; });
 
     std::vector<int> dependents;
     {

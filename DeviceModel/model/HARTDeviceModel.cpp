@@ -13,6 +13,7 @@
 #include "fdt/base/DTMBase.h"
 #include "fdt/channels/ChannelAdministration.h"
 #include "foundation/errors/BaseException.h"
+#include "foundation/errors/ScopeExit.h"
 
 // The HART command execution as the device methods' communication built-ins reach it.
 class CMethodCommandChannel final : public IMethodCommandChannel
@@ -187,11 +188,7 @@ void CHARTDeviceModel::Callback_RunInitializers(CDeviceType*)
         if (std::unique_ptr<IInitializer> settings = CreateServicesInitializer())
         {
             m_servicesInitializer = settings.get();
-            struct CClear
-            {
-                IInitializer*& member;
-                ~CClear() { member = nullptr; }
-            } clear{m_servicesInitializer};
+            const CScopeExit clear([this] { m_servicesInitializer = nullptr; });
             settings->Initialize();
         }
     }

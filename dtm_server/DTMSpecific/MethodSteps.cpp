@@ -6,6 +6,7 @@
 #include "DeviceModel/parameters/MethodVariableVM.h"
 #include "DeviceModel/parameters/ParameterLock.h"
 #include "foundation/errors/BaseException.h"
+#include "foundation/errors/ScopeExit.h"
 #include "foundation/text/LanguageSupport.h"
 
 #include <algorithm>
@@ -31,11 +32,7 @@ std::wstring CQuolanMethod::Run(const std::wstring&, IMethod*)
     m_locals.reset();
     if (CMethodVariableVM* variables = GetLocalVariables())
         m_locals.emplace(*variables, nullptr);
-    struct Forget
-    {
-        std::optional<CParameterFactory>& locals;
-        ~Forget() { locals.reset(); }
-    } forget{m_locals};
+    const CScopeExit forget([this] { m_locals.reset(); });
     Body();
     return {};
 }

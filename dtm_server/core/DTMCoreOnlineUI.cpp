@@ -20,6 +20,7 @@
 #include "fdt/documents/UILayoutWriter.h"
 #include "fdt/documents/UserInfo.h"
 #include "foundation/errors/BaseException.h"
+#include "foundation/errors/ScopeExit.h"
 #include "foundation/log/Logger.h"
 #include "foundation/text/Conversions.h"
 #include "foundation/text/LanguageSupport.h"
@@ -286,18 +287,12 @@ void CDTMCoreImpl::ExecuteMethodFromUI(const std::wstring& methodName, const std
 {
     IMethodOperations* operations = Operations();
     // However the run ends, a cancel from now on is for a later method.
-    struct RequestEnd
-    {
-        CDTMCoreImpl& dtm;
-        IMethodOperations* operations;
-        ~RequestEnd()
-        {
-            CAutoLock methods(dtm.m_methodLock);
-            --dtm.m_methodRequests;
-            if (operations != nullptr)
-                operations->ForgetCancelledStart();
-        }
-    } end{*this, operations};
+    const CScopeExit end([&] {
+        CAutoLock methods(m_methodLock);
+        --m_methodRequests;
+        if (operations != nullptr)
+            operations->ForgetCancelledStart();
+    });
     if (operations == nullptr)
         return;
     m_methodRunning = true;

@@ -1,7 +1,8 @@
 // Requests to the frame's container. Each fetches its frame interface for the calling thread,
 // makes one call and lets the interface go.
 #include "fdt/base/DTMBaseImpl.h"
-#include "fdt/base/DTMBaseImplChains.h"
+#include "fdt/base/SystemTagBalance.h"
+#include "foundation/errors/FailureHandling.h"
 #include "foundation/text/StringUtilities.h"
 #include "foundation/threads/MessageDecoupler.h"
 #include "foundation/xml/NamespaceManager.h"
@@ -41,7 +42,7 @@ void AppendValues(std::wstring_view xml, bool validate, INamespaceManager& manag
 bool CDTMBaseImpl::OpenActiveXRequest(const std::wstring& functionCall)
 {
     bool accepted = false;
-    dtm_base::LoggingUnder(GetTag(), std::source_location::current(), [&] {
+    LoggingFailures(GetTag(), std::source_location::current(), [&] {
         VerifyCondition(EOutgoingCall::ActiveX);
         const auto activeX = As<IFdtActiveX>(QueryContainer(__uuidof(IFdtActiveX)));
         if (!activeX)
@@ -61,7 +62,7 @@ bool CDTMBaseImpl::CloseActiveXRequest(const std::wstring& invokeId, bool decoup
 {
     bool closed = false;
     const auto where = std::source_location::current();
-    dtm_base::LoggingUnder(GetTag(), where, [&] {
+    LoggingFailures(GetTag(), where, [&] {
         VerifyCondition(EOutgoingCall::ActiveX);
         if (decoupled)
         {
@@ -98,7 +99,7 @@ bool CDTMBaseImpl::LockDataSet()
 {
     bool locked = false;
     const auto where = std::source_location::current();
-    dtm_base::LoggingUnder(GetTag(), where, [&] {
+    LoggingFailures(GetTag(), where, [&] {
         VerifyCondition(EOutgoingCall::LockDataSet);
         if (const auto container = GetContainer())
         {
@@ -122,7 +123,7 @@ bool CDTMBaseImpl::UnlockDataSet()
 {
     bool unlocked = false;
     const auto where = std::source_location::current();
-    dtm_base::LoggingUnder(GetTag(), where, [&] {
+    LoggingFailures(GetTag(), where, [&] {
         VerifyCondition(EOutgoingCall::UnlockDataSet);
         if (const auto container = GetContainer())
         {
@@ -202,7 +203,7 @@ bool CDTMBaseImpl::IsProtocolRequired(const std::wstring& childSystemTag, const 
     bool required = false;
     if (const auto parameter = As<IDtmParameter>(child))
     {
-        dtm_base::LoggingUnder(GetTag(), where, [&] {
+        LoggingFailures(GetTag(), where, [&] {
             com::Bstr description;
             if (FAILED(parameter->GetParameters(com::Bstr(L"FDT").Get(), description.Out())))
             {
@@ -231,7 +232,7 @@ void CDTMBaseImpl::GetLinkedDTMs(const std::wstring& systemTag, const std::wstri
                                  std::vector<std::wstring>& systemTags)
 {
     const auto where = std::source_location::current();
-    dtm_base::LoggingUnder(GetTag(), where, [&] {
+    LoggingFailures(GetTag(), where, [&] {
         const auto topology = As<IFdtTopology>(QueryContainer(__uuidof(IFdtTopology)));
         VerifyCondition(EOutgoingCall::Topology);
         if (!topology)
@@ -255,7 +256,7 @@ std::wstring CDTMBaseImpl::UserDialog(const std::wstring& userMessage)
 {
     std::wstring answer;
     const auto where = std::source_location::current();
-    dtm_base::LoggingUnder(GetTag(), where, [&] {
+    LoggingFailures(GetTag(), where, [&] {
         VerifyCondition(EOutgoingCall::Dialog);
         const auto dialog = As<IFdtDialog>(QueryContainer(__uuidof(IFdtDialog)));
         com::Bstr reply;
@@ -290,7 +291,7 @@ std::wstring CDTMBaseImpl::GetChannelPath(const std::wstring& channelName) const
 
 void CDTMBaseImpl::GetChildren(const std::wstring& channelName, std::vector<std::wstring>& systemTags)
 {
-    dtm_base::RethrowingWith(std::source_location::current(), [&] {
+    RethrowingFrom(std::source_location::current(), [&] {
         const auto topology = RequireTopology();
         const std::wstring path = GetChannelPath(channelName);
         com::Bstr children;
@@ -306,7 +307,7 @@ void CDTMBaseImpl::GetChildren(const std::wstring& channelName, std::vector<std:
 
 void CDTMBaseImpl::DeleteChild(const std::wstring& channelName, const std::wstring& child)
 {
-    dtm_base::RethrowingWith(std::source_location::current(), [&] {
+    RethrowingFrom(std::source_location::current(), [&] {
         const auto topology = RequireTopology();
         const std::wstring path = GetChannelPath(channelName);
         VARIANT_BOOL answer = VARIANT_FALSE;
@@ -321,7 +322,7 @@ void CDTMBaseImpl::DeleteChild(const std::wstring& channelName, const std::wstri
 
 std::wstring CDTMBaseImpl::CreateChild(const std::wstring& channelName, const std::wstring& childDescription)
 {
-    return dtm_base::RethrowingWith(std::source_location::current(), [&] {
+    return RethrowingFrom(std::source_location::current(), [&] {
         const auto topology = RequireTopology();
         const std::wstring path = GetChannelPath(channelName);
         com::Bstr answer;

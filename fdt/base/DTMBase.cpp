@@ -3,7 +3,7 @@
 #include "fdt/base/DTMBase.h"
 
 #include "fdt/base/DTMBaseImpl.h"
-#include "foundation/errors/BaseException.h"
+#include "foundation/errors/FailureHandling.h"
 #include "foundation/log/Logger.h"
 #include "foundation/text/LanguageSupport.h"
 #include "foundation/xml/XMLLoader.h"
@@ -184,16 +184,7 @@ void CDTMBase::LogEntry(std::string_view function, std::wstring_view message) co
 
 bool CDTMBase::Protect(const std::function<void()>& body) const
 {
-    try
-    {
-        body();
-        return true;
-    }
-    catch (...)
-    {
-        LogCurrent(GetTag(), Location({}));
-        return false;
-    }
+    return LoggingFailures([this] { return GetTag(); }, [] { return Location({}); }, body);
 }
 
 HRESULT CDTMBase::FlagEntry(EDTMCondition condition, std::string_view function, VARIANT_BOOL* result,

@@ -1,8 +1,8 @@
 #include "fdt/base/DTMBaseImpl.h"
 
-#include "fdt/base/DTMBaseImplChains.h"
+#include "fdt/base/SystemTagBalance.h"
 #include "fdt/documents/FdtEnumerations.h"
-#include "foundation/errors/BaseException.h"
+#include "foundation/errors/FailureHandling.h"
 #include "foundation/module/Paths.h"
 #include "foundation/text/LanguageSupport.h"
 #include "foundation/xml/XMLLoader.h"
@@ -114,7 +114,7 @@ void CDTMBaseImpl::SelfRegistration(HMODULE module)
         return;
     }
     HRESULT result = E_FAIL;
-    dtm_base::LoggingUnder(GetTag(), std::source_location::current(), [&] {
+    LoggingFailures(GetTag(), std::source_location::current(), [&] {
         std::array<wchar_t, MAX_PATH> systemFolder{};
         const UINT length = GetSystemDirectoryW(systemFolder.data(), static_cast<UINT>(systemFolder.size()));
         HMODULE library = nullptr;
@@ -197,7 +197,7 @@ void CDTMBaseImpl::SetFdtVersion(EFdtVersion version)
 
 void CDTMBaseImpl::SetUserInfo(const std::wstring& userInformation)
 {
-    dtm_base::RethrowingWith(std::source_location::current(), [&] { m_userInfo.LoadFromXML(userInformation); });
+    RethrowingFrom(std::source_location::current(), [&] { m_userInfo.LoadFromXML(userInformation); });
 }
 
 void CDTMBaseImpl::SetSystemTag(const std::wstring& systemTag)

@@ -1,7 +1,7 @@
 #include "fdt/base/DTMBaseImpl.h"
-#include "fdt/base/DTMBaseImplChains.h"
 #include "fdt/documents/FdtEnumerations.h"
 #include "fdt/services/DTMInfo.h"
+#include "foundation/errors/FailureHandling.h"
 #include "platform/idl/NotificationIds.h"
 
 void CDTMBaseImpl::NotifyControls(const std::wstring& fragment)
@@ -13,8 +13,8 @@ void CDTMBaseImpl::SetState(EDTMState state, bool force, const std::wstring& arg
 {
     // Compared and changed under the state machine's lock: two threads setting one state must
     // not make the second see a forbidden transition to the state it is already in.
-    dtm_base::RethrowingWith(std::source_location::current(),
-                             [&] { m_stateMachine.SetStateIfDifferent(state, force, argument); });
+    RethrowingFrom(std::source_location::current(),
+                   [&] { m_stateMachine.SetStateIfDifferent(state, force, argument); });
 }
 
 void CDTMBaseImpl::SetDataSetState(EDataSetState state)
@@ -23,7 +23,7 @@ void CDTMBaseImpl::SetDataSetState(EDataSetState state)
     {
         return;
     }
-    dtm_base::RethrowingWith(std::source_location::current(), [&] {
+    RethrowingFrom(std::source_location::current(), [&] {
         m_persistence.SetModified();
         NotifyControls(DTMInfo::Fragment(L"dataSetState", DataSetStateToString(state)));
     });
@@ -35,8 +35,8 @@ void CDTMBaseImpl::SetIsCommunicating(bool communicating)
     {
         return;
     }
-    dtm_base::RethrowingWith(std::source_location::current(),
-                             [&] { NotifyControls(DTMInfo::FlagFragment(L"isCommunicating", communicating)); });
+    RethrowingFrom(std::source_location::current(),
+                   [&] { NotifyControls(DTMInfo::FlagFragment(L"isCommunicating", communicating)); });
 }
 
 EDTMState CDTMBaseImpl::GetState() const
@@ -125,7 +125,7 @@ void CDTMBaseImpl::CanOpenPrivateDialog(bool enabled)
     {
         return;
     }
-    dtm_base::RethrowingWith(std::source_location::current(), [&] {
+    RethrowingFrom(std::source_location::current(), [&] {
         NotifyControls(DTMInfo::FlagFragment(L"isPrivateDialogEnabled", enabled));
         SignalFunctionChanged();
     });
@@ -154,7 +154,7 @@ void CDTMBaseImpl::SetIsModifiedInDevice(bool modified)
     {
         return;
     }
-    dtm_base::RethrowingWith(std::source_location::current(), [&] {
+    RethrowingFrom(std::source_location::current(), [&] {
         m_persistence.SetModified();
         NotifyControls(DTMInfo::FlagFragment(L"modifiedInDevice", modified));
     });

@@ -2,8 +2,8 @@
 // through the FDT library's type information: the frame's own declaration decides the slot. No
 // signal takes a lock or asks the state machine, and none throws.
 #include "fdt/base/DTMBaseImpl.h"
-#include "fdt/base/DTMBaseImplChains.h"
 #include "fdt/documents/FdtEnumerations.h"
+#include "foundation/errors/FailureHandling.h"
 #include "foundation/xml/NamespaceManager.h"
 #include "foundation/xml/XMLLoader.h"
 #include "platform/com/NamedCaller.h"
@@ -50,7 +50,7 @@ bool CDTMBaseImpl::RaiseEvent(IUnknown* target, REFIID iid, std::wstring_view me
 void CDTMBaseImpl::RaiseDtmEvent(std::wstring_view method, std::initializer_list<com::Variant> arguments,
                                  const std::source_location& where)
 {
-    dtm_base::LoggingUnder(GetTag(), where, [&] {
+    LoggingFailures(GetTag(), where, [&] {
         const auto events = GetDtmEvents();
         RaiseEvent(events.Get(), __uuidof(IDtmEvents), method, arguments, where);
     });
@@ -65,7 +65,7 @@ bool CDTMBaseImpl::SignalSaveRequest()
 {
     bool accepted = false;
     const auto where = std::source_location::current();
-    dtm_base::LoggingUnder(GetTag(), where, [&] {
+    LoggingFailures(GetTag(), where, [&] {
         const auto container = GetContainer();
         if (!container)
         {
@@ -113,7 +113,7 @@ void CDTMBaseImpl::SignalPreparedToRelease()
 void CDTMBaseImpl::SignalScanResponse(const std::wstring& invokeId, const std::wstring& response)
 {
     const auto where = std::source_location::current();
-    dtm_base::LoggingUnder(GetTag(), where, [&] {
+    LoggingFailures(GetTag(), where, [&] {
         bool isTopology = false;
         try
         {
@@ -187,7 +187,7 @@ void CDTMBaseImpl::SignalDownloadFinished(const std::wstring& invokeId, bool suc
 void CDTMBaseImpl::RaiseTransferFinished(std::wstring_view method, const std::wstring& invokeId, bool success,
                                          const std::source_location& where)
 {
-    dtm_base::LoggingUnder(GetTag(), where, [&] {
+    LoggingFailures(GetTag(), where, [&] {
         if (success)
         {
             SetIsModifiedInDevice(false);
@@ -201,7 +201,7 @@ void CDTMBaseImpl::RaiseTransferFinished(std::wstring_view method, const std::ws
 void CDTMBaseImpl::SignalPrint(std::int32_t functionId, bool checkAvailability)
 {
     const auto where = std::source_location::current();
-    dtm_base::LoggingUnder(GetTag(), where, [&] {
+    LoggingFailures(GetTag(), where, [&] {
         const std::wstring document = m_functionManager.CreatePrintFunctionCall(
             functionId, checkAvailability, EOperationPhase::NotSupported, EStandardFunction{});
         const auto events = GetDtmEvents();
@@ -213,7 +213,7 @@ bool CDTMBaseImpl::SignalAuditTrailTransaction(bool start)
 {
     bool accepted = false;
     const auto where = std::source_location::current();
-    dtm_base::LoggingUnder(GetTag(), where, [&] {
+    LoggingFailures(GetTag(), where, [&] {
         const auto trail = GetAuditTrailEvents();
         if (!trail)
         {
@@ -236,7 +236,7 @@ bool CDTMBaseImpl::SignalAuditTrailTransaction(bool start)
 void CDTMBaseImpl::SignalAuditTrailEvent(const std::wstring& document)
 {
     const auto where = std::source_location::current();
-    dtm_base::LoggingUnder(GetTag(), where, [&] {
+    LoggingFailures(GetTag(), where, [&] {
         GetXMLLoader().Validate(L"CDTMBaseImpl::SignalAuditTrailEvent", document, true);
         const auto trail = GetAuditTrailEvents();
         RaiseEvent(trail.Get(), __uuidof(IDtmAuditTrailEvents), L"OnAuditTrailEvent",
@@ -247,7 +247,7 @@ void CDTMBaseImpl::SignalAuditTrailEvent(const std::wstring& document)
 void CDTMBaseImpl::RaiseDataAccessEvent(std::wstring_view method, const std::wstring& invokeId,
                                         const std::wstring& response, const std::source_location& where)
 {
-    dtm_base::LoggingUnder(GetTag(), where, [&] {
+    LoggingFailures(GetTag(), where, [&] {
         const auto events = QueryContainer(__uuidof(IDtmSingleDeviceDataAccessEvents));
         if (!events)
         {

@@ -4,7 +4,7 @@
 #include "fdt/services/ContainerServices.h"
 #include "fdt/services/DTMInfo.h"
 #include "fdt/services/DTMStatus.h"
-#include "foundation/errors/BaseException.h"
+#include "foundation/errors/FailureHandling.h"
 #include "foundation/log/Logger.h"
 #include "foundation/xml/NamespaceManager.h"
 #include "foundation/xml/XMLLoader.h"
@@ -110,67 +110,48 @@ std::wstring COnlineStateObserver::GetOnlineStateName(EDTMState state)
     }
 }
 
-void COnlineStateObserver::UseIDtmEvents(EDTMState previous, EDTMState current)
+template <class Events>
+void COnlineStateObserver::CallOnOnlineStateChanged(std::string_view function,
+                                                    const std::function<com::Variant()>& state)
 {
-    const auto report = std::ranges::find_if(
-        Fdt12Reports, [&](const Report& row) { return row.previous == previous && row.current == current; });
-    if (report == std::end(Fdt12Reports))
-    {
-        return;
-    }
-    const std::wstring source = FormatSourceLocation("COnlineStateObserver::UseIDtmEvents", "OnlineStateObserver", 0);
-    try
-    {
+    const std::wstring source = FormatSourceLocation(function, "OnlineStateObserver", 0);
+    const auto tag = [this] { return Tag(); };
+    LoggingFailures(tag, source, [&] {
         const auto container = m_container->GetContainer();
-        Microsoft::WRL::ComPtr<IDtmEvents> events;
+        Microsoft::WRL::ComPtr<Events> events;
         // A frame without the interface counts as a failed call.
         HRESULT result = container && SUCCEEDED(container.As(&events)) ? S_OK : E_FAIL;
         if (SUCCEEDED(result))
         {
             // By name: frames disagree on the slot order of IDtmEvents.
             const std::wstring systemTag = m_status->GetSystemTag();
-            const std::initializer_list<com::Variant> arguments = {com::Variant(std::wstring_view{systemTag}),
-                                                                   com::Variant(report->online)};
-            result = com::NamedCaller(events.Get(), __uuidof(IDtmEvents)).Call(L"OnOnlineStateChanged", arguments);
+            const std::initializer_list<com::Variant> arguments = {com::Variant(std::wstring_view{systemTag}), state()};
+            result = com::NamedCaller(events.Get(), __uuidof(Events)).Call(L"OnOnlineStateChanged", arguments);
         }
         if (FAILED(result))
         {
-            GetLogger().Log(ELogLevel::LOG_LEVEL_ERROR, Tag(), source, L"Failed!",
+            GetLogger().Log(ELogLevel::LOG_LEVEL_ERROR, tag(), source, L"Failed!",
                             std::to_wstring(static_cast<long>(result)));
         }
-    }
-    catch (...)
+    });
+}
+
+void COnlineStateObserver::UseIDtmEvents(EDTMState previous, EDTMState current)
+{
+    const auto report = std::ranges::find_if(
+        Fdt12Reports, [&](const Report& row) { return row.previous == previous && row.current == current; });
+    if (report != std::end(Fdt12Reports))
     {
-        LogCurrent(Tag(), source);
+        CallOnOnlineStateChanged<IDtmEvents>("COnlineStateObserver::UseIDtmEvents",
+                                             [&] { return com::Variant(report->online); });
     }
 }
 
 void COnlineStateObserver::UseIDtmEvents2(EDTMState previous, EDTMState current, const std::wstring& error)
 {
-    const std::wstring source = FormatSourceLocation("COnlineStateObserver::UseIDtmEvents2", "OnlineStateObserver", 0);
-    try
-    {
-        const auto container = m_container->GetContainer();
-        Microsoft::WRL::ComPtr<IDtmEvents2> events;
-        HRESULT result = container && SUCCEEDED(container.As(&events)) ? S_OK : E_FAIL;
-        if (SUCCEEDED(result))
-        {
-            const std::wstring document = MakeTransitionDocument(previous, current, error);
-            const std::wstring systemTag = m_status->GetSystemTag();
-            const std::initializer_list<com::Variant> arguments = {com::Variant(std::wstring_view{systemTag}),
-                                                                   com::Variant(std::wstring_view{document})};
-            result = com::NamedCaller(events.Get(), __uuidof(IDtmEvents2)).Call(L"OnOnlineStateChanged", arguments);
-        }
-        if (FAILED(result))
-        {
-            GetLogger().Log(ELogLevel::LOG_LEVEL_ERROR, Tag(), source, L"Failed!",
-                            std::to_wstring(static_cast<long>(result)));
-        }
-    }
-    catch (...)
-    {
-        LogCurrent(Tag(), source);
-    }
+    CallOnOnlineStateChanged<IDtmEvents2>("COnlineStateObserver::UseIDtmEvents2", [&] {
+        return com::Variant(std::wstring_view{MakeTransitionDocument(previous, current, error)});
+    });
 }
 
 std::wstring COnlineStateObserver::MakeTransitionDocument(EDTMState previous, EDTMState current,
@@ -181,15 +162,11 @@ std::wstring COnlineStateObserver::MakeTransitionDocument(EDTMState previous, ED
     XmlNodePtr communicationError;
     if (!error.empty())
     {
-        try
-        {
+        const auto tag = [this] { return Tag(); };
+        LoggingFailures(tag, source, [&] {
             const XmlDocumentPtr errorDocument = GetXMLLoader().LoadFromString(error, false, g_NullNamespaceManager);
             communicationError = SelectNode(*errorDocument.Get(), L"//fdt:CommunicationError");
-        }
-        catch (...)
-        {
-            LogCurrent(Tag(), source);
-        }
+        });
     }
     const XmlDocumentPtr document = GetXMLLoader().LoadFromString(TransitionTemplate, false, g_NullNamespaceManager);
     if (communicationError)

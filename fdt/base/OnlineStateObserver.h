@@ -12,9 +12,14 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <string_view>
 
 class IContainerServices;
 class IDTMStatus;
+namespace com
+{
+class Variant;
+}
 
 class COnlineStateObserver final : public IStateObserver
 {
@@ -47,6 +52,10 @@ public:
     std::wstring MakeTransitionDocument(EDTMState previous, EDTMState current, const std::wstring& error) const;
 
 private:
+    // Calls the frame's OnOnlineStateChanged of `Events` with the system tag and `state`; a failure,
+    // a failed call included, is logged under the tag with `function` as the source.
+    template <class Events>
+    void CallOnOnlineStateChanged(std::string_view function, const std::function<com::Variant()>& state);
     void UseIDtmEvents(EDTMState previous, EDTMState current);
     void UseIDtmEvents2(EDTMState previous, EDTMState current, const std::wstring& error);
     std::wstring Tag() const;

@@ -6,6 +6,7 @@
 #include "fdt/services/DTMNotification.h"
 #include "fdt/services/DTMStatus.h"
 #include "foundation/errors/BaseException.h"
+#include "foundation/errors/ScopeExit.h"
 #include "foundation/log/Logger.h"
 #include "foundation/threads/MessagePump.h"
 
@@ -303,14 +304,6 @@ void CPersistenceManager::EndAsking(std::optional<int> count)
     SetEvent(m_answered.get());
 }
 
-// The frame's answer, as the count it leaves; also when the call into the frame throws.
-struct CPersistenceManager::CAsking
-{
-    CPersistenceManager& manager;
-    std::optional<int> count;
-    ~CAsking() { manager.EndAsking(count); }
-};
-
 bool CPersistenceManager::LockDataSet()
 {
     if (m_lockedElsewhere || !m_container)
@@ -323,10 +316,12 @@ bool CPersistenceManager::LockDataSet()
     });
     if (counted)
         return true;
-    CAsking asking{*this, std::nullopt};
+    // The frame's answer, as the count it leaves; also when the call into the frame throws.
+    std::optional<int> count;
+    const CScopeExit asked([&] { EndAsking(count); });
     const bool locked = m_container->LockDataSet();
     if (locked)
-        asking.count = 1;
+        count = 1;
     return locked;
 }
 
@@ -348,10 +343,11 @@ bool CPersistenceManager::UnlockDataSet()
     });
     if (counted)
         return answer;
-    CAsking asking{*this, std::nullopt};
+    std::optional<int> count;
+    const CScopeExit asked([&] { EndAsking(count); });
     const bool unlocked = m_container->UnlockDataSet();
     if (unlocked)
-        asking.count = 0;
+        count = 0;
     return unlocked;
 }
 

@@ -132,7 +132,6 @@ private:
     template <class Counted>
     bool CountedWithoutFrame(Counted counted);
     void EndAsking(std::optional<int> count);
-    struct CAsking;
     void ReadFromStream(CStreamWrapper& stream);
     void ReadDataSet(CStreamWrapper& stream);
     void Notify(EDTMNotificationKind kind);

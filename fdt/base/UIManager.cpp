@@ -3,6 +3,7 @@
 #include "fdt/services/ContainerServices.h"
 #include "fdt/services/DTMNotification.h"
 #include "foundation/errors/BaseException.h"
+#include "foundation/errors/ScopeExit.h"
 #include "foundation/log/Logger.h"
 #include "foundation/text/Conversions.h"
 #include "foundation/text/StringUtilities.h"
@@ -240,12 +241,8 @@ bool CUIManager::RequestCloseControl(const std::wstring& invokeId)
     m_closeRequests->Begin();
     // Ends the request however the call into the frame leaves; the container stays valid until
     // then, since the manager awaits every request before it goes.
-    struct Ending
-    {
-        std::shared_ptr<CCloseRequests> requests;
-        ~Ending() { requests->End(); }
-    };
-    auto ending = std::make_shared<Ending>(m_closeRequests);
+    auto end = [requests = m_closeRequests] { requests->End(); };
+    auto ending = std::make_shared<CScopeExit<decltype(end)>>(std::move(end));
     return CInvokeDecoupler::Invoke(
         [container = m_container, invokeId, ending] { container->CloseActiveXRequest(invokeId, false); });
 }

@@ -3,6 +3,7 @@
 // answer, never an exception across the COM boundary.
 #include "fdt/base/DTMBaseImpl.h"
 #include "fdt/documents/FdtEnumerations.h"
+#include "foundation/errors/FailureHandling.h"
 #include "foundation/text/LanguageSupport.h"
 #include "foundation/xml/NamespaceManager.h"
 #include "foundation/xml/XMLLoader.h"
@@ -12,21 +13,28 @@
 
 namespace
 {
-// Shape A: traced on entry, failures logged, S_OK.
-template <class Body>
-HRESULT Traced(const CDTMBaseImpl& dtm, Body&& body,
-               const std::source_location& where = std::source_location::current())
+// The entry record: level 5, under the DTM's tag, the entry's location as source.
+void TraceEntry(const CDTMBaseImpl& dtm, const std::source_location& where = std::source_location::current())
 {
     GetLogger().Log(ELogLevel::LOG_LEVEL_LIBRARY_TRACE, dtm.GetTag(), [&] {
         return CLogRecord{FormatSourceLocation(where), {}, {}};
     });
-    HRESULT result = S_OK;
-    const HRESULT failure = GuardedCall(
-        dtm.GetTag(), [&] { result = body(); }, where);
-    return FAILED(failure) ? S_OK : result;
 }
 
-// Shape B: failures logged under the DTM's tag and reported as COM error information.
+// Traced on entry; a failure is logged under the DTM's tag and answered as S_OK.
+template <class Body>
+HRESULT Traced(const CDTMBaseImpl& dtm, Body&& body,
+               const std::source_location& where = std::source_location::current())
+{
+    TraceEntry(dtm, where);
+    HRESULT result = S_OK;
+    LoggingFailures(dtm.GetTag(), where, [&] { result = body(); });
+    return result;
+}
+
+// A failure is reported to the control as COM error information, the one place that does so. Its
+// record is the failure as the control receives it: the entry's location heads the trace and the
+// message is the framework code's text, where LoggingFailures logs the exception as thrown.
 template <class Body>
 HRESULT Reported(const CDTMBaseImpl& dtm, Body&& body,
                  const std::source_location& where = std::source_location::current())
@@ -102,9 +110,7 @@ HRESULT CDTMBaseImpl::UiUnlockDataSet(VARIANT_BOOL* unlocked)
 
 HRESULT CDTMBaseImpl::UiGetVersionInfo(BSTR* version)
 {
-    GetLogger().Log(ELogLevel::LOG_LEVEL_LIBRARY_TRACE, GetTag(), [&] {
-        return CLogRecord{FormatSourceLocation(), {}, {}};
-    });
+    TraceEntry(*this);
     if (version == nullptr)
     {
         return E_POINTER;
@@ -115,9 +121,7 @@ HRESULT CDTMBaseImpl::UiGetVersionInfo(BSTR* version)
 
 HRESULT CDTMBaseImpl::UiGetDTMInfo(BSTR* document)
 {
-    GetLogger().Log(ELogLevel::LOG_LEVEL_LIBRARY_TRACE, GetTag(), [&] {
-        return CLogRecord{FormatSourceLocation(), {}, {}};
-    });
+    TraceEntry(*this);
     if (document == nullptr)
     {
         return E_POINTER;

@@ -3,7 +3,7 @@
 #include "fdt/channels/DTMProxy.h"
 #include "fdt/documents/DTMParameterDocument.h"
 #include "fdt/documents/FdtEnumerations.h"
-#include "foundation/errors/BaseException.h"
+#include "foundation/errors/FailureHandling.h"
 #include "foundation/log/Logger.h"
 #include "foundation/module/Paths.h"
 #include "foundation/text/Conversions.h"
@@ -145,23 +145,8 @@ std::wstring CChannel::Location(const Site& site) const
 template <class Body>
 bool CChannel::Guarded(const Site& site, Body&& body)
 {
-    if (!m_owner)
-        return false;
-    try
-    {
-        body();
-        return true;
-    }
-    catch (...)
-    {
-        try
-        {
-            LogCurrent(Context(), Location(site));
-        }
-        catch (...)
-        {}
-        return false;
-    }
+    return m_owner &&
+           LoggingFailures([this] { return Context(); }, [&] { return Location(site); }, std::forward<Body>(body));
 }
 
 // --- identity --------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 // after the thread has ended.
 #include "fdt/communication/CommunicationEvents.h"
 
+#include "foundation/errors/ScopeExit.h"
 #include "foundation/threads/Handle.h"
 
 #include <Fdt.h>
@@ -37,11 +38,7 @@ public:
         _IFdtCommunicationEvents2* owner2 = nullptr;
         if (!Enter(owner, owner2))
             return;
-        struct Running
-        {
-            CEventsLink& link;
-            ~Running() { link.Leave(); }
-        } running{*this};
+        const CScopeExit running([this] { Leave(); });
         call(owner, owner2);
     }
 

@@ -7,27 +7,10 @@
 #include "online_ui/views/LayoutDescriptionParser.h"
 #include "online_ui/views/NavigationArea.h"
 
+#include "foundation/errors/ScopeExit.h"
 #include "platform/window/Splitter.h"
 
 #include <utility>
-
-namespace
-{
-// Raises a flag for a scope and gives it back its previous value, so that a nested send does not
-// end the outer one early.
-class CAutoFlag
-{
-public:
-    explicit CAutoFlag(bool& flag) : m_flag(flag), m_previous(std::exchange(flag, true)) {}
-    CAutoFlag(const CAutoFlag&) = delete;
-    CAutoFlag& operator=(const CAutoFlag&) = delete;
-    ~CAutoFlag() { m_flag = m_previous; }
-
-private:
-    bool& m_flag;
-    bool m_previous;
-};
-} // namespace
 
 CUIController::~CUIController() = default;
 
@@ -42,7 +25,9 @@ bool CUIController::SendEvent(CUIEventBase& event)
     bool handled = false;
     try
     {
-        const CAutoFlag sending(m_sendingEvent);
+        // The flag gets back its previous value, so that a nested send does not end the outer one early.
+        const bool outerSending = std::exchange(m_sendingEvent, true);
+        const CScopeExit sent([&] { m_sendingEvent = outerSending; });
         handled = m_editModel != nullptr && m_editModel->HandleEvent(event);
     }
     catch (...)

@@ -1,6 +1,6 @@
-#include "foundation/errors/BaseException.h"
 #include "foundation/errors/ErrorServices.h"
 #include "foundation/errors/ErrorTexts.h"
+#include "foundation/errors/FailureHandling.h"
 
 #include <gtest/gtest.h>
 
@@ -397,4 +397,69 @@ TEST(Classifier, GuardedCallTurnsWhateverEscapesIntoAnHResultAndLogsIt)
     EXPECT_EQ(log.records[0].message, L"DTM is busy");
     EXPECT_EQ(log.records[1].message, L"Unhandled Exception");
     EXPECT_NE(log.records[1].source.find(thisFile), std::wstring::npos) << log.records[1].source;
+}
+
+TEST(Classifier, LoggingFailuresLogsWhatEscapesAndLetsNothingOut)
+{
+    RecordingLog log;
+    int asked = 0;
+    const auto tag = [&] {
+        ++asked;
+        return std::wstring(L"tag");
+    };
+    EXPECT_TRUE(LoggingFailures(tag, L"handler", [] {}));
+    EXPECT_EQ(asked, 0) << "the context is made only for a record";
+    EXPECT_FALSE(LoggingFailures(tag, L"handler", [] { throw std::runtime_error("boom"); }));
+    EXPECT_FALSE(LoggingFailures(L"ctx", std::source_location::current(), [] { throw 1; }));
+    ASSERT_EQ(log.records.size(), 2u);
+    EXPECT_EQ(log.records[0].context, L"tag");
+    EXPECT_EQ(log.records[0].source, L"handler");
+    EXPECT_EQ(log.records[0].message, L"C++ Exception");
+    EXPECT_EQ(log.records[0].details, L"boom");
+    EXPECT_EQ(log.records[1].message, L"Unhandled Exception");
+    EXPECT_NE(log.records[1].source.find(thisFile), std::wstring::npos) << log.records[1].source;
+
+    // Neither a context that cannot be made nor a log that fails lets the failure out.
+    const auto noTag = []() -> std::wstring { throw std::runtime_error("no tag"); };
+    EXPECT_FALSE(LoggingFailures(noTag, L"handler", [] { throw 2; }));
+    class FailingLog final : public IExceptionLog
+    {
+    public:
+        bool IsErrorLogged() const override { return true; }
+        bool LogError(std::wstring_view, std::wstring_view, std::wstring_view, std::wstring_view) override
+        {
+            throw std::runtime_error("disk full");
+        }
+    } failing;
+    RegisterExceptionLog(&failing);
+    EXPECT_FALSE(LoggingFailures(L"ctx", L"handler", [] { ThrowError(EFrameworkError::Timeout); }));
+    RegisterExceptionLog(&log);
+    EXPECT_EQ(log.records.size(), 2u);
+}
+
+TEST(Classifier, RethrowingFromAnswersTheBodyAndAddsItsSourceToWhatEscapes)
+{
+    EXPECT_EQ(RethrowingFrom(L"operation", [] { return 7; }), 7);
+    try
+    {
+        RethrowingFrom(L"operation", [] { ThrowError(EFrameworkError::ItemNotFound, L"key"); });
+        FAIL() << "nothing thrown";
+    }
+    catch (const CBaseException& error)
+    {
+        EXPECT_EQ(error.GetSource().rfind(L"operation\n", 0), 0u) << error.GetSource();
+        EXPECT_EQ(error.GetErrorCode(), 524);
+        EXPECT_EQ(error.GetDetails(), L"key");
+    }
+    try
+    {
+        RethrowingFrom([] { return std::wstring(L"made"); }, [] { throw std::runtime_error("boom"); });
+        FAIL() << "nothing thrown";
+    }
+    catch (const CBaseException& error)
+    {
+        EXPECT_EQ(error.GetSource(), L"made");
+        EXPECT_EQ(error.GetErrorCode(), 550);
+        EXPECT_EQ(error.GetDetails(), L"boom");
+    }
 }
