@@ -5,10 +5,10 @@
 #include "fdt/services/DTMNotification.h"
 #include "fdt/services/DTMStatus.h"
 #include "foundation/errors/BaseException.h"
-#include "foundation/errors/ScopeExit.h"
 #include "foundation/log/Logger.h"
 #include "foundation/text/Conversions.h"
 #include "foundation/text/LanguageSupport.h"
+#include "foundation/text/SmallRecords.h"
 #include "foundation/text/StringUtilities.h"
 #include "foundation/text/TextFormat.h"
 
@@ -276,8 +276,7 @@ void CCommunicationService::ExecutePossiblePostWriteActions(const CTransaction& 
 
 void CCommunicationService::RefreshDependentParameters(int id)
 {
-    m_refreshingDependents = true;
-    const CScopeExit refreshed([this] { m_refreshingDependents = false; });
+    const CAutoFlag refreshing(m_refreshingDependents);
 
     std::vector<int> dependents;
     {

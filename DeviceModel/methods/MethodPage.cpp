@@ -2,6 +2,7 @@
 
 #include "DeviceModel/methods/MethodEnvironment.h"
 #include "DeviceModel/methods/MethodExceptions.h"
+#include "foundation/errors/ScopeExit.h"
 #include "foundation/text/LanguageSupport.h"
 #include "foundation/text/StringUtilities.h"
 #include "foundation/xml/NamespaceManager.h"
@@ -208,16 +209,10 @@ void CBuiltInUIBase::Execute(CBuiltInLibraryBase& library)
 {
     library.SetCurrentBuiltIn(this);
     m_library = &library;
-    struct Unregister
-    {
-        CBuiltInUIBase& page;
-        CBuiltInLibraryBase& library;
-        ~Unregister()
-        {
-            library.ClearCurrentBuiltIn();
-            page.m_library = nullptr;
-        }
-    } unregister{*this, library};
+    const CScopeExit unregister([this, &library] {
+        library.ClearCurrentBuiltIn();
+        m_library = nullptr;
+    });
 
     // After a cancellation of the run no page waits any more: the user interface that cancelled
     // answers none, and the abort methods must come to their end.

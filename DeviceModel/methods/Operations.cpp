@@ -1,6 +1,7 @@
 #include "DeviceModel/methods/Operations.h"
 
 #include "foundation/errors/BaseException.h"
+#include "foundation/errors/ScopeExit.h"
 #include "platform/idl/NotificationIds.h"
 
 #include <mutex>
@@ -63,15 +64,10 @@ bool COperations::ExecuteMethod(int methodId, const std::wstring& controlKey)
         NotifyUnrun(controlKey);
         return false;
     }
-    struct ClearRunning
-    {
-        COperations& operations;
-        ~ClearRunning()
-        {
-            std::lock_guard hold(operations.m_environment.GetStateLock());
-            operations.m_running = nullptr;
-        }
-    } clear{*this};
+    const CScopeExit clearRunning([this] {
+        std::lock_guard hold(m_environment.GetStateLock());
+        m_running = nullptr;
+    });
     method->Execute(L"", controlKey, nullptr);
     return true;
 }

@@ -466,24 +466,18 @@ void CDTMCoreImpl::HandleEditSessionRequest(const CommandRequest& request)
     // not run here (no device model, no communication, the offline data set, a failure before it)
     // is ended all the same.
     bool editActionEnded = action != Action::EExecutePreEditActions && action != Action::EExecutePostEditAction;
-    struct EndEditAction
-    {
-        CDTMCoreImpl& dtm;
-        const bool& ended;
-        ~EndEditAction()
+    const CScopeExit endEditAction([this, &editActionEnded] {
+        if (editActionEnded)
+            return;
+        try
         {
-            if (ended)
-                return;
-            try
-            {
-                dtm.GetUIManager().NotifyAll(ENotifyEditAction, L"");
-            }
-            catch (...)
-            {
-                // Nothing leaves the worker's handler; the notification is only queued anyway.
-            }
+            GetUIManager().NotifyAll(ENotifyEditAction, L"");
         }
-    } endEditAction{*this, editActionEnded};
+        catch (...)
+        {
+            // Nothing leaves the worker's handler; the notification is only queued anyway.
+        }
+    });
     if (!m_deviceModel)
         return;
     // A failure ends the request silently: the services report their own.

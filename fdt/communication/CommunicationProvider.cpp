@@ -671,17 +671,25 @@ void CCommunicationProvider::SignalGoingOffline()
 
 void CCommunicationProvider::SignalDisconnected()
 {
-    m_status->SetState(EDTMState::CommunicationSet, false, L"");
+    ReturnToCommunicationSet(L"");
     m_connectionState = EConnectionState::Disconnected;
     m_reference.clear();
 }
 
 void CCommunicationProvider::SignalConnectionLost()
 {
-    m_status->SetState(EDTMState::CommunicationSet, false,
-                       BuildCommunicationErrorXml(communicationErrorAbort, m_status->GetTag(), L"", L"", L""));
+    ReturnToCommunicationSet(BuildCommunicationErrorXml(communicationErrorAbort, m_status->GetTag(), L"", L"", L""));
     m_connectionState = EConnectionState::ConnectionLost;
     m_reference.clear();
+}
+
+void CCommunicationProvider::ReturnToCommunicationSet(const std::wstring& argument)
+{
+    // Only a connection's end comes back to the communication: once the frame has released it, a
+    // late disconnect or abort must not set it again, or the DTM could never be released.
+    const EDTMState state = m_status->GetState();
+    if (state == EDTMState::Online || state == EDTMState::GoingOnline || state == EDTMState::GoingOffline)
+        m_status->SetState(EDTMState::CommunicationSet, false, argument);
 }
 
 std::wstring CCommunicationProvider::Tag()

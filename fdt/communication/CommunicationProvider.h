@@ -153,6 +153,7 @@ private:
     void SignalGoingOffline();
     void SignalDisconnected();
     void SignalConnectionLost();
+    void ReturnToCommunicationSet(const std::wstring& argument);
     std::wstring Tag();
 
     CCriticalSection m_mainLock;

@@ -808,6 +808,26 @@ TEST_F(DTMCoreSystemTest, TheCommunicationReleasedAndSetAgainBeforeTheDtmIsReady
     }
 }
 
+// Once the frame has released the communication, a late abort of the parent leaves the DTM where
+// the frame put it, so that it can be released.
+TEST_F(DTMCoreSystemTest, AnAbortFromTheParentAfterTheCommunicationIsReleasedChangesNoState)
+{
+    StartNewDevice();
+    GoOnline();
+    // The parent ends the connection; the frame lets the communication go without preparing it.
+    m_channel->AbortConnection();
+    const auto released = [&] {
+        VARIANT_BOOL done = VARIANT_FALSE;
+        EXPECT_EQ(m_frame.Interface<IDtm>(L"IDtm")->ReleaseCommunication(&done), S_OK);
+        return done == VARIANT_TRUE;
+    };
+    ASSERT_TRUE(m_control->WaitUntil(released)) << "the communication could never be released";
+    m_communicationSet = false;
+    m_channel->AbortConnection();
+    m_frame.Log().WaitUntil([] { return false; }, 100);
+    EXPECT_FALSE(released()) << "the abort set the communication again";
+}
+
 // A frame may act on the DTM from its handler of OnPreparedToReleaseCommunication, while the
 // DTM's shutdown thread waits for that handler to return: letting the communication go and
 // setting it again, or going on to release the DTM. Neither may wait for that thread's end.
