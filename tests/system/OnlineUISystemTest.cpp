@@ -262,16 +262,21 @@ TEST_F(OnlineUISystemTest, ClosingTheWindowWithoutAskingEndsTheMethodItStartedAn
         m_channel->SetTiming(EAnswerTiming::Later);
         m_channel->ReleaseHeld();
 
+        // A write is queued and sent whatever the reads before it left current, so its command on
+        // the wire shows that the worker is free.
         constexpr long OnlineDataSet = 2;
-        constexpr long TagParameter = 2;
+        constexpr long DampingParameter = 10;
         const com::Ptr<IParameterAccess> access = m_frame.Interface<IParameterAccess>(L"IParameterAccess");
-        const std::size_t tagReads = RequestsOf(RefreshCommand);
-        // Refused when a read of the tag already waits in the queue: that one goes out then.
-        VARIANT_BOOL queuedNow = VARIANT_FALSE;
-        ASSERT_EQ(access->RequestParameterRead(OnlineDataSet, com::Bstr(L"view").Get(), TagParameter, VARIANT_FALSE,
-                                               &queuedNow),
+        const std::size_t dampingWrites = RequestsOf(WriteDamping);
+        com::Bstr error;
+        ASSERT_EQ(access->SetEngineeringValue(OnlineDataSet, DampingParameter,
+                                              com::Bstr(queued ? L"2.5" : L"3.5").Get(), error.Out()),
                   S_OK);
-        EXPECT_TRUE(PumpUntil([&] { return RequestsOf(RefreshCommand) > tagReads; })) << "the worker is held";
+        VARIANT_BOOL done = VARIANT_FALSE;
+        ASSERT_EQ(
+            access->ManageEditSession(OnlineDataSet, 5, com::Bstr(std::to_wstring(DampingParameter)).Get(), &done),
+            S_OK);
+        EXPECT_TRUE(PumpUntil([&] { return RequestsOf(WriteDamping) > dampingWrites; }, 20000)) << "the worker is held";
         EXPECT_EQ(RequestsOf(FixCurrent), fixedCurrents) << "the method went on without its window";
 
         // Asked afterwards, the closed control lets go: no method is left for it to refuse over.
