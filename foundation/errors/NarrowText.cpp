@@ -4,12 +4,17 @@
 
 std::string ToNarrowText(std::wstring_view text)
 {
+    return ToNarrowText(text, CP_UTF8);
+}
+
+std::string ToNarrowText(std::wstring_view text, unsigned codePage)
+{
     if (text.empty())
         return {};
     const int length =
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+        WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string narrow(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), length, nullptr,
+    WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), narrow.data(), length, nullptr,
                         nullptr);
     return narrow;
 }

@@ -8,4 +8,6 @@
 #include <string_view>
 
 std::string ToNarrowText(std::wstring_view text);
+// The text in the given Windows code page; the log file, for one, is written in the ANSI one.
+std::string ToNarrowText(std::wstring_view text, unsigned codePage);
 std::wstring FromNarrowText(std::string_view text);

@@ -1,5 +1,6 @@
 #include "foundation/log/Logger.h"
 
+#include "foundation/errors/NarrowText.h"
 #include "foundation/text/Conversions.h"
 #include "foundation/text/StringUtilities.h"
 #include "foundation/text/TextFormat.h"
@@ -47,17 +48,6 @@ std::wstring Header()
     GetLocalTime(&now);
     return FormatText(L"[%04d-%02d-%02d %2d:%02d:%02d.%03d] [TID=%lu] ", now.wYear, now.wMonth, now.wDay, now.wHour,
                       now.wMinute, now.wSecond, now.wMilliseconds, GetCurrentThreadId());
-}
-
-std::string ToAnsi(std::wstring_view text)
-{
-    if (text.empty())
-        return {};
-    const int size =
-        WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string ansi(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), ansi.data(), size, nullptr, nullptr);
-    return ansi;
 }
 
 struct ProcessLogger
@@ -162,7 +152,7 @@ void CDefaultLogger::Write(std::wstring_view body)
         OutputDebugStringW((header + std::wstring(body)).c_str());
         return;
     }
-    const std::string bytes = ToAnsi(header) + ToAnsi(body);
+    const std::string bytes = ToNarrowText(header, CP_ACP) + ToNarrowText(body, CP_ACP);
     DWORD written = 0;
     WriteFile(m_file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
