@@ -244,9 +244,12 @@ void CDTMCoreImpl::Callback_GetItem(const std::wstring& name, VARIANT& value)
         SetText(value, consistent ? L"0" : L"1");
         // The user interface asks this when it starts, and shows its progress page until the check
         // or the upload ends. It asks for them itself only while the communication is merely set;
-        // on a connection that is open already nothing else would start them.
+        // on a connection that is open already nothing else would start them. So a window's first
+        // question starts them once; any later question only answers, or each would bring a
+        // failing device's user one more failed upload and its message.
+        const bool opening = GetUIManager().TakeFirstQuestion(OnlineUIProgId);
         const EDTMState state = Status().GetState();
-        if ((state == EDTMState::Online || state == EDTMState::GoingOnline) &&
+        if (opening && (state == EDTMState::Online || state == EDTMState::GoingOnline) &&
             (m_identityCheckState != 1 || !consistent))
             QueueConsistencyUpload(2);
     }

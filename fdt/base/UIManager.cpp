@@ -184,6 +184,17 @@ bool CUIManager::IsControlRegistered(const std::wstring& key, std::int32_t funct
     return FindControl(key, functionId) != nullptr;
 }
 
+bool CUIManager::TakeFirstQuestion(const std::wstring& key)
+{
+    CAutoLock lock(m_lock);
+    const auto found =
+        std::ranges::find_if(m_controls, [&](const auto& control) { return control->key == key && !control->asked; });
+    if (found == m_controls.end())
+        return false;
+    (*found)->asked = true;
+    return true;
+}
+
 bool CUIManager::HasOpenControls()
 {
     CAutoLock lock(m_lock);

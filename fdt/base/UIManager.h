@@ -64,6 +64,10 @@ public:
     // matches exactly. Case-sensitive.
     bool IsControlRegistered(const std::wstring& key, std::int32_t functionId) override;
     bool HasOpenControls();
+    // True once for each control registered under the key (exact key): the first call after its
+    // registration that finds it not yet counted. Lets the DTM start what a window needs when it
+    // opens at the window's first question, and at no later one.
+    bool TakeFirstQuestion(const std::wstring& key);
 
     // Queued for the first control registered under the key (exact key, no function id); nothing
     // without one or after Shutdown.
@@ -110,6 +114,7 @@ private:
         std::wstring key;
         std::wstring invokeId;
         CGITRegistration registration; // revoked when the entry goes
+        bool asked = false;            // TakeFirstQuestion counted it
     };
 
     // One queue item: a notification, or a request to the notification thread to drop the

@@ -177,6 +177,18 @@ protected:
         ASSERT_EQ(m_control->Last(142), L"canceled");
     }
 
+    // The device keeps silent on the tag command from now on: the consistency upload asked for
+    // fails.
+    void FailTheUpload()
+    {
+        FaultInjection lost;
+        lost.silent = true;
+        m_transmitter.Inject(13, lost);
+        ASSERT_TRUE(ManageEditSession(0, L""));
+        ASSERT_TRUE(m_control->WaitFor(142));
+        ASSERT_EQ(m_control->Last(142), L"error");
+    }
+
     bool RequestRead(long parameterId)
     {
         VARIANT_BOOL queued = VARIANT_FALSE;
@@ -352,6 +364,39 @@ TEST_F(DTMCoreSystemTest, AUserInterfaceStartingOnAnOpenConnectionGetsTheDueUplo
     EXPECT_EQ(Item(L"IsConsistencyUploadNeeded"), L"0");
 }
 
+// The question whether an upload is due only answers. A window that opens on the open
+// connection needs the due check and upload, which it does not ask for: they start at its first
+// question, once; later questions to a failing device bring the user no further failed upload
+// and no further message. The next window that opens gets its own run.
+TEST_F(DTMCoreSystemTest, OnlyAWindowsFirstQuestionStartsTheDueUpload)
+{
+    StartNewDevice();
+    FailTheUpload();
+    AwaitWorker();
+
+    EXPECT_EQ(Item(L"IsConsistencyUploadNeeded"), L"1");
+    ASSERT_TRUE(m_control->WaitFor(142, 2)) << "the window's first question started nothing";
+    AwaitWorker();
+    const std::size_t dialogs = Dialogs().size();
+    for (int question = 0; question < 3; ++question)
+        EXPECT_EQ(Item(L"IsConsistencyUploadNeeded"), L"1");
+    AwaitWorker();
+    EXPECT_EQ(m_control->Count(141), 2u) << "a later question started an upload";
+    EXPECT_EQ(Dialogs().size(), dialogs);
+
+    const com::Ptr<CRecordingControl> second = com::Make<CRecordingControl>();
+    VARIANT_BOOL granted = VARIANT_FALSE;
+    ASSERT_EQ(Services()->RegisterActiveXControl(com::Bstr(onlineUI).Get(), com::Bstr(L"ui-2").Get(), second.Get(),
+                                                 VARIANT_FALSE, &granted),
+              S_OK);
+    EXPECT_EQ(Item(L"IsConsistencyUploadNeeded"), L"1");
+    EXPECT_TRUE(second->WaitFor(142)) << "the second window's first question started nothing";
+    AwaitWorker();
+    EXPECT_EQ(m_control->Count(141), 3u);
+    VARIANT_BOOL released = VARIANT_FALSE;
+    EXPECT_EQ(Services()->UnregisterActiveXControl(com::Bstr(L"ui-2").Get(), VARIANT_FALSE, &released), S_OK);
+}
+
 // A cancel is no failure: the next read checks the device and runs the upload again.
 TEST_F(DTMCoreSystemTest, AReadAfterACancelledUploadRunsItAgain)
 {
@@ -369,12 +414,7 @@ TEST_F(DTMCoreSystemTest, AReadAfterACancelledUploadRunsItAgain)
 TEST_F(DTMCoreSystemTest, AFailedUploadIsNotRunAgainByReads)
 {
     StartNewDevice();
-    FaultInjection lost;
-    lost.silent = true;
-    m_transmitter.Inject(13, lost);
-    ASSERT_TRUE(ManageEditSession(0, L""));
-    ASSERT_TRUE(m_control->WaitFor(142));
-    ASSERT_EQ(m_control->Last(142), L"error");
+    FailTheUpload();
     m_control->Clear();
     m_transmitter.ClearRequests();
     EXPECT_TRUE(RequestRead(DampingParameter));
