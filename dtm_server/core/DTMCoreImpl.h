@@ -187,9 +187,10 @@ private:
     HRESULT CancelQueued(const char* operation, EEditSessionAction action, BSTR requesterKey, VARIANT_BOOL all,
                          VARIANT_BOOL* result);
     void ExecuteMethodFromUI(const std::wstring& methodName, const std::wstring& uiKey);
-    // Cancels a method that the user interfaces asked for: one still queued goes unrun, one taken
-    // by the worker has its start or its run cancelled. Frame's thread.
-    void CancelRequestedMethod();
+    // Cancels the method that the worker has taken: its start or its run. A method still queued
+    // is left alone, whichever window asked for it: the release drops the queue before it calls
+    // this, and a method whose window has gone by its start ends unrun. Frame's thread.
+    void CancelStartedMethod();
     enum class ETransfer
     {
         Upload,  // device to the data set

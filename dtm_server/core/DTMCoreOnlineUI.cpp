@@ -241,12 +241,12 @@ HRESULT CDTMCoreImpl::CancelMethod(BSTR, VARIANT_BOOL* done)
     if (operations == nullptr)
         return E_FAIL;
     return Guarded("CDTMCoreImpl::CancelMethod", [&] {
-        CancelRequestedMethod();
+        CancelStartedMethod();
         *done = VARIANT_TRUE;
     });
 }
 
-void CDTMCoreImpl::CancelRequestedMethod()
+void CDTMCoreImpl::CancelStartedMethod()
 {
     IMethodOperations* operations = Operations();
     if (operations == nullptr)
@@ -257,16 +257,13 @@ void CDTMCoreImpl::CancelRequestedMethod()
         operations->CancelMethod();
         return;
     }
-    // The user interface enters its method mode as soon as the method is accepted: while the
-    // method waits behind other work, its cancel takes it off the queue, and the drop tells the
-    // user interface its end.
+    // The cancel does not say whose method it means, so it never takes one off the queue: that
+    // may be another window's. Of the methods asked for and not ended, those not listed any more
+    // are taken by the worker and not started yet: that start is cancelled.
     const auto isMethod = [](const CommandRequest& request) {
         return request.Kind() == ECommandRequestKind::ERequestExecuteMethod;
     };
-    if (m_worker.RemoveIf(isMethod) > 0)
-        return;
-    // Taken by the worker, it may not have started yet: its start is cancelled then.
-    if (m_methodRequests > 0)
+    if (m_methodRequests > m_worker.CountIf(isMethod))
         operations->CancelMethodOrStart();
 }
 
@@ -295,6 +292,13 @@ void CDTMCoreImpl::ExecuteMethodFromUI(const std::wstring& methodName, const std
     });
     if (operations == nullptr)
         return;
+    // A window that closed while its method waited cancelled nothing of the queue: the method
+    // ends here, unrun, and sends no page that nobody would answer.
+    if (!uiKey.empty() && !GetUIManager().IsControlRegistered(uiKey, -1))
+    {
+        GetUIManager().NotifyControl(uiKey, ENotifyMethodFinished, L"");
+        return;
+    }
     m_methodRunning = true;
     Notification().SignalFunctionChanged();
     // After a failure the method's own end was never reached: the user interface still waits for it.

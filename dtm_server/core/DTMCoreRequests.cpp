@@ -261,7 +261,7 @@ bool CDTMCoreImpl::Callback_PrepareToRelease()
         // not started yet (its start is cancelled), or running (cancelled): the drop comes
         // first, so that none is taken behind the cancel.
         m_worker.RemoveIf(Threading::CFlushPredicate<CommandRequest>());
-        CancelRequestedMethod();
+        CancelStartedMethod();
         m_worker.Stop(true);
     }
     return true;

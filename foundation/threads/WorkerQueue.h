@@ -113,6 +113,17 @@ public:
         return removed.size();
     }
 
+    // The number of listed items that match; the item that is running is not listed any more.
+    template <class Predicate>
+    std::size_t CountIf(const Predicate& matches)
+    {
+        CAutoLock list(m_listLock);
+        std::size_t count = 0;
+        for (const auto& item : m_items)
+            count += matches(static_cast<const Item&>(*item)) ? 1 : 0;
+        return count;
+    }
+
     std::size_t GetCount()
     {
         CAutoLock list(m_listLock);

@@ -616,34 +616,51 @@ TEST_F(DTMCoreSystemTest, AMethodRunsIsAnsweredAndCancelled)
 }
 
 // The user interface enters its method mode as soon as a method is accepted and cancels once
-// when it closes: a method still queued behind a read then goes unrun, ends for the user
-// interface, and leaves the worker free for what comes later.
-TEST_F(DTMCoreSystemTest, AMethodCancelledWhileQueuedNeverRunsAndLeavesTheWorkerFree)
+// when it closes. A cancel does not say whose method it means: it ends the method that runs or
+// starts, and takes no method off the queue, which may hold another window's. A window that
+// closed while its method waited behind other work has its method end unrun when its turn comes,
+// without a page, and the worker goes on with the other window's method.
+TEST_F(DTMCoreSystemTest, AWindowsCancelLeavesTheQueueAndTheMethodOfAClosedWindowEndsUnrun)
 {
+    constexpr wchar_t otherUI[] = L"OtherOnlineUI.UICtrl";
     StartNewDevice();
     GoOnline();
     AwaitWorker();
+    const com::Ptr<CRecordingControl> other = com::Make<CRecordingControl>();
+    VARIANT_BOOL granted = VARIANT_FALSE;
+    ASSERT_EQ(Services()->RegisterActiveXControl(com::Bstr(otherUI).Get(), com::Bstr(L"ui-2").Get(), other.Get(),
+                                                 VARIANT_FALSE, &granted),
+              S_OK);
     const com::Ptr<IMethodInteraction> methods = m_frame.Interface<IMethodInteraction>(L"IMethodInteraction");
     m_control->Clear();
     m_channel->SetTiming(EAnswerTiming::Held);
     ASSERT_TRUE(RequestRead(DampingParameter));
     ASSERT_TRUE(m_control->WaitUntil([&] { return m_channel->HeldCount() > 0; })) << "the read never went out";
-    VARIANT_BOOL accepted = VARIANT_FALSE;
-    ASSERT_EQ(methods->ExecuteMethod(com::Bstr(onlineUI).Get(), com::Bstr(L"applied_zero_method").Get(), &accepted),
-              S_OK);
-    ASSERT_EQ(accepted, VARIANT_TRUE);
+    for (const wchar_t* key : {onlineUI, otherUI})
+    {
+        VARIANT_BOOL accepted = VARIANT_FALSE;
+        ASSERT_EQ(methods->ExecuteMethod(com::Bstr(key).Get(), com::Bstr(L"applied_zero_method").Get(), &accepted),
+                  S_OK);
+        ASSERT_EQ(accepted, VARIANT_TRUE);
+    }
+    // The first window closes: it cancels, then unregisters.
     VARIANT_BOOL done = VARIANT_FALSE;
     EXPECT_EQ(methods->CancelMethod(com::Bstr(L"").Get(), &done), S_OK);
     EXPECT_EQ(done, VARIANT_TRUE);
-    EXPECT_TRUE(m_control->WaitFor(5001, 1, 5000)) << "the user interface never hears the end";
+    VARIANT_BOOL released = VARIANT_FALSE;
+    ASSERT_EQ(Services()->UnregisterActiveXControl(com::Bstr(L"ui-1").Get(), VARIANT_FALSE, &released), S_OK);
 
     m_channel->SetTiming(EAnswerTiming::Later);
     m_channel->ReleaseHeld();
+    ASSERT_TRUE(other->WaitFor(5000)) << "the other window's method never ran";
+    EXPECT_EQ(other->Count(5001), 0u);
+    EXPECT_EQ(m_control->Count(5000), 0u) << "the closed window's method ran";
+    EXPECT_EQ(methods->CancelMethod(com::Bstr(L"").Get(), &done), S_OK);
+    EXPECT_TRUE(other->WaitFor(5001)) << "the other window's method never ended";
     const std::size_t tagReads = RequestsOf(13);
     ASSERT_TRUE(RequestRead(TagParameter));
-    EXPECT_TRUE(m_control->WaitUntil([&] { return RequestsOf(13) > tagReads; }, 10000)) << "the worker is held";
-    EXPECT_EQ(m_control->Count(5000), 0u) << "the cancelled method ran";
-    EXPECT_EQ(m_control->Count(5001), 1u);
+    EXPECT_TRUE(other->WaitUntil([&] { return RequestsOf(13) > tagReads; }, 10000)) << "the worker is held";
+    EXPECT_EQ(Services()->UnregisterActiveXControl(com::Bstr(L"ui-2").Get(), VARIANT_FALSE, &released), S_OK);
 }
 
 std::wstring Documentation(IDtmDocumentation& documentation, const wchar_t* functionId)

@@ -82,6 +82,19 @@ TEST_F(MethodFixture, AMethodThatTheDtmRefusesChangesNothing)
     EXPECT_EQ(controller.GetActiveViewId(), 1005004u);
 }
 
+// A page of a method that the window does not wait for (cancelled while it was queued, or the
+// window closed) is answered by a cancel: nobody would answer it otherwise. It is not shown.
+TEST_F(MethodFixture, APageOfAMethodTheWindowDoesNotWaitForIsCancelled)
+{
+    StartMethodFrom(1005004);
+    model.MethodProxy().CancelMethod();
+    dtm->ClearCalls();
+    ShowPage();
+    EXPECT_EQ(Calls(L"CancelMethod"), CallList{L"CancelMethod()"});
+    EXPECT_NE(controller.GetActiveViewId(), ViewIds::MethodPage);
+    EXPECT_TRUE(Calls(L"SetMethodResponse").empty());
+}
+
 TEST_F(MethodFixture, EditActionsEndOnlyWith1601AndTheirEndAsksForNoNewPreEditActions)
 {
     Start();
