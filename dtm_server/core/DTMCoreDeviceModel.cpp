@@ -228,12 +228,28 @@ bool CDTMCoreImpl::Callback_SetParameters(CDTMParameterDocument& document)
 
     bool changed = m_tag.SetValue(document.GetTag());
     document.WriteTo(m_slaveAddress);
-    changed = m_slaveAddress.GetSlaveAddressText() != before || changed;
+    const bool moved = m_slaveAddress.GetSlaveAddressText() != before;
+    changed = moved || changed;
+    if (moved && IsCommunicationSetNow())
+        ForgetConnectedDevice();
     m_hartAccess.SetShortAddress(m_slaveAddress.GetSlaveAddress());
     LinkSlaveAddressWithDeviceModel();
     if (IExportService* exporter = m_deviceModel ? m_deviceModel->GetExportService() : nullptr)
         exporter->ReadExportedParameters(&document);
     return changed;
+}
+
+void CDTMCoreImpl::ForgetConnectedDevice()
+{
+    // Whatever answers at the new address is another device until its identity is checked, and
+    // the online data set mirrors the old one. The connection still open goes to the old address:
+    // it is closed before any other work, so that the next exchange connects to the new one and
+    // checks the identity there first.
+    m_identityCheckState = 0;
+    m_consistencyFailed = false;
+    if (IOnlineConsistencyService* consistency = m_deviceModel ? m_deviceModel->GetOnlineConsistencyService() : nullptr)
+        consistency->InvalidateOnlineDataSet();
+    PushFrontRequest(std::make_unique<CommandRequest>(ECommandRequestKind::ERequestCloseConnection, L""));
 }
 
 void CDTMCoreImpl::SetDeviceReadPending(bool pending)
@@ -254,6 +270,7 @@ bool CDTMCoreImpl::CheckDeviceIdentity(bool showSuccess)
             CUserDialog(&ContainerServices())
                 .ShowMessage(1, title, GetLanguageText(L"DTMCOREIMPL_DEVICE_IDENTITY_DLG_OK_MSG"));
         m_identityCheckState = 1;
+        m_identifiedConnection = m_communicationProvider.GetCommunicationReferenceText();
         ui.NotifyControl(OnlineUIProgId, ENotifyIdentityCheckResult, L"1");
         return true;
     }
@@ -263,6 +280,15 @@ bool CDTMCoreImpl::CheckDeviceIdentity(bool showSuccess)
     CUserDialog(&ContainerServices()).ShowMessage(3, title, hart ? hart->GetErrorText() : std::wstring());
     CloseConnection();
     return false;
+}
+
+void CDTMCoreImpl::ForgetIdentityOfAnotherConnection()
+{
+    // A connection lost and made again may reach another device: one put in its place, or the one
+    // at the address the frame moved the device to.
+    int confirmed = 1;
+    if (m_communicationProvider.GetCommunicationReferenceText() != m_identifiedConnection)
+        m_identityCheckState.compare_exchange_strong(confirmed, 0);
 }
 
 void CDTMCoreImpl::UploadConsistentDataSet(bool retryAfterFailure)

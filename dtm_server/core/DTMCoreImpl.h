@@ -200,6 +200,13 @@ private:
     // After an upload that was not aborted: copies the uploaded values into the online data set.
     void AdoptUpload(bool success);
     bool CheckDeviceIdentity(bool showSuccess);
+    // The frame moved the device while the communication is set: its identity is not known any
+    // more, the online data set is not consistent, and the open connection is closed. Frame's
+    // thread.
+    void ForgetConnectedDevice();
+    // A confirmed identity holds for the connection it was checked on: on any other (or none)
+    // it is not known. Worker thread.
+    void ForgetIdentityOfAnotherConnection();
     // The identity check when the identity is not known, then the consistency upload when the
     // online data set is not consistent. With `retryAfterFailure` false an upload that failed is
     // not run again (the identity check still is), so that a command that always fails does not
@@ -280,6 +287,9 @@ private:
     std::wstring m_downloadRequestId;
     // 0 not checked, 1 identity confirmed, 2 identity check failed.
     std::atomic<int> m_identityCheckState{0};
+    // The communication reference of the connection on which the identity was last confirmed.
+    // Worker thread only.
+    std::wstring m_identifiedConnection;
     std::wstring m_moduleFolder;
     CDTMSettings m_settings;
     CBrandingManager m_branding;

@@ -434,6 +434,11 @@ bool CDTMCoreImpl::ExecuteManageEditSessionFromOnlineView(int subKind, const std
         RequestPrinting(data);
         return true;
     }
+    // Nothing is read from or written to a device whose identity was not checked on this
+    // connection. The upload alone connects nothing that is not needed: after the parent ended
+    // the connection, a window's start-up checks leave it closed.
+    if (action == Action::EReadParameter || action == Action::EWriteParameter || action == Action::EExecuteCommand)
+        ForgetIdentityOfAnotherConnection();
     // A failed consistency upload is started again only by an explicit upload or a write.
     UploadConsistentDataSet(action == Action::EConsistencyUpload || action == Action::EWriteParameter);
     if (m_identityCheckState != 1)

@@ -8,6 +8,7 @@
 #include "foundation/xml/XmlDom.h"
 #include "foundation/xml/XmlSelection.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace
@@ -51,7 +52,7 @@ com::Ptr<CParentChannel> CParentChannel::Create(CSimulatedTransmitter& transmitt
 }
 
 CParentChannel::CParentChannel(CSimulatedTransmitter& transmitter)
-    : m_transmitter(transmitter), m_arrived(CreateEventW(nullptr, FALSE, FALSE, nullptr))
+    : m_devices{&transmitter}, m_connected(&transmitter), m_arrived(CreateEventW(nullptr, FALSE, FALSE, nullptr))
 {
     WNDCLASSW windowClassInfo{};
     windowClassInfo.lpfnWndProc = &WindowProc;
@@ -187,8 +188,11 @@ std::wstring CParentChannel::AnswerConnect(const std::wstring& request)
 {
     const auto document = LoadRequest(request);
     const auto address = CConversions::to_unsigned_char(Read(*document.Get(), L"//ShortAddress/@shortAddress"));
-    if (address != m_transmitter.PollingAddress())
+    const auto device = std::ranges::find_if(
+        m_devices, [&](const CSimulatedTransmitter* candidate) { return candidate->PollingAddress() == address; });
+    if (device == m_devices.end())
         return BuildCommunicationErrorXml(2, Read(*document.Get(), L"//@fdt:tag"), L"", L"", L"");
+    m_connected = *device;
     m_reference = CIdGenerator::GetGuid();
     return L"<FDT " + std::wstring(hartNamespaces) + L"><ConnectResponse" +
            Attribute(L"communicationReference", m_reference) + L"><ShortAddress" +
@@ -208,7 +212,7 @@ std::wstring CParentChannel::AnswerTransaction(const std::wstring& request)
     const auto document = LoadRequest(request);
     const auto command = CConversions::to_unsigned_char(Read(*document.Get(), L"//DataExchangeRequest/@commandNumber"));
     const auto data = CConversions::to_byte_array(Read(*document.Get(), L"//@byteArray"), false);
-    const auto reply = m_transmitter.Exchange(command, data);
+    const auto reply = m_connected->Exchange(command, data);
     if (!reply)
         return BuildCommunicationErrorXml(7, L"", L"", L"", L"");
 

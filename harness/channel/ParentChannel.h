@@ -48,6 +48,9 @@ public:
     static com::Ptr<CParentChannel> Create(CSimulatedTransmitter& transmitter);
 
     void SetTiming(EAnswerTiming timing) { m_timing = timing; }
+    // Another device on the same loop (multidrop), not owned: a connect reaches the device whose
+    // polling address it names, and the transactions go to that device until the next connect.
+    void AddDevice(CSimulatedTransmitter& device) { m_devices.push_back(&device); }
     // An FDT 1.2.1 parent answers a connect through IFdtCommunicationEvents2 with this parent
     // information; without one it uses the FDT 1.2 event.
     void SetParentInformation(std::optional<std::wstring> parentInformation);
@@ -96,7 +99,8 @@ private:
     void Deliver(const ChannelAnswer& answer);
     void DeliverLater();
 
-    CSimulatedTransmitter& m_transmitter;
+    std::vector<CSimulatedTransmitter*> m_devices; // the first is the one the channel was made with
+    CSimulatedTransmitter* m_connected;
     EAnswerTiming m_timing = EAnswerTiming::Inline;
     std::optional<std::wstring> m_parentInformation;
     bool m_refuseNext = false;

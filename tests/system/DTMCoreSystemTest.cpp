@@ -473,6 +473,56 @@ TEST_F(DTMCoreSystemTest, AParameterDocumentSetsTagAndAddressOrNeitherAndTheConn
     EXPECT_TRUE(std::regex_search(*connect, std::wregex(LR"re(shortAddress=["']5["'])re"))) << *connect;
 }
 
+// A frame that moves the device to another address while the communication is set may find
+// another device there: the DTM forgets the identity and the data set of the old one, and checks
+// the identity of what answers at the new address before anything is written to it. Here a
+// transmitter of another revision answers at 5, and the connection is lost after the move: it
+// gets the mismatch, not the damping.
+TEST_F(DTMCoreSystemTest, AMovedAddressChecksTheDeviceThereBeforeAnyWrite)
+{
+    CSimulatedTransmitter other;
+    ASSERT_TRUE(other.Exchange(6, std::vector<std::uint8_t>{5})); // its polling address
+    std::optional<TransmitterReply> identity = other.Exchange(0, {});
+    ASSERT_TRUE(identity && identity->data.size() >= 6);
+    FaultInjection revision3;
+    revision3.replyData = identity->data;
+    revision3.replyData->at(5) = 3;
+    other.Inject(0, revision3);
+    other.ClearRequests();
+    m_channel->AddDevice(other);
+
+    StartNewDevice();
+    GoOnline();
+    ASSERT_EQ(m_control->Last(151), L"1");
+    ASSERT_EQ(Item(L"IsConsistencyUploadNeeded"), L"0");
+    const com::Ptr<IDtmParameter> parameters = m_frame.Interface<IDtmParameter>(L"IDtmParameter");
+    com::Bstr text;
+    ASSERT_EQ(parameters->GetParameters(com::Bstr(L"").Get(), text.Out()), S_OK);
+    const std::wstring moved = std::regex_replace(text.Text(), std::wregex(LR"re(slaveAddress=(["'])[^"']*(["']))re"),
+                                                  L"slaveAddress=$015$02");
+    VARIANT_BOOL done = VARIANT_FALSE;
+    ASSERT_EQ(parameters->SetParameters(com::Bstr(L"").Get(), com::Bstr(moved).Get(), &done), S_OK);
+    ASSERT_EQ(done, VARIANT_TRUE);
+    EXPECT_EQ(Item(L"IsIdentityCheckNeeded"), L"1");
+    EXPECT_EQ(Item(L"IsConsistencyUploadNeeded"), L"1");
+    m_channel->AbortConnection();
+
+    FrameScript script = m_frame.Container().Script();
+    script.dialogAnswer = Answer(L"buttonOk"); // the loop warning, were it asked
+    m_frame.Container().SetScript(script);
+    m_control->Clear();
+    com::Bstr error;
+    ASSERT_EQ(Access()->SetEngineeringValue(Online, DampingParameter, com::Bstr(L"1.5").Get(), error.Out()), S_OK);
+    ASSERT_TRUE(ManageEditSession(5, std::to_wstring(DampingParameter)));
+    AwaitWorker();
+    EXPECT_EQ(other.RequestsOf(34).size(), 0u) << "the damping reached a device whose identity was not checked";
+    EXPECT_EQ(RequestsOf(34), 0u);
+    EXPECT_GE(other.RequestsOf(0).size(), 1u);
+    EXPECT_EQ(CheckAndUploadCodes(), (std::vector<long>{150, 151}));
+    EXPECT_EQ(m_control->Last(151), L"2");
+    ExpectDialogShowing({L"Connected: manufacturer 54, device type 2, device revision 3."});
+}
+
 TEST_F(DTMCoreSystemTest, TheLoopWarningGuardsTheDampingWrite)
 {
     StartNewDevice();
