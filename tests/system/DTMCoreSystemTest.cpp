@@ -523,6 +523,28 @@ TEST_F(DTMCoreSystemTest, AMovedAddressChecksTheDeviceThereBeforeAnyWrite)
     ExpectDialogShowing({L"Connected: manufacturer 54, device type 2, device revision 3."});
 }
 
+// A confirmed identity holds for the connection it was checked on: after the parent ended the
+// connection, the write that connects again sends command 0 before it, since another device may
+// answer now.
+TEST_F(DTMCoreSystemTest, AWriteOnAConnectionMadeAgainChecksTheIdentityFirst)
+{
+    StartNewDevice();
+    GoOnline();
+    m_channel->AbortConnection();
+    FrameScript script = m_frame.Container().Script();
+    script.dialogAnswer = Answer(L"buttonOk"); // the loop warning
+    m_frame.Container().SetScript(script);
+    m_transmitter.ClearRequests();
+    com::Bstr error;
+    ASSERT_EQ(Access()->SetEngineeringValue(Online, DampingParameter, com::Bstr(L"1.5").Get(), error.Out()), S_OK);
+    ASSERT_TRUE(ManageEditSession(5, std::to_wstring(DampingParameter)));
+    ASSERT_TRUE(m_control->WaitUntil([&] { return RequestsOf(34) == 1; }));
+    const std::vector<LoggedRequest> wire = m_transmitter.Requests();
+    const auto write = std::ranges::find(wire, std::uint8_t{34}, &LoggedRequest::command);
+    EXPECT_TRUE(std::any_of(wire.begin(), write, [](const LoggedRequest& request) { return request.command == 0; }))
+        << "no command 0 before the write on the new connection";
+}
+
 TEST_F(DTMCoreSystemTest, TheLoopWarningGuardsTheDampingWrite)
 {
     StartNewDevice();
