@@ -9,18 +9,22 @@
 #include "harness/transmitter/SimulatedTransmitter.h"
 #include "platform/com/Owners.h"
 #include "support/Watchdog.h"
+#include "system/LateBoundFuzzer.h"
 #include "system/RecordingHtmlHelp.h"
 
 #include <Fdt.h>
 #include <HalvoxSatellite.h>
+#include <MireloObserveSatellite.h>
 #include <MireloSatellite.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <regex>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -1004,6 +1008,91 @@ TEST_F(DTMCoreSystemTest, TheDtmTranslatesKeysWithTheInstalledEnglishTexts)
         ASSERT_EQ(services->TranslateText(com::Bstr(translation.key).Get(), text.Out()), S_OK);
         EXPECT_EQ(text.Text(), translation.text);
     }
+}
+
+// Every entry of the interfaces that the online user interface calls refuses a null out or
+// in/out pointer before it does anything, through its vtable and, where the pointer is an
+// argument of the call rather than its return value, through Invoke with a null reference.
+TEST_F(DTMCoreSystemTest, EveryPrivateEntryRefusesANullOutPointerAndChangesNothing)
+{
+    StartNewDevice();
+    GoOnline();
+    AwaitWorker();
+    struct Row
+    {
+        const wchar_t* member;
+        const wchar_t* argument;
+        bool invoked;
+    };
+    constexpr Row expected[] = {
+        {L"IDTMBaseServices.TranslateText", L"text", false},
+        {L"IDTMBaseServices.LockDataSet", L"locked", false},
+        {L"IDTMBaseServices.UnlockDataSet", L"unlocked", false},
+        {L"IDTMBaseServices.GetVersionInfo", L"version", false},
+        {L"IDTMBaseServices.GetDTMInfo", L"dtmInfo", false},
+        {L"IDTMBaseServices.GetItem", L"value", false},
+        {L"IDTMBaseServices.SetItem", L"accepted", false},
+        {L"IDTMBaseServices.RegisterActiveXControl", L"result", false},
+        {L"IDTMBaseServices.UnregisterActiveXControl", L"result", false},
+        {L"IParameterAccess.GetLayoutDescription", L"layout", false},
+        {L"IParameterAccess.GetViewData", L"viewData", false},
+        {L"IParameterAccess.GetViewDataOfControls", L"viewData", false},
+        {L"IParameterAccess.GetParameterDescription", L"parameterType", false},
+        {L"IParameterAccess.GetParameterDescription", L"parameterType", true},
+        {L"IParameterAccess.GetParameterDescription", L"controlData", false},
+        {L"IParameterAccess.SetEngineeringValue", L"errorText", false},
+        {L"IParameterAccess.RequestParameterRead", L"queued", false},
+        {L"IParameterAccess.RequestParameterWrite", L"queued", false},
+        {L"IParameterAccess.CancelParameterRead", L"result", false},
+        {L"IParameterAccess.CancelParameterWrite", L"result", false},
+        {L"IParameterAccess.ManageEditSession", L"result", false},
+        {L"IParameterAccess.GetFunctionCallKind", L"kind", false},
+        {L"IParameterAccess.GetLayoutDescriptionForMenu", L"layout", false},
+        {L"IUserInteraction.ShowDialog", L"answer", false},
+        {L"IMethodInteraction.ExecuteMethod", L"accepted", false},
+        {L"IMethodInteraction.CancelMethod", L"done", false},
+        {L"IMethodInteraction.SetMethodResponse", L"done", false},
+        {L"IObserveUIAccess.GetObserveUIParameters", L"parameters", false},
+    };
+    std::vector<com::Ptr<ITypeLib>> libraries;
+    for (const GUID* library :
+         {&LIBID_HALVOXSATELLITE_01Lib, &LIBID_MIRELOSATELLITELib, &LIBID_MireloObserveSatelliteLib})
+    {
+        com::Ptr<ITypeLib> found;
+        ASSERT_EQ(LoadRegTypeLib(*library, 1, 0, 0, &found), S_OK);
+        libraries.push_back(std::move(found));
+    }
+    std::mt19937 random(1);
+    CLateBoundFuzzer caller(std::move(libraries), {}, random, [](const std::wstring&) {});
+    const std::wstring damping = ValueOf(*Access().Get(), DampingParameter);
+    m_transmitter.ClearRequests();
+    const std::size_t frameCalls = m_frame.Log().Calls().size();
+
+    const auto calls = caller.NullPointerCalls(*m_frame.Dtm());
+    std::set<std::tuple<std::wstring, std::wstring, bool>> seen;
+    for (const auto& call : calls)
+    {
+        seen.emplace(call.member, call.argument, call.invoked);
+        EXPECT_EQ(call.answer, E_POINTER) << call.member << L"(" << call.argument << L")"
+                                          << (call.invoked ? L" through Invoke" : L" through the vtable");
+    }
+    std::set<std::tuple<std::wstring, std::wstring, bool>> listed;
+    for (const Row& row : expected)
+        listed.emplace(row.member, row.argument, row.invoked);
+    EXPECT_EQ(seen, listed);
+
+    // The named value is neither set nor described through a null pointer.
+    com::Bstr description;
+    EXPECT_EQ(Access()->GetParameterDescription(Online, DampingParameter, nullptr, description.Out()), E_POINTER);
+    EXPECT_EQ(description.Get(), nullptr);
+    EXPECT_EQ(Access()->SetEngineeringValue(Online, DampingParameter, com::Bstr(L"7.5").Get(), nullptr), E_POINTER);
+    EXPECT_EQ(ValueOf(*Access().Get(), DampingParameter), damping);
+    AwaitWorker();
+    EXPECT_TRUE(m_transmitter.Requests().empty());
+    // The frame hears of the worker's own test method only.
+    const auto told = m_frame.Log().Calls();
+    for (auto call = told.begin() + static_cast<std::ptrdiff_t>(frameCalls); call != told.end(); ++call)
+        EXPECT_EQ(call->method, L"IDtmEvents::OnFunctionChanged");
 }
 } // namespace
 
