@@ -362,6 +362,45 @@ TEST_F(DTMServerTest, AnAggregateBuiltFromAnOuterObjectThatCannotAnswerYetLivesA
     }
 }
 
+// The frame's channel collection is one object for the DTM's life, handed out with a reference
+// for each call, and reads the DTM's channels without offering a way to change them.
+TEST_F(DTMServerTest, GetChannelsHandsOutTheSameReadOnlyCollectionEachTime)
+{
+    m_frame.Create(progId);
+    m_frame.InitNewDataSet();
+    m_frame.Environment();
+    m_frame.InitNew(DeviceTypesOf(m_frame.GetInformation()).front());
+    com::Ptr<IDtmChannel> dtm = m_frame.Interface<IDtmChannel>(L"IDtmChannel");
+    com::Ptr<IDispatch> first;
+    ASSERT_EQ(dtm->GetChannels(first.Out()), S_OK);
+    ASSERT_TRUE(first);
+    const ULONG once = References(*first.Get());
+    com::Ptr<IDispatch> second;
+    ASSERT_EQ(dtm->GetChannels(second.Out()), S_OK);
+    EXPECT_EQ(Query<IUnknown>(*second.Get(), IID_IUnknown), Query<IUnknown>(*first.Get(), IID_IUnknown));
+    EXPECT_EQ(References(*first.Get()), once + 1);
+    first.Reset();
+    LONG count = -1;
+    EXPECT_EQ(Query<IChannelDictionary>(*second.Get(), IID_IChannelDictionary)->get_Count(&count), S_OK);
+    EXPECT_GE(count, 0);
+    com::Ptr<IChannelRegistry> registry;
+    EXPECT_EQ(second->QueryInterface(IID_IChannelRegistry, reinterpret_cast<void**>(registry.Out())), E_NOINTERFACE);
+
+    // Configured, the DTM still hands out the same collection.
+    m_frame.Config();
+    com::Ptr<IDispatch> third;
+    ASSERT_EQ(dtm->GetChannels(third.Out()), S_OK);
+    EXPECT_EQ(Query<IUnknown>(*third.Get(), IID_IUnknown), Query<IUnknown>(*second.Get(), IID_IUnknown));
+    dtm.Reset();
+    m_frame.PrepareToRelease();
+    EXPECT_EQ(m_frame.Release(), 0u);
+    // The DTM kept none of them.
+    EXPECT_EQ(References(*second.Get()), 2u);
+    second.Reset();
+    third.Reset();
+    EXPECT_TRUE(DtmServerCanUnload(5000));
+}
+
 TEST_F(DTMServerTest, FreshObjectRefusesConfig)
 {
     const com::Ptr<IUnknown> dtm = CreateDtm();
