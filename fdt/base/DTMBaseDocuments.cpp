@@ -119,7 +119,7 @@ HRESULT CDTMBase::_SetParameters(BSTR, BSTR parameters, VARIANT_BOOL* accepted)
     constexpr std::string_view function = "CDTMBase::_SetParameters";
     const std::wstring location = Location(function);
     const std::wstring incomingText = XmlDom::ToText(parameters);
-    LogEntry(function, incomingText);
+    LogEntry(function, LogExcerpt(incomingText));
     if (accepted == nullptr)
     {
         return E_POINTER;

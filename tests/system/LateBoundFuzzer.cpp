@@ -274,6 +274,24 @@ std::vector<CLateBoundFuzzer::NullPointerCall> CLateBoundFuzzer::NullPointerCall
     return calls;
 }
 
+void CLateBoundFuzzer::CallEachWithText(IUnknown& object, const std::wstring& text, const std::set<std::wstring>& skip,
+                                        const std::function<void(const std::wstring&)>& after)
+{
+    ForEachMember(object, [&](IDispatch& target, const Interface& dual, const FUNCDESC& function) {
+        com::Bstr name;
+        dual.vtable->GetDocumentation(function.memid, name.Out(), nullptr, nullptr, nullptr);
+        const std::wstring member = dual.name + L"." + name.Text();
+        const std::vector<CParameter> parameters = ParametersOf(*dual.vtable.Get(), function);
+        if (skip.count(member) != 0 || std::none_of(parameters.begin(), parameters.end(), [](const CParameter& p) {
+                return p.kind == EKind::Text && !p.out;
+            }))
+            return;
+        m_onMember(member);
+        CallVtable(target, *dual.vtable.Get(), function, text);
+        after(member);
+    });
+}
+
 HRESULT CLateBoundFuzzer::Invoke(IDispatch& target, ITypeInfo& vtable, const FUNCDESC& function, EShape shape,
                                  std::optional<std::size_t> nullOut)
 {

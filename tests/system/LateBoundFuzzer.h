@@ -46,6 +46,12 @@ public:
     // provides), once through Invoke.
     std::vector<NullPointerCall> NullPointerCalls(IUnknown& object);
 
+    // Each member of every dual interface of `object` that takes a text, except those of `skip`
+    // ("Interface.Member"), called once through its vtable with `text` in every text parameter;
+    // `after` learns each member once its call has returned.
+    void CallEachWithText(IUnknown& object, const std::wstring& text, const std::set<std::wstring>& skip,
+                          const std::function<void(const std::wstring&)>& after);
+
     std::size_t Calls() const { return m_calls; }
     std::size_t Members() const { return m_members.size(); }
 
