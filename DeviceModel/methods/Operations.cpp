@@ -1,8 +1,8 @@
 #include "DeviceModel/methods/Operations.h"
-#include "foundation/log/Logger.h"
 
 #include "foundation/errors/BaseException.h"
 #include "foundation/errors/ScopeExit.h"
+#include "foundation/log/Logger.h"
 #include "platform/idl/NotificationIds.h"
 
 #include <mutex>

@@ -11,8 +11,8 @@
 // object's own, or none when an outer object that cannot answer yet aggregates it. From the first
 // state in which the frame can prepare its release, the base holds a reference to it, until the
 // decoupled release that follows IDtm::PrepareToRelease drops it; before that state, and for an
-// aggregate whose outer object answered none, the frame's last release frees the object. Destruction terminates the
-// base (a second Terminate then only writes its log record).
+// aggregate whose outer object answered none, the frame's last release frees the object.
+// Destruction terminates the base (a second Terminate then only writes its log record).
 #include "dtm_server/core/TypeLibraries.h"
 #include "fdt/base/DTMBase.h"
 #include "platform/com/Dispatch.h"
