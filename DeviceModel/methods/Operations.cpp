@@ -2,6 +2,7 @@
 
 #include "foundation/errors/BaseException.h"
 #include "foundation/errors/ScopeExit.h"
+#include "foundation/log/Logger.h"
 #include "platform/idl/NotificationIds.h"
 
 #include <mutex>
@@ -135,7 +136,7 @@ bool COperations::SetMethodResponse(const std::wstring& answer)
     std::lock_guard hold(m_environment.GetStateLock());
     if (!m_running)
     {
-        m_environment.Log(SeverityError, L"There was a response for a method which is not running", answer);
+        m_environment.Log(SeverityError, L"There was a response for a method which is not running", LogExcerpt(answer));
         return false;
     }
     m_running->SetResponse(answer);

@@ -285,7 +285,7 @@ bool CDTMCoreImpl::Callback_SetItem(const std::wstring& name, const VARIANT& val
             return true;
         return IsWindow(ShowHtmlHelp(helpFile, 0)) != FALSE;
     }
-    ThrowError(EFrameworkError::ItemNotFound, name);
+    ThrowError(EFrameworkError::ItemNotFound, LogExcerpt(name));
 }
 
 HWND CDTMCoreImpl::ShowHtmlHelp(const std::wstring& helpFile, std::uint32_t contextId)

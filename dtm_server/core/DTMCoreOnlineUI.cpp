@@ -113,25 +113,23 @@ HRESULT CDTMCoreImpl::GetViewDataOfControls(long dataSet, BSTR listOfControls, B
 
 HRESULT CDTMCoreImpl::GetParameterDescription(long dataSet, long parameterId, long* parameterType, BSTR* controlData)
 {
-    if (FAILED(Preset<BSTR>(controlData, nullptr)))
+    // The type is read as well as written: both pointers are checked before anything is done.
+    if (parameterType == nullptr || FAILED(Preset<BSTR>(controlData, nullptr)))
         return E_POINTER;
     return Guarded("CDTMCoreImpl::GetParameterDescription", [&] {
-        std::int32_t type = parameterType != nullptr ? *parameterType : 0;
+        std::int32_t type = *parameterType;
         *controlData = Copy(UI().GetParameterDescription(dataSet, parameterId, &type));
-        if (parameterType != nullptr)
-            *parameterType = type;
+        *parameterType = type;
     });
 }
 
 HRESULT CDTMCoreImpl::SetEngineeringValue(long dataSet, long parameterId, BSTR text, BSTR* errorText)
 {
-    if (errorText != nullptr)
-        *errorText = nullptr;
-    return Guarded("CDTMCoreImpl::SetEngineeringValue", [&] {
-        const std::wstring error = UI().SetEngineeringValue(dataSet, parameterId, XmlDom::ToText(text));
-        if (errorText != nullptr)
-            *errorText = Copy(error);
-    });
+    // Without a place for the error text the value is not set: a refusal would go unseen.
+    if (FAILED(Preset<BSTR>(errorText, nullptr)))
+        return E_POINTER;
+    return Guarded("CDTMCoreImpl::SetEngineeringValue",
+                   [&] { *errorText = Copy(UI().SetEngineeringValue(dataSet, parameterId, XmlDom::ToText(text))); });
 }
 
 HRESULT CDTMCoreImpl::GetFunctionCallKind(BSTR functionCall, long* kind)

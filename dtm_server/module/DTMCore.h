@@ -7,12 +7,12 @@
 // `Family` derives from CDTMBase and provides, as plain member functions, GetDocumentation and
 // the methods of IParameterAccess, IUserInteraction, IMethodInteraction and IObserveUIAccess.
 //
-// Creation initialises the DTM base with the object's own IDtm, whose references count on the
-// controlling unknown (the object itself or, aggregated, its outer object). From the first state
-// in which the frame can prepare its release, the base holds a reference to it, until the
-// decoupled release that follows IDtm::PrepareToRelease drops it; before that state the frame's
-// last release frees the object. Destruction terminates the base (a second Terminate then only
-// writes its log record).
+// Creation initialises the DTM base with the IDtm that the controlling unknown answers: the
+// object's own, or none when an outer object that cannot answer yet aggregates it. From the first
+// state in which the frame can prepare its release, the base holds a reference to it, until the
+// decoupled release that follows IDtm::PrepareToRelease drops it; before that state, and for an
+// aggregate whose outer object answered none, the frame's last release frees the object.
+// Destruction terminates the base (a second Terminate then only writes its log record).
 #include "dtm_server/core/TypeLibraries.h"
 #include "fdt/base/DTMBase.h"
 #include "platform/com/Dispatch.h"
@@ -51,14 +51,20 @@ public:
     CDTMCoreObject() = default;
     ~CDTMCoreObject() { m_family.Terminate(); }
 
-    // Called by the class factory once the controlling unknown is known. The DTM base's self
-    // reference is the object's own IDtm, whose AddRef and Release go to the controlling unknown:
-    // the outer object when aggregated (which cannot answer a query for IDtm yet, as it does not
-    // hold this object before the factory returns), else this object. Throws when the DTM base
-    // cannot be set up; the class factory then answers the error.
+    // Called by the class factory once the controlling unknown is known. The DTM base's identity
+    // is what the controlling unknown answers for IDtm: this object's own, or what the outer
+    // object answers when aggregated. An outer object does not hold this object before the
+    // factory returns, so it answers E_NOINTERFACE, and its count may still be 0: the base then
+    // has no identity and never holds a reference on the aggregate. Any other failure of the
+    // question, and a DTM base that cannot be set up, fail the creation.
     void FinalConstruct()
     {
-        const com::Ptr<IDtm> self(static_cast<IDtm*>(this));
+        com::Ptr<IDtm> self;
+        const HRESULT asked = static_cast<IDtm*>(this)->QueryInterface(IID_IDtm, reinterpret_cast<void**>(self.Out()));
+        if (FAILED(asked) && asked != E_NOINTERFACE)
+        {
+            com::Throw(asked);
+        }
         if (!m_family.Initialize(com::Module::Handle(), self.Get()))
         {
             com::Throw(E_FAIL);

@@ -155,7 +155,7 @@ void CHartAccessSynchron::ValidateResponseXML(const std::wstring& response)
         // Parsed once: the extractor's document answers both questions.
         m_extractor.LoadXML(response);
         if (HasCommunicationError(m_extractor.Document()))
-            ThrowError(EFrameworkError::FdtCommunicationError, response);
+            ThrowError(EFrameworkError::FdtCommunicationError, LogExcerpt(response));
     }
     catch (...)
     {

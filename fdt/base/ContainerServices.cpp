@@ -3,6 +3,7 @@
 #include "fdt/base/DTMBaseImpl.h"
 #include "fdt/base/SystemTagBalance.h"
 #include "foundation/errors/FailureHandling.h"
+#include "foundation/log/Logger.h"
 #include "foundation/text/StringUtilities.h"
 #include "foundation/threads/MessageDecoupler.h"
 #include "foundation/xml/NamespaceManager.h"
@@ -110,7 +111,8 @@ bool CDTMBaseImpl::LockDataSet()
     });
     if (locked)
     {
-        Record(ELogLevel::LOG_LEVEL_LIBRARY_TRACE, L"DataSet was successfully locked", GetSystemTag(), where);
+        Record(ELogLevel::LOG_LEVEL_LIBRARY_TRACE, L"DataSet was successfully locked", LogExcerpt(GetSystemTag()),
+               where);
     }
     else
     {
@@ -134,7 +136,8 @@ bool CDTMBaseImpl::UnlockDataSet()
     });
     if (unlocked)
     {
-        Record(ELogLevel::LOG_LEVEL_LIBRARY_TRACE, L"DataSet was successfully unlocked", GetSystemTag(), where);
+        Record(ELogLevel::LOG_LEVEL_LIBRARY_TRACE, L"DataSet was successfully unlocked", LogExcerpt(GetSystemTag()),
+               where);
     }
     else
     {
@@ -213,7 +216,8 @@ bool CDTMBaseImpl::IsProtocolRequired(const std::wstring& childSystemTag, const 
             const std::wstring protocols = deviceType.ExtractRequiredProtocols();
             CXMLNodeIterator categories;
             categories.Load(protocols, L"//fdt:BusCategory/@busCategory", true, g_NullNamespaceManager);
-            Record(ELogLevel::LOG_LEVEL_LIBRARY_TRACE, L"Required protocols of the child DTM", protocols, where);
+            Record(ELogLevel::LOG_LEVEL_LIBRARY_TRACE, L"Required protocols of the child DTM", LogExcerpt(protocols),
+                   where);
             while (!required && categories.MoveNext())
             {
                 required = CStringUtilities::Equals(static_cast<const wchar_t*>(_bstr_t(categories.GetValue())),

@@ -3,7 +3,6 @@
 #include "fdt/base/DTMBase.h"
 
 #include "fdt/base/DTMBaseImpl.h"
-#include "fdt/channels/ChannelView.h"
 #include "fdt/documents/DTMInformationDocument.h"
 #include "foundation/errors/BaseException.h"
 #include "foundation/log/Logger.h"
@@ -120,7 +119,7 @@ HRESULT CDTMBase::_SetParameters(BSTR, BSTR parameters, VARIANT_BOOL* accepted)
     constexpr std::string_view function = "CDTMBase::_SetParameters";
     const std::wstring location = Location(function);
     const std::wstring incomingText = XmlDom::ToText(parameters);
-    LogEntry(function, incomingText);
+    LogEntry(function, LogExcerpt(incomingText));
     if (accepted == nullptr)
     {
         return E_POINTER;
@@ -186,12 +185,12 @@ HRESULT CDTMBase::_GetChannels(IDispatch** channels)
     // A refused call says so: a null collection with S_OK would read as an empty one.
     const bool handed = Protect([&] {
         Impl().VerifyCondition(EDTMCondition::DtmChannel);
-        com::Ptr<IChannelDictionary> dictionary(Impl().GetChannelDictionary().Get());
-        if (!dictionary)
+        com::Ptr<IChannelDictionary> view = Impl().GetChannelView();
+        if (!view)
         {
             ThrowError(EFrameworkError::NotInitialized, L"CChannelDictionary");
         }
-        *channels = com::Make<CChannelView>(std::move(dictionary)).Detach();
+        *channels = view.Detach();
     });
     return handed ? S_OK : E_FAIL;
 }

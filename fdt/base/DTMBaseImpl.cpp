@@ -1,6 +1,7 @@
 #include "fdt/base/DTMBaseImpl.h"
 
 #include "fdt/base/SystemTagBalance.h"
+#include "fdt/channels/ChannelView.h"
 #include "fdt/documents/FdtEnumerations.h"
 #include "foundation/errors/FailureHandling.h"
 #include "foundation/module/Paths.h"
@@ -91,6 +92,7 @@ void CDTMBaseImpl::Initialize(IDTMBaseCallback* callback, HMODULE module, CMessa
     m_linkedDTMs.SetContainerServices(this);
 
     SelfRegistration(module);
+    m_channelView.Reset();
     m_channelDictionary.Reset();
     m_channelDictionary = CreateChannelDictionary();
     if (!m_channelDictionary)
@@ -165,6 +167,7 @@ void CDTMBaseImpl::Terminate()
                L"Imbalance between GetDTMForSystemTag and ReleaseDTMForSystemTag detected!", {},
                std::source_location::current());
     }
+    auto view = std::move(m_channelView);
     auto dictionary = std::move(m_channelDictionary);
 }
 
@@ -230,6 +233,15 @@ IDTMBaseCallback& CDTMBaseImpl::GetParameterDocumentCallback()
 Microsoft::WRL::ComPtr<IChannelDictionary> CDTMBaseImpl::GetChannelDictionary() const
 {
     return m_channelDictionary;
+}
+
+com::Ptr<IChannelDictionary> CDTMBaseImpl::GetChannelView()
+{
+    if (!m_channelView && m_channelDictionary)
+    {
+        m_channelView = com::Make<CChannelView>(com::Ptr<IChannelDictionary>(m_channelDictionary.Get()));
+    }
+    return m_channelView;
 }
 
 void CDTMBaseImpl::AddChannel(const std::wstring& name, IUnknown* channel)

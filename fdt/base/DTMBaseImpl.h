@@ -96,6 +96,10 @@ public:
 
     // A new reference; null before Initialize and after Terminate.
     Microsoft::WRL::ComPtr<IChannelDictionary> GetChannelDictionary() const;
+    // The collection that the frame receives: the dictionary's reading half, one object for the
+    // dictionary's life (it reads the channels as they are at each call). Null when there is no
+    // dictionary. Frame's thread.
+    com::Ptr<IChannelDictionary> GetChannelView();
     // Gives a channel that answers IChannelConfiguration its id first; a channel without it is
     // added all the same.
     void AddChannel(const std::wstring& name, IUnknown* channel);
@@ -235,6 +239,7 @@ private:
     // After the UI manager, which its notifications reach.
     COnlineStateObserver m_onlineStateObserver;
     Microsoft::WRL::ComPtr<IChannelDictionary> m_channelDictionary;
+    com::Ptr<IChannelDictionary> m_channelView; // of m_channelDictionary, made when first asked for
     IDTMBaseCallback* m_callback = nullptr;
     CMessageDecoupler* m_decoupler = nullptr;
     std::unique_ptr<CFdtVersionExtenderBase> m_versionExtender;

@@ -41,7 +41,7 @@ HRESULT CDTMBase::_InitNew(BSTR deviceTypeXml, VARIANT_BOOL* result)
             const CBaseException refusal(FormatSourceLocation("CDTMBase::_InitNew", "DTMBase", 0),
                                          EFrameworkError::DeviceTypeNotSupported);
             Impl().SignalError(refusal.GetMessage());
-            Log(1, "CDTMBase::_InitNew", L"Device type was not accepted!", document);
+            Log(1, "CDTMBase::_InitNew", L"Device type was not accepted!", LogExcerpt(document));
             return false;
         }
         Callback_SetDeviceType(deviceType);

@@ -266,7 +266,7 @@ STDMETHODIMP CChannel::SetChannelId(BSTR channelId)
         if (!m_channelId.empty())
         {
             GetLogger().Log(ELogLevel::LOG_LEVEL_WARNING, Context(), Location("CChannel::SetChannelId"),
-                            L"Channel ID ignored. Already set!", id);
+                            L"Channel ID ignored. Already set!", LogExcerpt(id));
             return;
         }
         CXMLUtilities::SetNodeValue(m_parameters.Get(), IdPath, id);
@@ -367,7 +367,8 @@ STDMETHODIMP CChannel::GetChannelParameters(BSTR, BSTR protocolId, BSTR* paramet
                 LoadProperties(*basic.Get());
                 CXMLUtilities::SetNodeValue(basic.Get(), IdPath, m_channelId);
                 GetLogger().Log(ELogLevel::LOG_LEVEL_WARNING, Context(), Location("CChannel::GetChannelParameters"),
-                                L"Protocol is not supported. Did you forget to call AddSupportedProtocol()?", protocol);
+                                L"Protocol is not supported. Did you forget to call AddSupportedProtocol()?",
+                                LogExcerpt(protocol));
                 answer = XmlDom::Xml(*basic.Get());
             }
         }

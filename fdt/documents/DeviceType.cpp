@@ -133,7 +133,7 @@ void CDeviceType::ReadFromXML(const std::wstring& xml)
         XmlDocumentPtr document = GetXMLLoader().LoadFromString(xml, false, g_FdtNamespaceManager);
         XmlNodePtr element = SelectNode(*document.Get(), L"//fdt:DtmDeviceType");
         if (!element)
-            ThrowError(EFrameworkError::InvalidXmlFormat, xml);
+            ThrowError(EFrameworkError::InvalidXmlFormat, LogExcerpt(xml));
         m_document = std::move(document);
         m_element = std::move(element);
         m_modified = false;

@@ -342,7 +342,7 @@ std::wstring CFunctionManagerImpl::FindActiveXProgId(std::wstring_view functionC
     if (found != m_registry.end())
         if (const auto* info = dynamic_cast<const IFunctionActiveXInfo*>(found->second.get()))
             return info->GetProgId();
-    ThrowError(EFrameworkError::FunctionNotFound, std::wstring(functionCall));
+    ThrowError(EFrameworkError::FunctionNotFound, LogExcerpt(functionCall));
 }
 
 std::wstring CFunctionManagerImpl::FindActiveXClassId(std::wstring_view functionCall) const
@@ -350,7 +350,7 @@ std::wstring CFunctionManagerImpl::FindActiveXClassId(std::wstring_view function
     const std::wstring progId = FindActiveXProgId(functionCall);
     CLSID classId{};
     if (FAILED(CLSIDFromProgID(progId.c_str(), &classId)))
-        ThrowError(EFrameworkError::InvalidProgId, progId);
+        ThrowError(EFrameworkError::InvalidProgId, LogExcerpt(progId));
     LPOLESTR text = nullptr;
     XmlDom::Check(StringFromCLSID(classId, &text));
     const std::unique_ptr<wchar_t, decltype(&CoTaskMemFree)> owner(text, &CoTaskMemFree);

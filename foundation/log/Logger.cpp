@@ -72,6 +72,13 @@ std::wstring MakeLoggerConfiguration(std::wstring_view outFile, std::wstring_vie
            L"' truncate='" + EscapeXmlAttribute(truncate) + L"'/>";
 }
 
+std::wstring LogExcerpt(std::wstring_view text)
+{
+    if (text.size() <= LogExcerptHead)
+        return std::wstring(text);
+    return std::wstring(text.substr(0, LogExcerptHead)) + L"... [" + std::to_wstring(text.size()) + L" characters]";
+}
+
 bool CDefaultLogger::IsEnabled(ELogLevel level) const
 {
     return m_configured.load() && static_cast<int>(level) <= m_maximumLevel.load();

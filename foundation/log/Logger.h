@@ -33,6 +33,12 @@ ELogLevel StringToLogLevel(std::wstring_view name);
 // The configuration text for a log file, with the values escaped for an XML attribute.
 std::wstring MakeLoggerConfiguration(std::wstring_view outFile, std::wstring_view logLevel, std::wstring_view truncate);
 
+// An outside text (a document, name or answer that a caller handed in) as a record quotes it:
+// whole when it is short, else its head followed by "... [<length> characters]", so that no
+// caller can make a record as long as what it sends. Texts of the DTM's own are quoted whole.
+inline constexpr std::size_t LogExcerptHead = 512;
+std::wstring LogExcerpt(std::wstring_view text);
+
 struct CLogRecord
 {
     std::wstring source;

@@ -4,6 +4,7 @@
 #include "foundation/module/Paths.h"
 #include "foundation/xml/NamespaceManager.h"
 #include "foundation/xml/XmlDom.h"
+#include "foundation/xml/XmlParse.h"
 
 #include <charconv>
 #include <cstdint>
@@ -65,6 +66,18 @@ bool HoldsNamespace(IXMLDOMSchemaCollection& cache, std::wstring_view namespaceU
 }
 } // namespace
 
+namespace
+{
+// The parser's report on a text it refused; the erroneous line it quotes is the caller's text,
+// possibly all of it.
+std::wstring ParseFailureReport(IXMLDOMDocument2& document)
+{
+    XmlParseError error = ReadParseError(document);
+    error.sourceText = LogExcerpt(error.sourceText);
+    return FormatParseErrorReport(error);
+}
+} // namespace
+
 XmlDocumentPtr CXMLLoaderImpl::CreateDOMDocument(bool validate, const std::wstring& source)
 {
     XmlDocumentPtr document = XmlDom::CreateDocument();
@@ -96,7 +109,7 @@ XmlDocumentPtr CXMLLoaderImpl::LoadFromString(std::wstring_view xml, bool valida
     // Success is what the load reports, never the parse error's line: some engines give none.
     if (FAILED(document->loadXML(XmlDom::ToBstr(xml), &loaded)) || loaded != VARIANT_TRUE)
     {
-        m_lastError = FormatParseErrorReport(ReadParseError(*document.Get()));
+        m_lastError = ParseFailureReport(*document.Get());
         ThrowError(EFrameworkError::InvalidXmlFormat, m_lastError);
     }
     manager.ApplyNamespaces(*document.Get());
@@ -110,7 +123,7 @@ XmlDocumentPtr CXMLLoaderImpl::LoadFromFile(std::wstring_view path, bool validat
     VARIANT_BOOL loaded = VARIANT_FALSE;
     if (FAILED(document->load(_variant_t(XmlDom::ToBstr(path)), &loaded)) || loaded != VARIANT_TRUE)
     {
-        m_lastError = FormatParseErrorReport(ReadParseError(*document.Get()));
+        m_lastError = ParseFailureReport(*document.Get());
         ThrowError(EFrameworkError::InvalidXmlFormat, m_lastError);
     }
     manager.ApplyNamespaces(*document.Get());

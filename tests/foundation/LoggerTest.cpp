@@ -174,3 +174,12 @@ TEST(Logger, ProcessWideLoggerWritesTheHandlersRecords)
     EXPECT_NE(log.find("Level: 1, ctx\n"), std::string::npos) << log;
     EXPECT_NE(log.find("\nTimeout\nafter 10 s\n"), std::string::npos) << log;
 }
+
+TEST(Logger, AnOutsideTextIsQuotedByItsHeadAndLengthOnceItIsLong)
+{
+    const std::wstring head(LogExcerptHead, L'h');
+    EXPECT_EQ(LogExcerpt(L""), L"");
+    EXPECT_EQ(LogExcerpt(head), head);
+    EXPECT_EQ(LogExcerpt(head + L"t"), head + L"... [513 characters]");
+    EXPECT_EQ(LogExcerpt(head + std::wstring(1 << 20, L't')), head + L"... [1049088 characters]");
+}

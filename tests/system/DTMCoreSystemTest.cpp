@@ -9,18 +9,22 @@
 #include "harness/transmitter/SimulatedTransmitter.h"
 #include "platform/com/Owners.h"
 #include "support/Watchdog.h"
+#include "system/LateBoundFuzzer.h"
 #include "system/RecordingHtmlHelp.h"
 
 #include <Fdt.h>
 #include <HalvoxSatellite.h>
+#include <MireloObserveSatellite.h>
 #include <MireloSatellite.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <regex>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -53,6 +57,55 @@ std::wstring ValueOf(IParameterAccess& access, long parameterId)
     std::wsmatch found;
     const std::wregex value(LR"re(\bvalue="([^"]*)")re");
     return std::regex_search(text, found, value) ? found[1].str() : std::wstring();
+}
+
+// The registered type libraries of the DTM's private interfaces.
+std::vector<com::Ptr<ITypeLib>> PrivateLibraries()
+{
+    std::vector<com::Ptr<ITypeLib>> libraries;
+    for (const GUID* library :
+         {&LIBID_HALVOXSATELLITE_01Lib, &LIBID_MIRELOSATELLITELib, &LIBID_MireloObserveSatelliteLib})
+    {
+        com::Ptr<ITypeLib> found;
+        EXPECT_EQ(LoadRegTypeLib(*library, 1, 0, 0, &found), S_OK);
+        libraries.push_back(std::move(found));
+    }
+    return libraries;
+}
+
+// The DTM's log file where the installed settings put it, and its size now (0 when there is none).
+std::wstring LogFilePath()
+{
+    std::wstring appData(MAX_PATH, L'\0');
+    appData.resize(GetEnvironmentVariableW(L"APPDATA", appData.data(), MAX_PATH));
+    return appData + L"\\Orvex Corporation\\DTMs\\HART\\Quolan_02\\Quolan_HART_DTM.log";
+}
+
+ULONGLONG SizeOf(const std::wstring& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
+        return 0;
+    return (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+// What the file holds from `offset` on, as bytes.
+std::string TailOf(const std::wstring& path, ULONGLONG offset)
+{
+    const HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return {};
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    SetFilePointerEx(file, at, nullptr, FILE_BEGIN);
+    std::string tail;
+    char buffer[65536];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read > 0)
+        tail.append(buffer, read);
+    CloseHandle(file);
+    return tail;
 }
 
 class DTMCoreSystemTest : public testing::Test
@@ -1133,6 +1186,148 @@ TEST_F(DTMCoreSystemTest, TheDtmTranslatesKeysWithTheInstalledEnglishTexts)
         ASSERT_EQ(services->TranslateText(com::Bstr(translation.key).Get(), text.Out()), S_OK);
         EXPECT_EQ(text.Text(), translation.text);
     }
+}
+
+// Every entry of the interfaces that the online user interface calls refuses a null out or
+// in/out pointer before it does anything, through its vtable and, where the pointer is an
+// argument of the call rather than its return value, through Invoke with a null reference.
+TEST_F(DTMCoreSystemTest, EveryPrivateEntryRefusesANullOutPointerAndChangesNothing)
+{
+    StartNewDevice();
+    GoOnline();
+    AwaitWorker();
+    struct Row
+    {
+        const wchar_t* member;
+        const wchar_t* argument;
+        bool invoked;
+    };
+    constexpr Row expected[] = {
+        {L"IDTMBaseServices.TranslateText", L"text", false},
+        {L"IDTMBaseServices.LockDataSet", L"locked", false},
+        {L"IDTMBaseServices.UnlockDataSet", L"unlocked", false},
+        {L"IDTMBaseServices.GetVersionInfo", L"version", false},
+        {L"IDTMBaseServices.GetDTMInfo", L"dtmInfo", false},
+        {L"IDTMBaseServices.GetItem", L"value", false},
+        {L"IDTMBaseServices.SetItem", L"accepted", false},
+        {L"IDTMBaseServices.RegisterActiveXControl", L"result", false},
+        {L"IDTMBaseServices.UnregisterActiveXControl", L"result", false},
+        {L"IParameterAccess.GetLayoutDescription", L"layout", false},
+        {L"IParameterAccess.GetViewData", L"viewData", false},
+        {L"IParameterAccess.GetViewDataOfControls", L"viewData", false},
+        {L"IParameterAccess.GetParameterDescription", L"parameterType", false},
+        {L"IParameterAccess.GetParameterDescription", L"parameterType", true},
+        {L"IParameterAccess.GetParameterDescription", L"controlData", false},
+        {L"IParameterAccess.SetEngineeringValue", L"errorText", false},
+        {L"IParameterAccess.RequestParameterRead", L"queued", false},
+        {L"IParameterAccess.RequestParameterWrite", L"queued", false},
+        {L"IParameterAccess.CancelParameterRead", L"result", false},
+        {L"IParameterAccess.CancelParameterWrite", L"result", false},
+        {L"IParameterAccess.ManageEditSession", L"result", false},
+        {L"IParameterAccess.GetFunctionCallKind", L"kind", false},
+        {L"IParameterAccess.GetLayoutDescriptionForMenu", L"layout", false},
+        {L"IUserInteraction.ShowDialog", L"answer", false},
+        {L"IMethodInteraction.ExecuteMethod", L"accepted", false},
+        {L"IMethodInteraction.CancelMethod", L"done", false},
+        {L"IMethodInteraction.SetMethodResponse", L"done", false},
+        {L"IObserveUIAccess.GetObserveUIParameters", L"parameters", false},
+    };
+    std::mt19937 random(1);
+    CLateBoundFuzzer caller(PrivateLibraries(), {}, random, [](const std::wstring&) {});
+    const std::wstring damping = ValueOf(*Access().Get(), DampingParameter);
+    m_transmitter.ClearRequests();
+    const std::size_t frameCalls = m_frame.Log().Calls().size();
+
+    const auto calls = caller.NullPointerCalls(*m_frame.Dtm());
+    std::set<std::tuple<std::wstring, std::wstring, bool>> seen;
+    for (const auto& call : calls)
+    {
+        seen.emplace(call.member, call.argument, call.invoked);
+        EXPECT_EQ(call.answer, E_POINTER) << call.member << L"(" << call.argument << L")"
+                                          << (call.invoked ? L" through Invoke" : L" through the vtable");
+    }
+    std::set<std::tuple<std::wstring, std::wstring, bool>> listed;
+    for (const Row& row : expected)
+        listed.emplace(row.member, row.argument, row.invoked);
+    EXPECT_EQ(seen, listed);
+
+    // The named value is neither set nor described through a null pointer.
+    com::Bstr description;
+    EXPECT_EQ(Access()->GetParameterDescription(Online, DampingParameter, nullptr, description.Out()), E_POINTER);
+    EXPECT_EQ(description.Get(), nullptr);
+    EXPECT_EQ(Access()->SetEngineeringValue(Online, DampingParameter, com::Bstr(L"7.5").Get(), nullptr), E_POINTER);
+    EXPECT_EQ(ValueOf(*Access().Get(), DampingParameter), damping);
+    AwaitWorker();
+    EXPECT_TRUE(m_transmitter.Requests().empty());
+    // The frame hears of the worker's own test method only.
+    const auto told = m_frame.Log().Calls();
+    for (auto call = told.begin() + static_cast<std::ptrdiff_t>(frameCalls); call != told.end(); ++call)
+        EXPECT_EQ(call->method, L"IDtmEvents::OnFunctionChanged");
+}
+
+// A megabyte of text that the DTM refuses, sent to every entry that takes a text, before the
+// device type is known and online: each call adds a bounded record to the log, which quotes the
+// text's head and says its length.
+TEST_F(DTMCoreSystemTest, ARefusedMegabyteTextCostsTheLogABoundedRecordAtEveryEntry)
+{
+    const std::wstring text = L"<FDT " + std::wstring(1 << 20, L'a');
+    // What shows the user a dialog, and the frame's first step, which would take the text as the tag.
+    const std::set<std::wstring> skip = {L"IUserInteraction.ShowMessage", L"IUserInteraction.ShowDialog",
+                                         L"IDtm.Environment"};
+    std::vector<com::Ptr<ITypeLib>> libraries = PrivateLibraries();
+    com::Ptr<ITypeLib> fdt;
+    ASSERT_EQ(LoadRegTypeLib(LIBID_Fdt100, 1, 20100, 0, &fdt), S_OK);
+    libraries.push_back(std::move(fdt));
+    std::mt19937 random(1);
+    CLateBoundFuzzer caller(std::move(libraries), {}, random, [](const std::wstring&) {});
+    const std::wstring log = LogFilePath();
+    const ULONGLONG start = SizeOf(log);
+    std::size_t members = 0;
+    const auto callEach = [&](IUnknown& object, const char* state) {
+        ULONGLONG size = SizeOf(log);
+        caller.CallEachWithText(object, text, skip, [&](const std::wstring& member) {
+            ++members;
+            const ULONGLONG now = SizeOf(log);
+            EXPECT_LT(now - size, 16384u) << member << L" in " << state;
+            size = now;
+        });
+    };
+    // The DTM, and its channels, which the frame reaches through the DTM's collection.
+    const auto round = [&](const char* state) {
+        callEach(*m_frame.Dtm(), state);
+        // Before its device type the DTM has no channels to hand out.
+        com::Ptr<IDispatch> channels;
+        if (m_frame.Interface<IDtmChannel>(L"IDtmChannel")->GetChannels(channels.Out()) != S_OK || !channels)
+            return;
+        com::Ptr<IChannelDictionary> dictionary;
+        ASSERT_HRESULT_SUCCEEDED(
+            channels->QueryInterface(IID_IChannelDictionary, reinterpret_cast<void**>(dictionary.Out())));
+        LONG count = 0;
+        dictionary->get_Count(&count);
+        for (LONG position = 1; position <= count; ++position)
+        {
+            com::Ptr<IUnknown> channel;
+            if (dictionary->FindChannel(*com::Variant(static_cast<long>(position)).Get(), channel.Out()) == S_OK)
+                callEach(*channel.Get(), state);
+        }
+    };
+    m_frame.InitNewDataSet();
+    m_frame.Environment();
+    round("NewEnabled");
+    m_frame.InitNew(DeviceTypesOf(m_frame.GetInformation()).front());
+    m_frame.Config();
+    Connect();
+    GoOnline();
+    AwaitWorker();
+    round("online");
+    AwaitWorker();
+    EXPECT_GT(members, 40u);
+    const ULONGLONG end = SizeOf(log);
+    EXPECT_LT(end - start, members * 16384u);
+    // The refusals of the parsed documents quote the text's head and its length.
+    const std::string written = TailOf(log, start);
+    EXPECT_NE(written.find("<FDT aaaa"), std::string::npos);
+    EXPECT_NE(written.find("[1048581 characters]"), std::string::npos);
 }
 } // namespace
 

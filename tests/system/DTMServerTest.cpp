@@ -226,10 +226,11 @@ ULONG References(IUnknown& object)
     return object.Release();
 }
 
-// Plain or aggregated, the DTM holds its identity (the outer object when aggregated) from the
-// moment its release can be prepared until it is, and then goes with the frame's last reference,
-// leaving nothing that keeps its module loaded.
-TEST_F(DTMServerTest, PlainOrAggregatedTheDtmHoldsItsIdentityUntilItsReleaseAndThenUnloads)
+// A plain DTM holds itself from the moment its release can be prepared until it is; an aggregated
+// one, whose outer object could not answer for IDtm while it was built, never holds its outer
+// object. Either goes with the frame's last reference, leaving nothing that keeps its module
+// loaded.
+TEST_F(DTMServerTest, PlainOrAggregatedTheDtmGoesWithTheFramesLastReferenceAndThenUnloads)
 {
     for (const bool aggregated : {false, true})
     {
@@ -257,14 +258,147 @@ TEST_F(DTMServerTest, PlainOrAggregatedTheDtmHoldsItsIdentityUntilItsReleaseAndT
         EXPECT_EQ(References(*m_frame.Dtm()), 2u);
         m_frame.InitNewDataSet();
         m_frame.Environment();
-        // And now the DTM's own, counted on the identity.
-        EXPECT_EQ(References(*m_frame.Dtm()), 3u);
+        // And now, when plain, the DTM's own.
+        EXPECT_EQ(References(*m_frame.Dtm()), aggregated ? 2u : 3u);
         m_frame.PrepareToRelease();
         EXPECT_EQ(References(*m_frame.Dtm()), 2u);
         dtm.Reset();
         EXPECT_EQ(m_frame.Release(), 0u);
         EXPECT_TRUE(DtmServerCanUnload(5000));
     }
+}
+
+// An outer object built as some frames build theirs: it creates the DTM into itself while its own
+// count may still be 0 (from its constructor, say), answers its identity itself and hands every
+// other id on to the DTM once it holds it; before that it answers them with `refusal`. It counts
+// the times its count fell to 0, when it drops the DTM as its destruction would.
+class CBuildingOuter final : public IUnknown
+{
+public:
+    CBuildingOuter(ULONG count, HRESULT refusal) : m_count(count), m_refusal(refusal) {}
+
+    HRESULT Aggregate()
+    {
+        return CoCreateInstance(classId, this, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                                reinterpret_cast<void**>(m_inner.Out()));
+    }
+
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override
+    {
+        *out = nullptr;
+        if (iid == IID_IUnknown)
+        {
+            *out = static_cast<IUnknown*>(this);
+            AddRef();
+            return S_OK;
+        }
+        return m_inner ? m_inner->QueryInterface(iid, out) : m_refusal;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return ++m_count; }
+    STDMETHODIMP_(ULONG) Release() override
+    {
+        if (--m_count == 0)
+        {
+            ++m_ends;
+            m_inner.Reset();
+        }
+        return m_count;
+    }
+
+    ULONG Count() const { return m_count; }
+    int Ends() const { return m_ends; }
+    bool HoldsTheDtm() const { return static_cast<bool>(m_inner); }
+
+private:
+    ULONG m_count;
+    HRESULT m_refusal;
+    int m_ends = 0;
+    com::Ptr<IUnknown> m_inner;
+};
+
+// The DTM asks its controlling unknown for its IDtm while it is being built. An outer object that
+// cannot answer yet leaves the DTM without a reference on it, whatever its count, and the DTM goes
+// with the aggregate; an outer object that fails the question otherwise fails the creation.
+TEST_F(DTMServerTest, AnAggregateBuiltFromAnOuterObjectThatCannotAnswerYetLivesAsLongAsItsOuterObject)
+{
+    const struct
+    {
+        const char* name;
+        ULONG count; // the outer object's count while it creates the DTM
+        HRESULT refusal;
+        HRESULT created;
+    } cases[] = {
+        {"an outer object whose count is 0", 0, E_NOINTERFACE, S_OK},
+        {"an outer object that holds itself", 1, E_NOINTERFACE, S_OK},
+        {"an outer object that fails the question", 0, E_UNEXPECTED, E_UNEXPECTED},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        CBuildingOuter outer(row.count, row.refusal);
+        EXPECT_EQ(outer.Aggregate(), row.created);
+        EXPECT_EQ(outer.Ends(), 0) << "released to 0 while it was building";
+        EXPECT_EQ(outer.Count(), row.count);
+        if (FAILED(row.created))
+        {
+            EXPECT_FALSE(outer.HoldsTheDtm());
+            EXPECT_TRUE(DtmServerCanUnload(5000));
+            continue;
+        }
+        outer.AddRef();
+        m_frame.Attach(&outer);
+        outer.Release();
+        m_frame.InitNewDataSet();
+        m_frame.Environment();
+        // The frame's reference only: the DTM holds none on an outer object that could not name it.
+        EXPECT_EQ(outer.Count(), row.count + 1);
+        m_frame.PrepareToRelease();
+        EXPECT_EQ(m_frame.Release(), row.count);
+        if (row.count > 0)
+            outer.Release();
+        EXPECT_EQ(outer.Ends(), 1);
+        EXPECT_FALSE(outer.HoldsTheDtm());
+        EXPECT_TRUE(DtmServerCanUnload(5000));
+    }
+}
+
+// The frame's channel collection is one object for the DTM's life, handed out with a reference
+// for each call, and reads the DTM's channels without offering a way to change them.
+TEST_F(DTMServerTest, GetChannelsHandsOutTheSameReadOnlyCollectionEachTime)
+{
+    m_frame.Create(progId);
+    m_frame.InitNewDataSet();
+    m_frame.Environment();
+    m_frame.InitNew(DeviceTypesOf(m_frame.GetInformation()).front());
+    com::Ptr<IDtmChannel> dtm = m_frame.Interface<IDtmChannel>(L"IDtmChannel");
+    com::Ptr<IDispatch> first;
+    ASSERT_EQ(dtm->GetChannels(first.Out()), S_OK);
+    ASSERT_TRUE(first);
+    const ULONG once = References(*first.Get());
+    com::Ptr<IDispatch> second;
+    ASSERT_EQ(dtm->GetChannels(second.Out()), S_OK);
+    EXPECT_EQ(Query<IUnknown>(*second.Get(), IID_IUnknown), Query<IUnknown>(*first.Get(), IID_IUnknown));
+    EXPECT_EQ(References(*first.Get()), once + 1);
+    first.Reset();
+    LONG count = -1;
+    EXPECT_EQ(Query<IChannelDictionary>(*second.Get(), IID_IChannelDictionary)->get_Count(&count), S_OK);
+    EXPECT_GE(count, 0);
+    com::Ptr<IChannelRegistry> registry;
+    EXPECT_EQ(second->QueryInterface(IID_IChannelRegistry, reinterpret_cast<void**>(registry.Out())), E_NOINTERFACE);
+
+    // Configured, the DTM still hands out the same collection.
+    m_frame.Config();
+    com::Ptr<IDispatch> third;
+    ASSERT_EQ(dtm->GetChannels(third.Out()), S_OK);
+    EXPECT_EQ(Query<IUnknown>(*third.Get(), IID_IUnknown), Query<IUnknown>(*second.Get(), IID_IUnknown));
+    dtm.Reset();
+    m_frame.PrepareToRelease();
+    EXPECT_EQ(m_frame.Release(), 0u);
+    // The DTM kept none of them.
+    EXPECT_EQ(References(*second.Get()), 2u);
+    second.Reset();
+    third.Reset();
+    EXPECT_TRUE(DtmServerCanUnload(5000));
 }
 
 TEST_F(DTMServerTest, FreshObjectRefusesConfig)

@@ -190,9 +190,9 @@ std::vector<CLateBoundFuzzer::Interface> CLateBoundFuzzer::DualsOf(IUnknown& obj
     return found;
 }
 
-void CLateBoundFuzzer::Round(IUnknown& object, IDispatch* self)
+void CLateBoundFuzzer::ForEachMember(IUnknown& object,
+                                     const std::function<void(IDispatch&, const Interface&, const FUNCDESC&)>& visit)
 {
-    m_self = self;
     for (const Interface& dual : DualsOf(object))
     {
         com::Ptr<IDispatch> target;
@@ -204,10 +204,18 @@ void CLateBoundFuzzer::Round(IUnknown& object, IDispatch* self)
             FUNCDESC* function = nullptr;
             if (FAILED(dual.vtable->GetFuncDesc(index, &function)))
                 continue;
-            Member(*target.Get(), dual, *function);
+            visit(*target.Get(), dual, *function);
             dual.vtable->ReleaseFuncDesc(function);
         }
     }
+}
+
+void CLateBoundFuzzer::Round(IUnknown& object, IDispatch* self)
+{
+    m_self = self;
+    ForEachMember(object, [&](IDispatch& target, const Interface& dual, const FUNCDESC& function) {
+        Member(target, dual, function);
+    });
 }
 
 void CLateBoundFuzzer::Member(IDispatch& target, const Interface& where, const FUNCDESC& function)
@@ -236,19 +244,72 @@ void CLateBoundFuzzer::Member(IDispatch& target, const Interface& where, const F
         CallVtable(target, *where.vtable.Get(), function, text);
 }
 
-void CLateBoundFuzzer::Invoke(IDispatch& target, ITypeInfo& vtable, const FUNCDESC& function, EShape shape)
+std::vector<CLateBoundFuzzer::NullPointerCall> CLateBoundFuzzer::NullPointerCalls(IUnknown& object)
+{
+    std::vector<NullPointerCall> calls;
+    ForEachMember(object, [&](IDispatch& target, const Interface& dual, const FUNCDESC& function) {
+        std::vector<BSTR> names(static_cast<std::size_t>(function.cParams) + 1, nullptr);
+        UINT named = 0;
+        dual.vtable->GetNames(function.memid, names.data(), static_cast<UINT>(names.size()), &named);
+        const auto text = [&](std::size_t name) {
+            return name < named && names[name] != nullptr ? std::wstring(names[name]) : std::wstring();
+        };
+        const std::vector<CParameter> parameters = ParametersOf(*dual.vtable.Get(), function);
+        for (std::size_t at = 0; at < parameters.size(); ++at)
+        {
+            if (!parameters[at].out && !parameters[at].returned)
+                continue;
+            const std::wstring member = dual.name + L"." + text(0);
+            const std::wstring argument = text(at + 1);
+            m_onMember(member);
+            calls.push_back(
+                {member, argument, false, CallVtable(target, *dual.vtable.Get(), function, std::wstring(), at)});
+            if (!parameters[at].returned)
+                calls.push_back(
+                    {member, argument, true, Invoke(target, *dual.vtable.Get(), function, EShape::Right, at)});
+        }
+        for (BSTR name : names)
+            SysFreeString(name);
+    });
+    return calls;
+}
+
+void CLateBoundFuzzer::CallEachWithText(IUnknown& object, const std::wstring& text, const std::set<std::wstring>& skip,
+                                        const std::function<void(const std::wstring&)>& after)
+{
+    ForEachMember(object, [&](IDispatch& target, const Interface& dual, const FUNCDESC& function) {
+        com::Bstr name;
+        dual.vtable->GetDocumentation(function.memid, name.Out(), nullptr, nullptr, nullptr);
+        const std::wstring member = dual.name + L"." + name.Text();
+        const std::vector<CParameter> parameters = ParametersOf(*dual.vtable.Get(), function);
+        if (skip.count(member) != 0 || std::none_of(parameters.begin(), parameters.end(), [](const CParameter& p) {
+                return p.kind == EKind::Text && !p.out;
+            }))
+            return;
+        m_onMember(member);
+        CallVtable(target, *dual.vtable.Get(), function, text);
+        after(member);
+    });
+}
+
+HRESULT CLateBoundFuzzer::Invoke(IDispatch& target, ITypeInfo& vtable, const FUNCDESC& function, EShape shape,
+                                 std::optional<std::size_t> nullOut)
 {
     // The right arguments, in the order of declaration; out parameters by reference.
     std::vector<com::Variant> arguments;
     std::vector<std::unique_ptr<COut>> storage;
-    for (const CParameter& parameter : ParametersOf(vtable, function))
+    const std::vector<CParameter> declared = ParametersOf(vtable, function);
+    for (std::size_t at = 0; at < declared.size(); ++at)
     {
+        const CParameter& parameter = declared[at];
         if (parameter.returned || parameter.locale)
             continue;
         if (parameter.out)
         {
             storage.push_back(std::make_unique<COut>());
             arguments.push_back(Reference(*storage.back(), parameter.kind));
+            if (nullOut == at)
+                V_BYREF(arguments.back().Get()) = nullptr;
             continue;
         }
         switch (parameter.kind)
@@ -301,14 +362,14 @@ void CLateBoundFuzzer::Invoke(IDispatch& target, ITypeInfo& vtable, const FUNCDE
     {
     case EShape::OneTooFew:
         if (arguments.empty())
-            return;
+            return S_OK;
         arguments.pop_back();
         break;
     case EShape::OneTooMany: arguments.emplace_back(1L); break;
     case EShape::WrongType:
     {
         if (arguments.empty())
-            return;
+            return S_OK;
         // Never a reference to nothing here: OLE Automation follows it itself while it
         // converts the argument to the declared type.
         com::Variant wrong;
@@ -336,15 +397,17 @@ void CLateBoundFuzzer::Invoke(IDispatch& target, ITypeInfo& vtable, const FUNCDE
     EXCEPINFO exception{};
     UINT argumentError = 0;
     ++m_calls;
-    target.Invoke(function.memid, IID_NULL, LOCALE_USER_DEFAULT, static_cast<WORD>(function.invkind), &parameters,
-                  result.Out(), &exception, &argumentError);
+    const HRESULT answer =
+        target.Invoke(function.memid, IID_NULL, LOCALE_USER_DEFAULT, static_cast<WORD>(function.invkind), &parameters,
+                      result.Out(), &exception, &argumentError);
     SysFreeString(exception.bstrSource);
     SysFreeString(exception.bstrDescription);
     SysFreeString(exception.bstrHelpFile);
+    return answer == DISP_E_EXCEPTION && FAILED(exception.scode) ? exception.scode : answer;
 }
 
-void CLateBoundFuzzer::CallVtable(IDispatch& target, ITypeInfo& vtable, const FUNCDESC& function,
-                                  const std::optional<std::wstring>& text)
+HRESULT CLateBoundFuzzer::CallVtable(IDispatch& target, ITypeInfo& vtable, const FUNCDESC& function,
+                                     const std::optional<std::wstring>& text, std::optional<std::size_t> nullOut)
 {
     const com::Bstr passed = text ? com::Bstr(*text) : com::Bstr();
     const std::vector<CParameter> parameters = ParametersOf(vtable, function);
@@ -360,6 +423,8 @@ void CLateBoundFuzzer::CallVtable(IDispatch& target, ITypeInfo& vtable, const FU
             storage.push_back(std::make_unique<COut>());
             values[index] = Reference(*storage.back(), parameter.kind);
             types[index] = V_VT(values[index].Get());
+            if (nullOut == index)
+                V_BYREF(values[index].Get()) = nullptr;
         }
         else if (parameter.kind == EKind::Text)
         {
@@ -394,11 +459,13 @@ void CLateBoundFuzzer::CallVtable(IDispatch& target, ITypeInfo& vtable, const FU
     VARIANT result;
     VariantInit(&result);
     ++m_calls;
-    DispCallFunc(&target, function.oVft, CC_STDCALL, VT_ERROR, static_cast<UINT>(values.size()), types.data(),
-                 pointers.data(), &result);
+    const HRESULT called = DispCallFunc(&target, function.oVft, CC_STDCALL, VT_ERROR, static_cast<UINT>(values.size()),
+                                        types.data(), pointers.data(), &result);
     for (com::Variant& value : values)
     {
-        if (V_VT(value.Get()) == VT_BSTR && V_BSTR(value.Get()) == passed.Get())
+        if ((V_VT(value.Get()) == VT_BSTR && V_BSTR(value.Get()) == passed.Get()) ||
+            ((V_VT(value.Get()) & VT_BYREF) != 0 && V_BYREF(value.Get()) == nullptr))
             V_VT(value.Get()) = VT_EMPTY;
     }
+    return FAILED(called) ? called : V_ERROR(&result);
 }

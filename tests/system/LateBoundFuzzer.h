@@ -32,6 +32,26 @@ public:
     // VARIANT arguments as an object that a call may keep; it may be null.
     void Round(IUnknown& object, IDispatch* self);
 
+    // One call of a member with one of its pointer parameters null and the others as in a right
+    // call.
+    struct NullPointerCall
+    {
+        std::wstring member;   // "Interface.Member"
+        std::wstring argument; // the parameter's name in the type library
+        bool invoked = false;  // through IDispatch::Invoke with a null VT_BYREF, else through the vtable
+        HRESULT answer = S_OK; // for Invoke, the code of the exception it reports, if any
+    };
+    // Each out or in/out pointer parameter of every member of every dual interface of `object`,
+    // null once through the vtable and, unless it is the return value (which Invoke always
+    // provides), once through Invoke.
+    std::vector<NullPointerCall> NullPointerCalls(IUnknown& object);
+
+    // Each member of every dual interface of `object` that takes a text, except those of `skip`
+    // ("Interface.Member"), called once through its vtable with `text` in every text parameter;
+    // `after` learns each member once its call has returned.
+    void CallEachWithText(IUnknown& object, const std::wstring& text, const std::set<std::wstring>& skip,
+                          const std::function<void(const std::wstring&)>& after);
+
     std::size_t Calls() const { return m_calls; }
     std::size_t Members() const { return m_members.size(); }
 
@@ -52,11 +72,16 @@ private:
     };
 
     std::vector<Interface> DualsOf(IUnknown& object) const;
+    void ForEachMember(IUnknown& object,
+                       const std::function<void(IDispatch&, const Interface&, const FUNCDESC&)>& visit);
     void Member(IDispatch& target, const Interface& where, const FUNCDESC& function);
-    void Invoke(IDispatch& target, ITypeInfo& vtable, const FUNCDESC& function, EShape shape);
-    // Every text parameter receives `text`, a null BSTR when there is none.
-    void CallVtable(IDispatch& target, ITypeInfo& vtable, const FUNCDESC& function,
-                    const std::optional<std::wstring>& text);
+    // The parameter at `nullOut`, an out pointer, is passed as a null reference.
+    HRESULT Invoke(IDispatch& target, ITypeInfo& vtable, const FUNCDESC& function, EShape shape,
+                   std::optional<std::size_t> nullOut = std::nullopt);
+    // Every text parameter receives `text`, a null BSTR when there is none; the out pointer at
+    // `nullOut` is null.
+    HRESULT CallVtable(IDispatch& target, ITypeInfo& vtable, const FUNCDESC& function,
+                       const std::optional<std::wstring>& text, std::optional<std::size_t> nullOut = std::nullopt);
     int Below(int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(m_random); }
 
     std::vector<com::Ptr<ITypeLib>> m_libraries;

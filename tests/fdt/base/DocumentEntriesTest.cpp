@@ -242,6 +242,55 @@ TEST_F(Entries, AnObserverMayNotSetParameters)
     EXPECT_EQ(L"PT-101", dtm.GetTag());
 }
 
+// With every level logged, a refused document of a megabyte still costs the log a bounded record
+// at each entry that reads one; where a record quotes it (the entry record of SetParameters), it
+// quotes its head and its length, not the whole text.
+TEST_F(Entries, ARefusedMegabyteDocumentIsQuotedByItsHeadAndLength)
+{
+    const std::wstring document = L"<FDT " + std::wstring(1 << 20, L'a');
+    const com::Bstr text(document);
+    const struct
+    {
+        const char* entry;
+        EDTMState state;
+        bool quoted;
+        std::function<void()> call;
+    } entries[] = {
+        // in the order of the DTM's states
+        {"InitNew", EDTMState::NewEnabled, false,
+         [&] {
+             VARIANT_BOOL done = VARIANT_TRUE;
+             dtm._InitNew(text.Get(), &done);
+         }},
+        {"GetActiveXProgId", EDTMState::Running, false,
+         [&] {
+             BSTR out = nullptr;
+             dtm._GetActiveXProgId(text.Get(), &out);
+             Taken(out);
+         }},
+        {"InvokeFunctionRequest", EDTMState::Running, false,
+         [&] {
+             VARIANT_BOOL accepted = VARIANT_TRUE;
+             dtm._InvokeFunctionRequest(Text(L"1").Get(), text.Get(), &accepted);
+         }},
+        {"SetParameters", EDTMState::Configured, true, [&] { SetParameters(document); }},
+    };
+    for (const auto& row : entries)
+    {
+        SCOPED_TRACE(row.entry);
+        Advance(row.state);
+        const TestLog::CWatch watch(BaseTest::TestLogFile());
+        const std::size_t before = TestLog::Read(BaseTest::TestLogFile()).size();
+        row.call();
+        EXPECT_LT(TestLog::Read(BaseTest::TestLogFile()).size() - before, 16384u);
+        if (row.quoted)
+        {
+            EXPECT_EQ(watch.Count("<FDT aaaa"), 1);
+            EXPECT_EQ(watch.Count("... [1048581 characters]"), 1);
+        }
+    }
+}
+
 TEST_F(Entries, AFunctionWithoutActiveXGivesEmptyNames)
 {
     Advance(EDTMState::Running);
