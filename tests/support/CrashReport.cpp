@@ -180,14 +180,14 @@ void AddStack(CReport& report, const CONTEXT& fault)
         }
         void* handlerData = nullptr;
         DWORD64 establisher = 0;
-        RtlVirtualUnwind(UNW_FLAG_NHANDLER, base, context.Rip, function, &context, &handlerData, &establisher,
-                         nullptr);
+        RtlVirtualUnwind(UNW_FLAG_NHANDLER, base, context.Rip, function, &context, &handlerData, &establisher, nullptr);
     }
 }
 #else
 // Frames that keep a frame pointer are followed through the chain of saved frame pointers; as
-// the optimizer leaves most frames without one, the words on the stack that are return
-// addresses (they point into code just behind a call instruction) follow.
+// the optimizer leaves most frames without one, the words on the stack that look like return
+// addresses (they point into code just behind a call instruction) follow, the live frames' among
+// them and older ones that their calls left behind.
 bool FollowsACall(std::uintptr_t address)
 {
     if (!IsCode(address - 7))
@@ -218,7 +218,7 @@ void AddStack(CReport& report, const CONTEXT& fault)
             break;
         frame = words[0];
     }
-    report << "return addresses on the stack:\n";
+    report << "return addresses on the stack, older ones among them:\n";
     int found = 0;
     for (std::uintptr_t at = fault.Esp; found < frameCount && stack.Holds(at, sizeof(DWORD)) && at < fault.Esp + 4096;
          at += sizeof(DWORD))
@@ -242,7 +242,9 @@ LONG WINAPI ReportAndEnd(EXCEPTION_POINTERS* info)
     if (record.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && record.NumberParameters >= 2)
     {
         const ULONG_PTR kind = record.ExceptionInformation[0];
-        report << (kind == 0 ? ": access violation reading " : kind == 1 ? ": access violation writing " : ": access violation executing ");
+        report << (kind == 0   ? ": access violation reading "
+                   : kind == 1 ? ": access violation writing "
+                               : ": access violation executing ");
         report.Hex(record.ExceptionInformation[1]);
     }
     report << "\nat ";
