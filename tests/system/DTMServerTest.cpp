@@ -15,8 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -606,4 +609,166 @@ TEST_F(DTMServerTest, RegistrationWritesTheClassAndRoundTrips)
     ASSERT_EQ(RunRegsvr32(quoted), 0u);
     EXPECT_EQ(ServerKeys(), before);
 }
+// A copy of the DTM server in a folder of its own with its data beside it, as an installation
+// is laid out; the test edits the data as an installer of a new language would.
+class CInstalledCopy
+{
+public:
+    explicit CInstalledCopy(const std::wstring& name)
+    {
+        wchar_t temporary[MAX_PATH]{};
+        GetTempPathW(MAX_PATH, temporary);
+        m_folder = std::filesystem::path(temporary) / (name + L"-" + std::to_wstring(GetCurrentProcessId()));
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder);
+        const std::filesystem::path server = DtmServerPath();
+        std::filesystem::copy_file(server, m_folder / server.filename());
+        for (const wchar_t* data : {L"XML", L"NLS", L"Pictures"})
+            std::filesystem::copy(server.parent_path() / data, m_folder / data,
+                                  std::filesystem::copy_options::recursive);
+        m_server = m_folder / server.filename();
+    }
+    ~CInstalledCopy()
+    {
+        // A module that is still loaded cannot be deleted: it stays until the process ends.
+        if (m_module != nullptr && ModuleCanUnload(m_module, 5000))
+            FreeLibrary(m_module);
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+        if (!m_log.empty())
+            std::filesystem::remove(m_log, ignored);
+    }
+
+    // The copy's settings send its log to a file of this name, new for the copy; returns its path.
+    std::filesystem::path LogTo(const std::string& name)
+    {
+        Write(L"XML\\DTMSettings.xml",
+              Replace(Read(L"XML\\DTMSettings.xml"), "Logs\\Quolan_HART_DTM.log", "Logs\\" + name));
+        wchar_t appData[MAX_PATH]{};
+        GetEnvironmentVariableW(L"APPDATA", appData, MAX_PATH);
+        m_log = std::filesystem::path(appData) / L"Orvex Corporation" / L"DTMs" / L"HART" / L"Quolan_02" / name;
+        std::error_code ignored;
+        std::filesystem::remove(m_log, ignored);
+        return m_log;
+    }
+
+    static std::string ReadFile(const std::filesystem::path& path)
+    {
+        std::ifstream stream(path, std::ios::binary);
+        std::stringstream content;
+        content << stream.rdbuf();
+        return content.str();
+    }
+    std::string Read(const wchar_t* file) const { return ReadFile(m_folder / file); }
+    void Write(const wchar_t* file, const std::string& content) const
+    {
+        std::ofstream(m_folder / file, std::ios::binary | std::ios::trunc) << content;
+    }
+    // The text with its first `from`, which must be there, replaced by `to`.
+    static std::string Replace(std::string text, std::string_view from, std::string_view to)
+    {
+        const auto at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos)
+            text.replace(at, from.size(), to);
+        return text;
+    }
+    static std::string Insert(const std::string& text, std::string_view anchor, std::string_view after)
+    {
+        return Replace(text, anchor, std::string(anchor) + std::string(after));
+    }
+
+    // A new DTM of this copy, through its class factory.
+    com::Ptr<IUnknown> Create()
+    {
+        if (m_module == nullptr)
+            m_module = LoadLibraryW(m_server.c_str());
+        EXPECT_NE(m_module, nullptr);
+        if (m_module == nullptr)
+            return {};
+        const auto getClassObject = reinterpret_cast<HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**)>(
+            reinterpret_cast<void*>(GetProcAddress(m_module, "DllGetClassObject")));
+        com::Ptr<IClassFactory> factory;
+        EXPECT_EQ(getClassObject(classId, IID_IClassFactory, reinterpret_cast<void**>(factory.Out())), S_OK);
+        com::Ptr<IUnknown> dtm;
+        if (factory)
+        {
+            EXPECT_EQ(factory->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(dtm.Out())), S_OK);
+        }
+        return dtm;
+    }
+
+private:
+    std::filesystem::path m_folder;
+    std::filesystem::path m_server;
+    std::filesystem::path m_log;
+    HMODULE m_module = nullptr;
+};
+
+// A language added as the README tells: the language file lists it and gives every text a
+// locale of its code, and the device type's supported languages in DTMInfo.xml list it. Then
+// the DTM takes the frame's language and shows its texts; without the last step it refuses the
+// language with error 520, logs it, and goes on in English.
+TEST_F(DTMServerTest, ALanguageAddedAsTheReadmeTellsIsTakenOnlyOnceTheDeviceTypeListsIt)
+{
+    struct LanguageCase
+    {
+        bool listedByTheDeviceType;
+        VARIANT_BOOL taken;
+        const wchar_t* aboutLabel;
+    };
+    constexpr LanguageCase cases[] = {{true, VARIANT_TRUE, L"Info zum DTM"}, {false, VARIANT_FALSE, L"About the DTM"}};
+    for (const LanguageCase& test : cases)
+    {
+        SCOPED_TRACE(test.listedByTheDeviceType ? "listed by the device type" : "not listed by the device type");
+        const std::wstring name = test.listedByTheDeviceType ? L"quolan-language-listed" : L"quolan-language-unlisted";
+        CInstalledCopy copy(name);
+        std::string texts = CInstalledCopy::Insert(copy.Read(L"NLS\\Language.xml"), "<languages>",
+                                                   "\n    <language lcid=\"1031\" code=\"de\"/>");
+        // Every text gets a German locale beside the English one; one is translated.
+        constexpr std::string_view english = "<locale code=\"en\">";
+        for (auto at = texts.find(english); at != std::string::npos; at = texts.find(english, at + 1))
+        {
+            const auto end = texts.find("</locale>", at) + std::string_view("</locale>").size();
+            std::string german = texts.substr(at, end - at);
+            german.replace(0, english.size(), "<locale code=\"de\">");
+            texts.insert(end, german);
+        }
+        texts = CInstalledCopy::Replace(texts, "<locale code=\"de\">About the DTM</locale>",
+                                        "<locale code=\"de\">Info zum DTM</locale>");
+        copy.Write(L"NLS\\Language.xml", texts);
+        if (test.listedByTheDeviceType)
+            copy.Write(L"XML\\DTMInfo.xml",
+                       CInstalledCopy::Insert(copy.Read(L"XML\\DTMInfo.xml"), "<fdt:LanguageId languageId=\"1033\"/>",
+                                              "\n            <fdt:LanguageId languageId=\"1031\"/>"));
+        const std::string logName = std::string(test.listedByTheDeviceType ? "LanguageListed-" : "LanguageUnlisted-") +
+                                    std::to_string(GetCurrentProcessId()) + ".log";
+        const std::filesystem::path log = copy.LogTo(logName);
+
+        m_frame.Attach(copy.Create().Get());
+        ASSERT_NE(m_frame.Dtm(), nullptr);
+        m_frame.ConfigureNewDevice();
+        com::Ptr<IDtm> dtm = m_frame.Interface<IDtm>(L"language");
+        VARIANT_BOOL taken = VARIANT_FALSE;
+        EXPECT_EQ(dtm->SetLanguage(1031, &taken), S_OK);
+        EXPECT_EQ(taken, test.taken);
+        com::Bstr functions;
+        const com::Bstr runtime(L"<FDT xmlns='x-schema:FDTOperationPhaseSchema.xml'>"
+                                L"<OperationPhase operationPhase='runtime'/></FDT>");
+        EXPECT_EQ(dtm->GetFunctions(runtime.Get(), functions.Out()), S_OK);
+        EXPECT_NE(functions.View().find(test.aboutLabel), std::wstring_view::npos)
+            << std::string(functions.View().begin(), functions.View().end());
+        const auto logged = [&] { return CInstalledCopy::ReadFile(log); };
+        if (!test.taken)
+        {
+            EXPECT_TRUE(harness::PumpUntil(
+                [&] { return logged().find("Language is not supported") != std::string::npos; }, 5000))
+                << logged();
+        }
+        dtm.Reset();
+        m_frame.PrepareToRelease();
+        EXPECT_EQ(m_frame.Release(), 0u);
+    }
+}
+
 } // namespace

@@ -167,6 +167,48 @@ TEST_F(OnlineUIControlsTest, AUnitChosenInItsListIsWrittenWhenTheListClosesAndSh
     })) << Dump(Top());
 }
 
+// A list that the page only shows is drawn on the face colour, one that the user may change on
+// the window colour: in the selection field as the screen shows it and as it prints, and in its
+// opened list. The point lies right of the shown text, left of the drop-down button.
+TEST_F(OnlineUIControlsTest, AListThatMayNotBeChangedIsDrawnGreyAndOneThatMayWhite)
+{
+    OpenUI();
+    // The screen shows only what a shown window paints.
+    ShowWindow(Top(), SW_SHOWNOACTIVATE);
+    struct Field
+    {
+        const wchar_t* page;
+        const wchar_t* label;
+        int colour;
+    };
+    constexpr Field fields[] = {
+        {L"Display", L"Transfer function", COLOR_BTNFACE},
+        {L"Device information", L"Type code", COLOR_BTNFACE},
+        {L"Pressure and temperature sensors", L"PV unit", COLOR_WINDOW},
+    };
+    for (const Field& field : fields)
+    {
+        OpenPage(field.page, field.label);
+        const HWND combo = FieldBeside(Top(), field.label, WC_COMBOBOXW);
+        ASSERT_NE(combo, nullptr) << Dump(Top());
+        ASSERT_TRUE(PumpUntil([&] { return !TextOf(combo).empty(); })) << Dump(Top());
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof(info);
+        ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+        const POINT point{info.rcButton.left - 4, (info.rcItem.top + info.rcItem.bottom) / 2};
+        const COLORREF expected = GetSysColor(field.colour);
+        EXPECT_EQ(ShownPixel(combo, point), expected) << TextOf(combo);
+        EXPECT_EQ(PaintedPixel(combo, point), expected) << TextOf(combo);
+        // The opened list asks its combo box for its colours as it paints.
+        HDC dc = GetDC(info.hwndList);
+        const LRESULT brush = SendMessageW(combo, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc),
+                                           reinterpret_cast<LPARAM>(info.hwndList));
+        EXPECT_EQ(reinterpret_cast<HBRUSH>(brush), GetSysColorBrush(field.colour)) << TextOf(combo);
+        EXPECT_EQ(GetBkColor(dc), expected) << TextOf(combo) << ": the opened list";
+        ReleaseDC(info.hwndList, dc);
+    }
+}
+
 // The LEDs of one group of the device status page, from the top, with their texts.
 std::vector<std::pair<std::wstring, HWND>> LedsOf(HWND top, const wchar_t* group)
 {

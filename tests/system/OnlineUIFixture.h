@@ -56,6 +56,40 @@ inline RECT ScreenRect(HWND window)
     return rect;
 }
 
+// What the window paints, background included, at a point of its client area: drawn into a
+// bitmap that starts magenta, so that a pixel nobody paints stays magenta.
+inline COLORREF PaintedPixel(HWND window, POINT point)
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    HDC screen = GetDC(window);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    ReleaseDC(window, screen);
+    const HGDIOBJ previous = SelectObject(dc, bitmap);
+    HBRUSH magenta = CreateSolidBrush(RGB(255, 0, 255));
+    FillRect(dc, &client, magenta);
+    DeleteObject(magenta);
+    SendMessageW(window, WM_PRINT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+    const COLORREF pixel = GetPixel(dc, point.x, point.y);
+    SelectObject(dc, previous);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return pixel;
+}
+
+// The pixel that the screen shows at a point of the window's client area once the window has
+// painted itself through its own WM_PAINT.
+inline COLORREF ShownPixel(HWND window, POINT point)
+{
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    ClientToScreen(window, &point);
+    HDC screen = GetDC(nullptr);
+    const COLORREF pixel = GetPixel(screen, point.x, point.y);
+    ReleaseDC(nullptr, screen);
+    return pixel;
+}
+
 // The field of a row: the window of the class beside the row's label, on the same line.
 inline HWND FieldBeside(HWND top, const wchar_t* label, std::wstring_view className)
 {

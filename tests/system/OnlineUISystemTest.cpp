@@ -11,28 +11,6 @@ namespace
 {
 using namespace ui_test;
 
-// What the window paints, background included, at a point of its client area: drawn into a
-// bitmap that starts magenta, so that a pixel nobody paints stays magenta.
-COLORREF PaintedPixel(HWND window, POINT point)
-{
-    RECT client{};
-    GetClientRect(window, &client);
-    HDC screen = GetDC(window);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
-    ReleaseDC(window, screen);
-    const HGDIOBJ previous = SelectObject(dc, bitmap);
-    HBRUSH magenta = CreateSolidBrush(RGB(255, 0, 255));
-    FillRect(dc, &client, magenta);
-    DeleteObject(magenta);
-    SendMessageW(window, WM_PRINT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
-    const COLORREF pixel = GetPixel(dc, point.x, point.y);
-    SelectObject(dc, previous);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    return pixel;
-}
-
 TEST_F(OnlineUISystemTest, TheWindowShowsItsAreasGoesOnlineThroughTheProgressPageAndFollowsAResize)
 {
     OpenUI(false);

@@ -19,19 +19,25 @@ inline std::wstring DtmServerPath()
     return path;
 }
 
-// Loads the server once more beside the frame's load and asks whether it can unload; with a
-// deadline, asks again while pumping until it can or the deadline passes.
+// Asks a loaded module whether it can unload; with a deadline, asks again while pumping until it
+// can or the deadline passes.
+inline bool ModuleCanUnload(HMODULE module, DWORD deadline = 0)
+{
+    const auto canUnloadNow = reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(
+        reinterpret_cast<void*>(GetProcAddress(module, "DllCanUnloadNow")));
+    EXPECT_NE(canUnloadNow, nullptr);
+    const auto can = [&] { return canUnloadNow != nullptr && canUnloadNow() == S_OK; };
+    return can() || (deadline > 0 && harness::PumpUntil(can, deadline));
+}
+
+// Loads the server once more beside the frame's load and asks whether it can unload, as above.
 inline bool DtmServerCanUnload(DWORD deadline = 0)
 {
     HMODULE server = LoadLibraryW(DtmServerPath().c_str());
     EXPECT_NE(server, nullptr);
     if (server == nullptr)
         return false;
-    const auto canUnloadNow = reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(
-        reinterpret_cast<void*>(GetProcAddress(server, "DllCanUnloadNow")));
-    EXPECT_NE(canUnloadNow, nullptr);
-    const auto can = [&] { return canUnloadNow != nullptr && canUnloadNow() == S_OK; };
-    const bool answer = can() || (deadline > 0 && harness::PumpUntil(can, deadline));
+    const bool answer = ModuleCanUnload(server, deadline);
     FreeLibrary(server);
     return answer;
 }

@@ -17,6 +17,7 @@
 #include "harness/frame/TestFrame.h"
 #include "harness/transmitter/SimulatedTransmitter.h"
 #include "platform/com/Owners.h"
+#include "support/CrashReport.h"
 #include "support/MemoryStreams.h"
 #include "support/Watchdog.h"
 #include "system/LateBoundFuzzer.h"
@@ -99,8 +100,11 @@ SoakShare Share()
 }
 
 // What the loop under way is doing, for the watchdog to name when it ends a run that hangs; the
-// watchdog reads it on its own thread only then, as a diagnosis.
+// watchdog reads it on its own thread only then, as a diagnosis. The crash report reads it too.
 char g_step[200] = "a stress loop";
+// The case under way and its seed, for the crash report: a crash in the middle of a loop names
+// what replays it.
+char g_case[200] = "no stress case yet";
 
 template <class... Arguments>
 void At(const char* format, Arguments... arguments)
@@ -391,15 +395,24 @@ class StressTest : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        TestSupport::PrintOnCrash(g_case);
+        TestSupport::PrintOnCrash(g_step);
         WatchTheWholeRun();
         RegisterFdtLibrary();
     }
 
+    // Each case says its seed when it starts, and flushes it: a crash ends the process without
+    // flushing what it has written.
     void SetUp() override
     {
         m_seed = Seed();
         m_random.seed(m_seed);
         RecordProperty("seed", std::to_string(m_seed));
+        const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
+        std::snprintf(g_case, sizeof(g_case), "%s.%s, seed %u (QUOLAN_SEED=%u replays it)", test.test_suite_name(),
+                      test.name(), m_seed, m_seed);
+        std::printf("[ seed     ] %s\n", g_case);
+        std::fflush(stdout);
     }
 
     int Below(int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(m_random); }
@@ -941,6 +954,7 @@ TEST_F(StressTest, DamagedDocumentsAtEveryEntryAndRandomCallsInRandomStatesAreSu
     {
         const std::size_t next = static_cast<std::size_t>(Below(static_cast<int>(calls.size())));
         At("the frame loop's random call %zu in round %zu", next, round);
+        TestSupport::FaultIfAsked("frame");
         calls[next]();
         At("the frame loop's pump after call %zu in round %zu", next, round);
         Pump(static_cast<DWORD>(Below(20)));

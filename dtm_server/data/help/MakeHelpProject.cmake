@@ -12,12 +12,13 @@
 #   MenuInitializer.cpp  MenuRecord arrays        Edit(Id), Show(Id), Run(L"method"), Gap
 #                        onlineMenus[]            {MenuId, L"name", L"{label key}", parent, records}
 #   DTMCoreDeviceModel.cpp  menuHelp[]            {menu id, context id}
-#   ParameterTable.cpp   rows[]                   Number/Enumeration/Bits/Text/Day(Id, L"name", ...)
+#   ParameterTable.cpp   rows[]                   Number/Enumeration/Bits/Text/Day(Id, L"name", ...),
+#                                                 the handling (R, RW or NoHandling) among them
 #                        relations[]              {value, unit parameter, takes its unit}
 #   MethodInitializer.cpp  methods[]              {method::X, L"name", texts, L"label", help, ...}
 #   FamilyIds.h          enum ParameterId         the parameters' numeric ids
 #   Initializers.cpp     the standard HART parameters: factory.CreateXParameter(XId, L"name", ...)
-#                        followed by SetLabel(L"key") and SetHelp(L"key")
+#                        followed by SetLabel(L"key"), SetHelp(L"key") and SetHandling(...)
 
 # CMake lists split at ";": the sources' semicolons become this mark, which they do not contain.
 set(end "`")
@@ -108,6 +109,7 @@ foreach(row IN LISTS rows)
     if(kind STREQUAL "Number")
         list(GET arguments 4 label)
         list(GET arguments 5 help)
+        list(GET arguments 8 handling)
         list(LENGTH arguments count)
         if(count GREATER 9)
             list(GET arguments 9 unit)
@@ -115,9 +117,21 @@ foreach(row IN LISTS rows)
     elseif(kind STREQUAL "Enumeration")
         list(GET arguments 2 label)
         list(GET arguments 3 help)
+        list(GET arguments 4 handling)
     elseif(kind STREQUAL "Bits")
         list(GET arguments 3 label)
         list(GET arguments 4 help)
+        list(GET arguments 5 handling)
+    elseif(kind STREQUAL "Text")
+        list(GET arguments 4 handling)
+    else()
+        list(GET arguments 2 handling)
+    endif()
+    if(NOT handling MATCHES "^(R|RW|NoHandling)$")
+        message(FATAL_ERROR "ParameterTable.cpp: cannot read the handling of the row ${row}")
+    endif()
+    if(handling STREQUAL "R")
+        set(parameter_${id}_readOnly TRUE)
     endif()
     row_key(${name} "${label}" Label parameter_${id}_label)
     row_key(${name} "${help}" Help parameter_${id}_help)
@@ -156,6 +170,9 @@ foreach(create IN LISTS creates)
     set(parameter_${id}_help ${CMAKE_MATCH_1})
     if(NOT id OR NOT parameter_${id}_label)
         message(FATAL_ERROR "Initializers.cpp: cannot read the standard parameter ${create}")
+    endif()
+    if(calls MATCHES "SetHandling\\(HandlingRead\\)")
+        set(parameter_${id}_readOnly TRUE)
     endif()
     set(parameter_${id}_known TRUE)
 endforeach()
@@ -246,7 +263,10 @@ function(parameter_row record out)
         message(FATAL_ERROR "ParameterTable.cpp: no row for the parameter ${id} of a menu")
     endif()
     text(${parameter_${id}_label} label)
-    if(CMAKE_MATCH_1 STREQUAL "Show")
+    # The page shows a field read-only as the layout and the control data say: a record that
+    # only shows its parameter (the layout's enabled="0"), or a parameter that the device only
+    # reads (the control data's enabled="0", CParameterDescriptionBuilder).
+    if(CMAKE_MATCH_1 STREQUAL "Show" OR parameter_${id}_readOnly)
         string(APPEND label " ${HELP_READ_ONLY}")
     endif()
     set(unit "")
@@ -283,8 +303,10 @@ page_links(TreeRoot startLinks)
 write_topic(index.htm "${HELP_TITLE}" "<p>${HELP_START_TEXT}</p>\n<h2>${HELP_PAGES}</h2>\n<ul>\n${startLinks}</ul>\n")
 
 set(topicFiles "index.htm")
-set(aliases "")
-set(map "")
+# A page without a topic of its own asks for context 1, and when that opens nothing the DTM asks
+# again for context 0: both open the start topic.
+set(aliases "IDH_START=index.htm\nIDH_START_AGAIN=index.htm\n")
+set(map "#define IDH_START 1\n#define IDH_START_AGAIN 0\n")
 foreach(page IN LISTS pages)
     if(NOT DEFINED page_${page}_context)
         continue()
