@@ -52,7 +52,15 @@ std::wstring CXMLUtilities::GetAttributeValue(IXMLDOMNode* context, std::wstring
             ThrowError(EFrameworkError::InvalidXPath, std::wstring(xpath));
         return {};
     }
-    if (const ComPtr<IXMLDOMNamedNodeMap> attributes = XmlDom::Attributes(*element.Get()))
+    if (name.find(L':') != std::wstring_view::npos && !name.starts_with(L"xmlns:"))
+    {
+        // A prefixed name means the namespace that the document binds the prefix to, as in a
+        // selection; the frame may spell that namespace with another prefix. A namespace
+        // declaration is no attribute to a selection, so it is looked up by its name below.
+        if (const XmlNodePtr attribute = SelectNode(*element.Get(), L"@" + std::wstring(name)))
+            return XmlDom::NodeValue(*attribute.Get());
+    }
+    else if (const ComPtr<IXMLDOMNamedNodeMap> attributes = XmlDom::Attributes(*element.Get()))
     {
         const long count = XmlDom::Length(*attributes.Get());
         for (long i = 0; i < count; ++i)

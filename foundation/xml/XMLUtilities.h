@@ -19,7 +19,8 @@ public:
     // Does nothing when the context is null or nothing is selected.
     static void SetNodeValue(IXMLDOMNode* context, std::wstring_view xpath, std::wstring_view value);
     // The element is the selected node, or the context itself for an empty query. The first
-    // attribute whose local or qualified name is the name gives the value. A missing element
+    // attribute whose local or qualified name is the name gives the value; a prefixed name is
+    // matched as a selection matches it (by the namespace bound to the prefix). A missing element
     // that must exist is 558 (the query as details), a missing attribute 545 (the name).
     static std::wstring GetAttributeValue(IXMLDOMNode* context, std::wstring_view xpath, std::wstring_view name,
                                           bool mustExist);
