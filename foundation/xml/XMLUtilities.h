@@ -44,4 +44,10 @@ public:
     // A detached copy of an element tree (elements and attributes only: a text child makes the
     // engine refuse the copy), its top element renamed when `newName` is not empty.
     static XmlNodePtr CloneNode(IXMLDOMNode* node, std::wstring_view newName);
+
+    // The element's text, parsable on its own: its start tag also declares every namespace
+    // that the subtree takes from the element's ancestors (the XML engine writes an inner
+    // element without them), the default namespace included; a declaration that the text
+    // already makes in scope is not repeated.
+    static std::wstring StandAloneXml(IXMLDOMNode& element);
 };
