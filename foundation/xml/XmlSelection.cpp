@@ -172,27 +172,43 @@ void AppendNameTest(std::wstring& out, std::wstring_view name, bool attribute,
     const std::wstring_view prefix = name.substr(0, colon);
     const std::wstring_view local = name.substr(colon + 1);
     const NamespaceBinding* bound = Find(bindings, prefix);
-    if (local == L"*")
-    {
-        out.append(L"*[");
-        if (bound)
-        {
-            out.append(L"namespace-uri()=");
-            AppendLiteral(out, bound->uri);
-            out.append(L" or ");
-        }
-        out.append(L"starts-with(name(),'").append(name.substr(0, colon + 1)).append(L"')");
-        out.append(bound ? L" and namespace-uri()='']" : L"]");
-        return;
-    }
     if (!bound)
     {
-        out.append(L"*[name()='").append(name).append(L"']");
+        if (local == L"*")
+            out.append(L"*[starts-with(name(),'").append(name.substr(0, colon + 1)).append(L"')]");
+        else
+            out.append(L"*[name()='").append(name).append(L"']");
         return;
     }
-    out.append(L"*[local-name()='").append(local).append(L"' and namespace-uri()=");
+    // The test of a node that this system made by qualified name alone, and so in no namespace.
+    const auto appendMadeByName = [&] {
+        out.append(L"namespace-uri()='' and ");
+        if (local == L"*")
+            out.append(L"starts-with(name(),'").append(name.substr(0, colon + 1)).append(L"')");
+        else
+            out.append(L"name()='").append(name).append(L"'");
+    };
+    if (!attribute)
+    {
+        // The engine resolves the prefix through the same selection namespaces, and a node test
+        // costs it no string per node.
+        out.append(L"*[self::").append(name).append(L" or ");
+        appendMadeByName();
+        out.append(L"]");
+        return;
+    }
+    // The self axis holds no attribute, so an attribute is tested by its names; the local name
+    // goes first, the cheapest test that most attributes fail. An attribute made by qualified
+    // name alone has the whole name as its local name on one engine and the part after the
+    // colon on the other.
+    out.append(L"*[");
+    if (local != L"*")
+        out.append(L"(local-name()='").append(local).append(L"' or local-name()='").append(name).append(L"') and ");
+    out.append(L"(namespace-uri()=");
     AppendLiteral(out, bound->uri);
-    out.append(L" or name()='").append(name).append(L"' and namespace-uri()='']");
+    out.append(L" or ");
+    appendMadeByName();
+    out.append(L")]");
 }
 
 // "[n]" with n a bare integer becomes "[n+1]"; returns the tokens consumed, 0 when it is no

@@ -12,9 +12,10 @@
 // A prefix that the document's selection namespaces bind (the namespace manager of its load)
 // means that namespace, not that spelling: a frame may write the FDT namespace as the default
 // namespace or under a prefix of its own, and may bind "fdt" to a namespace of its own. So a
-// bound p:Q becomes *[local-name()='Q' and namespace-uri()='uri' or name()='p:Q' and
-// namespace-uri()=''] (the second half finds the nodes that this system created by qualified name
-// alone, which have no namespace until their text is read again), and p:* tests the namespace.
+// bound element test p:Q becomes *[self::p:Q or namespace-uri()='' and name()='p:Q'], and a
+// bound attribute test @p:Q compares the local name and the namespace (the self axis holds no
+// attributes); the second half of each finds the nodes that this system created by qualified
+// name alone, which have no namespace until their text is read again.
 // A prefix that nothing binds keeps the dialect's match by spelling.
 #include "foundation/xml/MsXml.h"
 

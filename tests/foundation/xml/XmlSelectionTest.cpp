@@ -285,13 +285,15 @@ TEST(Selection, ANodeTheSystemMadeByQualifiedNameAloneIsFoundByItsPrefix)
     EXPECT_EQ(XmlDom::NodeValue(*found.Get()), L"n");
 }
 
-TEST(Selection, ABindingIsWrittenAsALiteralWhateverItsQuotes)
+TEST(Selection, ABoundPrefixIsTestedByItsNamespace)
 {
     const NamespaceBinding bindings[] = {{L"p", L"u'v"}, {L"q", L"a'b\"c"}};
-    EXPECT_EQ(RewriteSelection(L"p:x", bindings),
-              L"*[local-name()='x' and namespace-uri()=\"u'v\" or name()='p:x' and namespace-uri()='']");
-    EXPECT_EQ(RewriteSelection(L"@q:*", bindings),
-              L"@*[namespace-uri()=concat('a',\"'\",'b\"c') or starts-with(name(),'q:') and namespace-uri()='']");
+    EXPECT_EQ(RewriteSelection(L"//p:x/@p:y", bindings),
+              L"//*[self::p:x or namespace-uri()='' and name()='p:x']/@*[(local-name()='y' or local-name()='p:y') "
+              L"and (namespace-uri()=\"u'v\" or namespace-uri()='' and name()='p:y')]");
+    EXPECT_EQ(RewriteSelection(L"q:*/@q:*", bindings),
+              L"*[self::q:* or namespace-uri()='' and starts-with(name(),'q:')]/@*[(namespace-uri()="
+              L"concat('a',\"'\",'b\"c') or namespace-uri()='' and starts-with(name(),'q:'))]");
     EXPECT_EQ(RewriteSelection(L"//r:x", bindings), L"//*[name()='r:x']");
 }
 
