@@ -10,6 +10,7 @@
 #include "platform/com/Owners.h"
 
 #include <Fdt.h>
+#include <HalvoxSatellite.h>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -241,7 +243,7 @@ const CallShape calls[] = {
      false},
 };
 
-class FunctionCallShapes : public testing::Test
+class FrameDocumentShapes : public testing::Test
 {
 protected:
     static void SetUpTestSuite() { RegisterFdtLibrary(); }
@@ -279,7 +281,7 @@ protected:
     com::Ptr<CParentChannel> m_channel = CParentChannel::Create(m_transmitter);
 };
 
-TEST_F(FunctionCallShapes, AFunctionIsNamedByItsNamespaceNotByThePrefix)
+TEST_F(FrameDocumentShapes, AFunctionIsNamedByItsNamespaceNotByThePrefix)
 {
     m_frame.SetDeadline(20000);
     m_frame.Create(progId);
@@ -304,6 +306,30 @@ TEST_F(FunctionCallShapes, AFunctionIsNamedByItsNamespaceNotByThePrefix)
     }
     m_frame.PrepareToReleaseCommunication();
     m_frame.ReleaseCommunication();
+    m_frame.PrepareToRelease();
+    EXPECT_EQ(m_frame.Release(), 0u);
+}
+TEST_F(FrameDocumentShapes, AParameterDocumentUnderAnotherPrefixSetsTheTag)
+{
+    m_frame.Create(progId);
+    m_frame.ConfigureNewDevice();
+    const std::wstring ours = ParametersOf(m_frame);
+    ASSERT_NE(ours.find(L"xmlns:fdt="), std::wstring::npos) << ours;
+    // The same document as a frame that calls the FDT namespace "d" writes it, with a new tag.
+    std::wstring theirs = std::regex_replace(ours, std::wregex(LR"re(\bfdt:)re"), L"d:");
+    theirs = std::regex_replace(theirs, std::wregex(LR"re(\bxmlns:fdt=)re"), L"xmlns:d=");
+    theirs = std::regex_replace(theirs, std::wregex(LR"re(d:tag=(["'])[^"']*(["']))re"), L"d:tag=$01PT-303$02");
+    ASSERT_NE(theirs.find(L"d:tag=\"PT-303\""), std::wstring::npos) << theirs;
+    VARIANT_BOOL done = VARIANT_FALSE;
+    ASSERT_EQ(m_frame.Interface<IDtmParameter>(L"IDtmParameter")
+                  ->SetParameters(com::Bstr(L"").Get(), com::Bstr(theirs).Get(), &done),
+              S_OK);
+    EXPECT_EQ(done, VARIANT_TRUE);
+    VARIANT tag;
+    VariantInit(&tag);
+    ASSERT_EQ(m_frame.Interface<IDTMBaseServices>(L"IDTMBaseServices")->GetItem(com::Bstr(L"Tag").Get(), &tag), S_OK);
+    EXPECT_EQ(V_VT(&tag) == VT_BSTR ? std::wstring(V_BSTR(&tag)) : L"", L"PT-303");
+    VariantClear(&tag);
     m_frame.PrepareToRelease();
     EXPECT_EQ(m_frame.Release(), 0u);
 }
