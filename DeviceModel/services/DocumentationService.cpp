@@ -198,7 +198,7 @@ void CDocumentationService::SetDocumentationTitle(const std::wstring& title, std
 
 std::int32_t CDocumentationService::GetFunctionCallId(const std::wstring& functionCall)
 {
-    const auto document = GetXMLLoader().LoadFromString(functionCall, true, g_NullNamespaceManager);
+    const auto document = GetXMLLoader().LoadFromString(functionCall, true, g_FdtNamespaceManager);
     const auto call = document ? SelectNode(*document.Get(), L"//FDTFunctionCall") : XmlNodePtr();
     if (!call)
         ThrowError(EFrameworkError::InvalidXmlFormat, L"no FDTFunctionCall");

@@ -22,7 +22,7 @@ void CSlaveAddressInfo::Parse(const std::wstring& xml)
 {
     try
     {
-        const XmlDocumentPtr document = GetXMLLoader().LoadFromString(xml, false, g_NullNamespaceManager);
+        const XmlDocumentPtr document = GetXMLLoader().LoadFromString(xml, false, g_FdtNamespaceManager);
         IXMLDOMNode& root = XmlDom::Required(document.Get());
         if (!SelectNode(root, ElementPath))
             return;

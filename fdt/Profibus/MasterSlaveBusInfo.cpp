@@ -20,7 +20,7 @@ void CMasterSlaveBusInfo::Parse(const std::wstring& xml)
 {
     try
     {
-        const XmlDocumentPtr document = GetXMLLoader().LoadFromString(xml, false, g_NullNamespaceManager);
+        const XmlDocumentPtr document = GetXMLLoader().LoadFromString(xml, false, g_FdtNamespaceManager);
         IXMLDOMNode& root = XmlDom::Required(document.Get());
         if (!SelectNode(root, L"//BusInformation"))
         {

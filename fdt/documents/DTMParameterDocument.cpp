@@ -65,7 +65,7 @@ void CDTMParameterDocumentImpl::LoadTemplate(std::wstring_view xml)
     try
     {
         m_document.Reset();
-        m_document = GetXMLLoader().LoadFromString(xml, false, g_NullNamespaceManager);
+        m_document = GetXMLLoader().LoadFromString(xml, false, g_FdtNamespaceManager);
     }
     catch (...)
     {
@@ -78,7 +78,7 @@ void CDTMParameterDocumentImpl::LoadTemplateFromFile(std::wstring_view path)
     try
     {
         m_document.Reset();
-        m_document = GetXMLLoader().LoadFromFile(path, false, g_NullNamespaceManager);
+        m_document = GetXMLLoader().LoadFromFile(path, false, g_FdtNamespaceManager);
     }
     catch (...)
     {
@@ -243,7 +243,7 @@ void CDTMParameterDocumentImpl::FillChannelInformation(IUnknown& channel, IXMLDO
         const XmlNodePtr information = CreateElement(L"fdt:ChannelInformation");
         CXMLUtilities::InsertChild(&reference, information.Get(), false, true);
 
-        const XmlDocumentPtr supported = GetXMLLoader().LoadFromString(protocols, true, g_NullNamespaceManager);
+        const XmlDocumentPtr supported = GetXMLLoader().LoadFromString(protocols, true, g_FdtNamespaceManager);
         const auto categories = DocumentXml::SelectAll(*supported.Get(), L"//fdt:BusCategory");
         if (!categories.empty())
         {

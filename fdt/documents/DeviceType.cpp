@@ -43,52 +43,6 @@ std::span<const std::wstring_view> Predecessors(std::wstring_view name)
     return {childOrder.begin(), at};
 }
 
-// The prefixes of the element and attribute names in the element's subtree, in document order,
-// each with the namespace it stands for (the first that a node with the prefix carries).
-using PrefixNamespaces = std::vector<std::pair<std::wstring, std::wstring>>;
-void CollectPrefixes(IXMLDOMNode& element, PrefixNamespaces& found)
-{
-    const auto note = [&](IXMLDOMNode& node) {
-        const std::wstring name = XmlDom::NodeName(node);
-        const std::size_t colon = name.find(L':');
-        if (colon == std::wstring::npos)
-            return;
-        const std::wstring prefix = name.substr(0, colon);
-        if (prefix == L"xml" || prefix == L"xmlns")
-            return;
-        const auto known = std::ranges::find(found, prefix, &PrefixNamespaces::value_type::first);
-        if (known == found.end())
-            found.emplace_back(prefix, XmlDom::NamespaceUri(node));
-        else if (known->second.empty())
-            known->second = XmlDom::NamespaceUri(node);
-    };
-    note(element);
-    if (const auto attributes = XmlDom::Attributes(element))
-        for (long index = 0; index < XmlDom::Length(*attributes.Get()); ++index)
-            note(*XmlDom::Item(*attributes.Get(), index).Get());
-    for (auto child = XmlDom::FirstChild(element); child; child = XmlDom::NextSibling(*child.Get()))
-        if (XmlDom::NodeType(*child.Get()) == NODE_ELEMENT)
-            CollectPrefixes(*child.Get(), found);
-}
-
-// The element's text, declaring every prefix it uses: an XML engine may write an inner element
-// without the declarations it takes from its ancestors (a frame that declares the prefix on the
-// FDT root only), and a stored text must parse on its own.
-std::wstring StandAloneXml(IXMLDOMNode& element)
-{
-    std::wstring text = XmlDom::Xml(element);
-    const std::size_t nameEnd = text.find_first_of(L" \t\r\n/>");
-    if (!text.starts_with(L'<') || nameEnd == std::wstring::npos)
-        return text;
-    PrefixNamespaces used;
-    CollectPrefixes(element, used);
-    std::wstring declarations;
-    for (const auto& [prefix, uri] : used)
-        if (!uri.empty() && text.find(L"xmlns:" + prefix + L"=") == std::wstring::npos)
-            declarations += L" xmlns:" + prefix + L"=\"" + uri + L"\"";
-    return text.insert(nameEnd, declarations);
-}
-
 std::wstring Source(const std::source_location& where)
 {
     return FormatSourceLocation(where);
@@ -146,7 +100,7 @@ void CDeviceType::ReadFromXML(const std::wstring& xml)
 
 std::wstring CDeviceType::WriteToXML() const
 {
-    return StandAloneXml(Element());
+    return CXMLUtilities::StandAloneXml(Element());
 }
 
 void CDeviceType::Attach(XmlDocumentPtr document, XmlNodePtr element, const IDTMStatus* status)

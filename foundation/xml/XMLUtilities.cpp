@@ -3,8 +3,10 @@
 #include "foundation/errors/BaseException.h"
 #include "foundation/xml/XmlDom.h"
 #include "foundation/xml/XmlSelection.h"
+#include "foundation/xml/XmlText.h"
 
 #include <algorithm>
+#include <vector>
 
 using Microsoft::WRL::ComPtr;
 
@@ -52,7 +54,15 @@ std::wstring CXMLUtilities::GetAttributeValue(IXMLDOMNode* context, std::wstring
             ThrowError(EFrameworkError::InvalidXPath, std::wstring(xpath));
         return {};
     }
-    if (const ComPtr<IXMLDOMNamedNodeMap> attributes = XmlDom::Attributes(*element.Get()))
+    if (name.find(L':') != std::wstring_view::npos && !name.starts_with(L"xmlns:"))
+    {
+        // A prefixed name means the namespace that the document binds the prefix to, as in a
+        // selection; the frame may spell that namespace with another prefix. A namespace
+        // declaration is no attribute to a selection, so it is looked up by its name below.
+        if (const XmlNodePtr attribute = SelectNode(*element.Get(), L"@" + std::wstring(name)))
+            return XmlDom::NodeValue(*attribute.Get());
+    }
+    else if (const ComPtr<IXMLDOMNamedNodeMap> attributes = XmlDom::Attributes(*element.Get()))
     {
         const long count = XmlDom::Length(*attributes.Get());
         for (long i = 0; i < count; ++i)
@@ -188,4 +198,106 @@ XmlNodePtr CXMLUtilities::CloneNode(IXMLDOMNode* node, std::wstring_view newName
         XmlDom::AppendChild(*copy.Get(), *CloneNode(child.Get(), {}).Get());
     }
     return copy;
+}
+
+namespace
+{
+// Namespace declarations of a text of its own; the prefix "" stands for the default namespace.
+struct Declaration
+{
+    std::wstring prefix;
+    std::wstring uri;
+};
+
+void PreorderElements(IXMLDOMNode& element, std::vector<XmlNodePtr>& elements)
+{
+    elements.emplace_back(&element);
+    for (auto child = XmlDom::FirstChild(element); child; child = XmlDom::NextSibling(*child.Get()))
+        if (XmlDom::NodeType(*child.Get()) == NODE_ELEMENT)
+            PreorderElements(*child.Get(), elements);
+}
+
+std::wstring_view PrefixOf(std::wstring_view name)
+{
+    const std::size_t colon = name.find(L':');
+    return colon == std::wstring_view::npos ? std::wstring_view() : name.substr(0, colon);
+}
+
+std::wstring AttributeNamespace(IXMLDOMNode& element, std::wstring_view name)
+{
+    const ComPtr<IXMLDOMNamedNodeMap> attributes = XmlDom::Attributes(element);
+    const long count = attributes ? XmlDom::Length(*attributes.Get()) : 0;
+    for (long i = 0; i < count; ++i)
+    {
+        XmlNodePtr attribute;
+        if (SUCCEEDED(attributes->get_item(i, attribute.ReleaseAndGetAddressOf())) && attribute &&
+            XmlDom::NodeName(*attribute.Get()) == name)
+            return XmlDom::NamespaceUri(*attribute.Get());
+    }
+    return {};
+}
+
+// The first namespace that a node of the subtree with the prefix carries: for a node that this
+// system made by qualified name alone, which has none of its own.
+std::wstring AnyNamespaceOf(std::span<const XmlNodePtr> elements, std::wstring_view prefix)
+{
+    for (const XmlNodePtr& element : elements)
+    {
+        const std::wstring name = XmlDom::NodeName(*element.Get());
+        if (PrefixOf(name) == prefix && !XmlDom::NamespaceUri(*element.Get()).empty())
+            return XmlDom::NamespaceUri(*element.Get());
+        const ComPtr<IXMLDOMNamedNodeMap> attributes = XmlDom::Attributes(*element.Get());
+        const long count = attributes ? XmlDom::Length(*attributes.Get()) : 0;
+        for (long i = 0; i < count; ++i)
+        {
+            XmlNodePtr attribute;
+            if (SUCCEEDED(attributes->get_item(i, attribute.ReleaseAndGetAddressOf())) && attribute &&
+                PrefixOf(XmlDom::NodeName(*attribute.Get())) == prefix &&
+                !XmlDom::NamespaceUri(*attribute.Get()).empty())
+                return XmlDom::NamespaceUri(*attribute.Get());
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+std::wstring CXMLUtilities::StandAloneXml(IXMLDOMNode& element)
+{
+    std::wstring text = XmlDom::Xml(element);
+    std::vector<XmlNodePtr> elements;
+    PreorderElements(element, elements);
+    std::vector<Declaration> needed;
+    const auto need = [&](std::wstring_view prefix, std::wstring uri) {
+        if (prefix == L"xml" || prefix == L"xmlns" ||
+            std::ranges::any_of(needed, [&](const Declaration& d) { return d.prefix == prefix; }))
+            return;
+        if (uri.empty() && !prefix.empty())
+            uri = AnyNamespaceOf(elements, prefix);
+        if (!uri.empty())
+            needed.push_back({std::wstring(prefix), std::move(uri)});
+    };
+    CStartTagReader reader(text);
+    CStartTagReader::Tag tag;
+    std::size_t rootNameEnd = std::wstring::npos;
+    // The text's start tags come in the order of the tree's elements.
+    for (std::size_t index = 0; index < elements.size() && reader.Next(tag); ++index)
+    {
+        if (index == 0)
+            rootNameEnd = tag.nameEnd;
+        IXMLDOMNode& node = *elements[index].Get();
+        if (const std::wstring_view prefix = PrefixOf(tag.name); !reader.Declared(prefix))
+            need(prefix, XmlDom::NamespaceUri(node));
+        for (const CStartTagReader::Attribute& attribute : tag.attributes)
+            if (const std::wstring_view prefix = PrefixOf(attribute.name);
+                !attribute.declaration && !prefix.empty() && !reader.Declared(prefix))
+                need(prefix, AttributeNamespace(node, attribute.name));
+    }
+    if (rootNameEnd == std::wstring::npos)
+        return text;
+    std::wstring declarations;
+    for (const Declaration& declaration : needed)
+        declarations += (declaration.prefix.empty() ? L" xmlns" : L" xmlns:" + declaration.prefix) + L"=\"" +
+                        EscapedAttributeValue(declaration.uri) + L"\"";
+    return text.insert(rootNameEnd, declarations);
 }

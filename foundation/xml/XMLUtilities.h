@@ -19,7 +19,8 @@ public:
     // Does nothing when the context is null or nothing is selected.
     static void SetNodeValue(IXMLDOMNode* context, std::wstring_view xpath, std::wstring_view value);
     // The element is the selected node, or the context itself for an empty query. The first
-    // attribute whose local or qualified name is the name gives the value. A missing element
+    // attribute whose local or qualified name is the name gives the value; a prefixed name is
+    // matched as a selection matches it (by the namespace bound to the prefix). A missing element
     // that must exist is 558 (the query as details), a missing attribute 545 (the name).
     static std::wstring GetAttributeValue(IXMLDOMNode* context, std::wstring_view xpath, std::wstring_view name,
                                           bool mustExist);
@@ -43,4 +44,10 @@ public:
     // A detached copy of an element tree (elements and attributes only: a text child makes the
     // engine refuse the copy), its top element renamed when `newName` is not empty.
     static XmlNodePtr CloneNode(IXMLDOMNode* node, std::wstring_view newName);
+
+    // The element's text, parsable on its own: its start tag also declares every namespace
+    // that the subtree takes from the element's ancestors (the XML engine writes an inner
+    // element without them), the default namespace included; a declaration that the text
+    // already makes in scope is not repeated.
+    static std::wstring StandAloneXml(IXMLDOMNode& element);
 };

@@ -1,6 +1,7 @@
 #include "foundation/xml/XmlDom.h"
 
 #include "foundation/errors/BaseException.h"
+#include "foundation/xml/XmlText.h"
 
 #include <oleauto.h>
 
@@ -106,7 +107,7 @@ std::wstring Xml(IXMLDOMNode& node)
 {
     BSTR raw = nullptr;
     Check(node.get_xml(&raw));
-    return TakeText(raw);
+    return WithEscapedDeclarations(TakeText(raw));
 }
 
 XmlNodePtr Parent(IXMLDOMNode& node)

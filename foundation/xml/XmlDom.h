@@ -46,6 +46,7 @@ std::wstring NamespaceUri(IXMLDOMNode& node);
 // The node value as text; empty for nodes without one (elements, the document).
 std::wstring NodeValue(IXMLDOMNode& node);
 void SetNodeValue(IXMLDOMNode& node, std::wstring_view value);
+// The engine's text of the node, its namespace declarations escaped (see XmlText.h).
 std::wstring Xml(IXMLDOMNode& node);
 
 XmlNodePtr Parent(IXMLDOMNode& node);

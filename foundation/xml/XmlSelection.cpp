@@ -123,19 +123,92 @@ const Token* NextSolid(const std::vector<Token>& tokens, std::size_t from)
     return nullptr;
 }
 
-void AppendNameTest(std::wstring& out, std::wstring_view name, bool attribute)
+// An XPath 1.0 literal of any text: a literal cannot escape its quote, so a text with both
+// quotes is put together with concat().
+void AppendLiteral(std::wstring& out, std::wstring_view text)
 {
-    if (name.ends_with(L":*"))
+    if (text.find(L'\'') == std::wstring_view::npos)
     {
-        out.append(L"*[starts-with(name(),'").append(name.substr(0, name.size() - 1)).append(L"')]");
+        out.append(L"'").append(text).append(L"'");
         return;
     }
-    if (attribute && name.find(L':') == std::wstring_view::npos)
+    if (text.find(L'"') == std::wstring_view::npos)
     {
-        out.append(name); // unprefixed attributes are in no namespace: plain XPath already agrees
+        out.append(L"\"").append(text).append(L"\"");
         return;
     }
-    out.append(L"*[name()='").append(name).append(L"']");
+    out.append(L"concat(");
+    for (std::size_t start = 0; start <= text.size();)
+    {
+        const std::size_t quote = std::min(text.find(L'\'', start), text.size());
+        if (start > 0)
+            out.append(L",\"'\",");
+        out.append(L"'").append(text.substr(start, quote - start)).append(L"'");
+        start = quote + 1;
+    }
+    out.append(L")");
+}
+
+const NamespaceBinding* Find(std::span<const NamespaceBinding> bindings, std::wstring_view prefix)
+{
+    for (const NamespaceBinding& binding : bindings)
+        if (binding.prefix == prefix)
+            return &binding;
+    return nullptr;
+}
+
+void AppendNameTest(std::wstring& out, std::wstring_view name, bool attribute,
+                    std::span<const NamespaceBinding> bindings)
+{
+    const std::size_t colon = name.find(L':');
+    if (colon == std::wstring_view::npos)
+    {
+        if (attribute)
+            out.append(name); // unprefixed attributes are in no namespace: plain XPath already agrees
+        else
+            out.append(L"*[name()='").append(name).append(L"']");
+        return;
+    }
+    const std::wstring_view prefix = name.substr(0, colon);
+    const std::wstring_view local = name.substr(colon + 1);
+    const NamespaceBinding* bound = Find(bindings, prefix);
+    if (!bound)
+    {
+        if (local == L"*")
+            out.append(L"*[starts-with(name(),'").append(name.substr(0, colon + 1)).append(L"')]");
+        else
+            out.append(L"*[name()='").append(name).append(L"']");
+        return;
+    }
+    // The test of a node that this system made by qualified name alone, and so in no namespace.
+    const auto appendMadeByName = [&] {
+        out.append(L"namespace-uri()='' and ");
+        if (local == L"*")
+            out.append(L"starts-with(name(),'").append(name.substr(0, colon + 1)).append(L"')");
+        else
+            out.append(L"name()='").append(name).append(L"'");
+    };
+    if (!attribute)
+    {
+        // The engine resolves the prefix through the same selection namespaces, and a node test
+        // costs it no string per node.
+        out.append(L"*[self::").append(name).append(L" or ");
+        appendMadeByName();
+        out.append(L"]");
+        return;
+    }
+    // The self axis holds no attribute, so an attribute is tested by its names; the local name
+    // goes first, the cheapest test that most attributes fail. An attribute made by qualified
+    // name alone has the whole name as its local name on one engine and the part after the
+    // colon on the other.
+    out.append(L"*[");
+    if (local != L"*")
+        out.append(L"(local-name()='").append(local).append(L"' or local-name()='").append(name).append(L"') and ");
+    out.append(L"(namespace-uri()=");
+    AppendLiteral(out, bound->uri);
+    out.append(L" or ");
+    appendMadeByName();
+    out.append(L")]");
 }
 
 // "[n]" with n a bare integer becomes "[n+1]"; returns the tokens consumed, 0 when it is no
@@ -180,7 +253,30 @@ std::size_t AppendPositionPredicate(std::wstring& out, const std::vector<Token>&
 }
 } // namespace
 
-std::wstring RewriteSelection(std::wstring_view query)
+std::vector<NamespaceBinding> ParseSelectionNamespaces(std::wstring_view declarations)
+{
+    std::vector<NamespaceBinding> bindings;
+    constexpr std::wstring_view head = L"xmlns:";
+    for (std::size_t at = declarations.find(head); at != std::wstring_view::npos; at = declarations.find(head, at))
+    {
+        at += head.size();
+        const std::size_t equals = declarations.find(L'=', at);
+        if (equals == std::wstring_view::npos || equals + 1 >= declarations.size())
+            break;
+        const wchar_t quote = declarations[equals + 1];
+        const std::size_t close = declarations.find(quote, equals + 2);
+        if ((quote != L'\'' && quote != L'"') || close == std::wstring_view::npos)
+            break;
+        std::wstring_view prefix = declarations.substr(at, equals - at);
+        while (!prefix.empty() && prefix.back() == L' ')
+            prefix.remove_suffix(1);
+        bindings.push_back({prefix, declarations.substr(equals + 2, close - equals - 2)});
+        at = close + 1;
+    }
+    return bindings;
+}
+
+std::wstring RewriteSelection(std::wstring_view query, std::span<const NamespaceBinding> bindings)
 {
     const std::vector<Token> tokens = Tokenize(query);
     std::wstring out;
@@ -214,7 +310,7 @@ std::wstring RewriteSelection(std::wstring_view query)
                 if (afterAxis && axis == L"namespace")
                     out.append(token.text);
                 else
-                    AppendNameTest(out, token.text, attribute);
+                    AppendNameTest(out, token.text, attribute, bindings);
             }
         }
         else if (token.kind == ETokenKind::Symbol && token.text == L"[")
@@ -248,25 +344,33 @@ std::wstring RewriteSelection(std::wstring_view query)
 namespace
 {
 // Documents made outside the loader start in the old dialect; the property is set on every
-// selection so that no document can slip past the rewritten form.
-void UseXPath(IXMLDOMNode& context)
+// selection so that no document can slip past the rewritten form. The prefixes of the query
+// are read from the document's selection namespaces, fetched only when the query has a prefix.
+_bstr_t Prepare(IXMLDOMNode& context, std::wstring_view query)
 {
-    XmlDom::SetProperty(*XmlDom::OwnerDocument(context).Get(), L"SelectionLanguage", L"XPath");
+    const XmlDocumentPtr document = XmlDom::OwnerDocument(context);
+    XmlDom::SetProperty(*document.Get(), L"SelectionLanguage", L"XPath");
+    if (query.find(L':') == std::wstring_view::npos)
+        return XmlDom::ToBstr(RewriteSelection(query));
+    _variant_t declarations;
+    if (FAILED(document->getProperty(_bstr_t(L"SelectionNamespaces"), &declarations)) || declarations.vt != VT_BSTR)
+        return XmlDom::ToBstr(RewriteSelection(query));
+    const std::wstring text = XmlDom::ToText(declarations.bstrVal);
+    const std::vector<NamespaceBinding> bindings = ParseSelectionNamespaces(text);
+    return XmlDom::ToBstr(RewriteSelection(query, bindings));
 }
 } // namespace
 
 XmlNodePtr SelectNode(IXMLDOMNode& context, std::wstring_view query)
 {
-    UseXPath(context);
     XmlNodePtr node;
-    XmlDom::Check(context.selectSingleNode(XmlDom::ToBstr(RewriteSelection(query)), &node));
+    XmlDom::Check(context.selectSingleNode(Prepare(context, query), &node));
     return node;
 }
 
 XmlNodeListPtr SelectNodes(IXMLDOMNode& context, std::wstring_view query)
 {
-    UseXPath(context);
     XmlNodeListPtr nodes;
-    XmlDom::Check(context.selectNodes(XmlDom::ToBstr(RewriteSelection(query)), &nodes));
+    XmlDom::Check(context.selectNodes(Prepare(context, query), &nodes));
     return nodes;
 }

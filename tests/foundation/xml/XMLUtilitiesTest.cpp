@@ -254,4 +254,83 @@ TEST(XMLWriter, WithoutADocumentEveryOperationIsAPointerError)
     EXPECT_THROW(writer.MoveToParent(), _com_error);
     EXPECT_THROW(writer.GetXML(), _com_error);
 }
+// Element and attribute names by namespace and local name, with the attributes' values, in
+// document order; namespace declarations left out.
+std::vector<std::wstring> NamesIn(IXMLDOMNode& element)
+{
+    std::vector<std::wstring> names{L"{" + XmlDom::NamespaceUri(element) + L"}" + XmlDom::BaseName(element)};
+    const auto attributes = XmlDom::Attributes(element);
+    for (long i = 0; attributes && i < XmlDom::Length(*attributes.Get()); ++i)
+    {
+        XmlNodePtr attribute;
+        if (FAILED(attributes->get_item(i, &attribute)) || !attribute ||
+            XmlDom::NodeName(*attribute.Get()).starts_with(L"xmlns"))
+            continue;
+        names.push_back(L"@{" + XmlDom::NamespaceUri(*attribute.Get()) + L"}" + XmlDom::BaseName(*attribute.Get()) +
+                        L"=" + XmlDom::NodeValue(*attribute.Get()));
+    }
+    for (auto child = XmlDom::FirstChild(element); child; child = XmlDom::NextSibling(*child.Get()))
+        if (XmlDom::NodeType(*child.Get()) == NODE_ELEMENT)
+            for (std::wstring& name : NamesIn(*child.Get()))
+                names.push_back(std::move(name));
+    return names;
+}
+
+struct StandAloneCase
+{
+    const char* shape;
+    const wchar_t* document; // the element is the first fdt:DtmDeviceType
+};
+
+const StandAloneCase standAlone[] = {
+    {"a child redeclares the prefix",
+     LR"(<FDT xmlns:fdt="x-schema:FDTDataTypesSchema.xml"><fdt:DtmDeviceType><fdt:VersionInformation
+        xmlns:fdt="x-schema:FDTDataTypesSchema.xml" name="Q"/><fdt:DeviceIcon path="p"/></fdt:DtmDeviceType></FDT>)"},
+    {"a child binds the prefix elsewhere",
+     LR"(<FDT xmlns:fdt="x-schema:FDTDataTypesSchema.xml" xmlns:x="urn:one"><fdt:DtmDeviceType x:a="1"><fdt:V
+        xmlns:x="urn:two" x:b="2"/><fdt:W x:c="3"/></fdt:DtmDeviceType></FDT>)"},
+    {"default namespace on the root",
+     LR"(<FDT xmlns="x-schema:FDTDataTypesSchema.xml"><DtmDeviceType><VersionInformation name="Q"/></DtmDeviceType></FDT>)"},
+    {"default namespace on the element",
+     LR"(<FDT><DtmDeviceType xmlns="x-schema:FDTDataTypesSchema.xml"><VersionInformation name="Q"/></DtmDeviceType></FDT>)"},
+    {"an ampersand in a namespace declared on the root",
+     LR"(<FDT xmlns:fdt="x-schema:FDTDataTypesSchema.xml" xmlns:x="urn:a&amp;b&lt;c"><fdt:DtmDeviceType x:note="n"/></FDT>)"},
+    {"an ampersand in a namespace declared on the element",
+     LR"(<FDT xmlns:fdt="x-schema:FDTDataTypesSchema.xml"><fdt:DtmDeviceType xmlns:x="urn:a&amp;b" x:note="n"/></FDT>)"},
+};
+
+void PrintTo(const StandAloneCase& standAloneCase, std::ostream* out)
+{
+    *out << standAloneCase.shape;
+}
+
+class StandAlone : public testing::TestWithParam<StandAloneCase>
+{};
+
+TEST_P(StandAlone, TheElementsTextParsesOnItsOwnWithTheSameNamespaces)
+{
+    const XmlDocumentPtr doc = GetXMLLoader().LoadFromString(GetParam().document, false, g_FdtNamespaceManager);
+    const XmlNodePtr element = SelectNode(*doc.Get(), L"//fdt:DtmDeviceType");
+    ASSERT_TRUE(element);
+    const std::wstring text = CXMLUtilities::StandAloneXml(*element.Get());
+    XmlDocumentPtr alone;
+    ASSERT_NO_THROW(alone = Load(text)) << text;
+    const XmlNodePtr root = SelectNode(*alone.Get(), L"/*");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(NamesIn(*root.Get()), NamesIn(*element.Get())) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, StandAlone, testing::ValuesIn(standAlone));
+
+TEST(XMLUtilities, StandAloneXmlDeclaresThePrefixOfANodeMadeByQualifiedNameAlone)
+{
+    const XmlDocumentPtr doc = Load(LR"(<FDT xmlns:fdt="x-schema:FDTDataTypesSchema.xml"><fdt:DtmDeviceType/></FDT>)");
+    const XmlNodePtr element = SelectNode(*doc.Get(), L"//fdt:DtmDeviceType");
+    ASSERT_TRUE(element);
+    CXMLUtilities::SetAttributeValue(element.Get(), L"", L"fdt:extra", L"e");
+    const XmlDocumentPtr alone = Load(CXMLUtilities::StandAloneXml(*element.Get()));
+    EXPECT_EQ(NamesIn(*SelectNode(*alone.Get(), L"/*").Get()),
+              (std::vector<std::wstring>{L"{x-schema:FDTDataTypesSchema.xml}DtmDeviceType",
+                                         L"@{x-schema:FDTDataTypesSchema.xml}extra=e"}));
+}
 } // namespace

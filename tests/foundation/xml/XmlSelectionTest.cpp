@@ -2,6 +2,7 @@
 
 #include "foundation/xml/NamespaceManager.h"
 #include "foundation/xml/XMLLoader.h"
+#include "foundation/xml/XMLUtilities.h"
 #include "foundation/xml/XmlDom.h"
 
 #include <gmock/gmock.h>
@@ -180,5 +181,142 @@ TEST(Selection, WorksOnDocumentsMadeOutsideTheLoader)
     ASSERT_HRESULT_SUCCEEDED(doc->loadXML(_bstr_t(document), &loaded));
     ASSERT_EQ(loaded, VARIANT_TRUE);
     EXPECT_EQ(Ids(*doc.Get(), L"//@fdt:id"), (std::vector<std::wstring>{L"a", L"b", L"c", L"d"}));
+}
+
+// Documents of other frames: the FDT namespaces as the default namespace, under other prefixes,
+// declared on the root or on the element itself, and the usual prefixes bound elsewhere. A
+// prefixed name in a query means the namespace that the document's selection namespaces bind
+// to that prefix, however the document spells it.
+struct ShapeCase
+{
+    const char* shape;
+    const wchar_t* document;
+    const wchar_t* query;
+    const wchar_t* value; // the selected node's value; null when nothing is selected
+};
+
+const ShapeCase shapes[] = {
+    {"fdt on the root", LR"(<FDT xmlns:fdt="x-schema:FDTDataTypesSchema.xml"><fdt:DtmDeviceType>
+       <fdt:VersionInformation name="Q"/></fdt:DtmDeviceType></FDT>)",
+     L"//fdt:DtmDeviceType/fdt:VersionInformation/@name", L"Q"},
+    {"fdt on the element", LR"(<FDT><fdt:DtmDeviceType xmlns:fdt="x-schema:FDTDataTypesSchema.xml">
+       <fdt:VersionInformation name="Q"/></fdt:DtmDeviceType></FDT>)",
+     L"//fdt:DtmDeviceType/fdt:VersionInformation/@name", L"Q"},
+    {"default namespace on the root", LR"(<FDT xmlns="x-schema:FDTDataTypesSchema.xml"><DtmDeviceType>
+       <VersionInformation name="Q"/></DtmDeviceType></FDT>)",
+     L"//fdt:DtmDeviceType/fdt:VersionInformation/@name", L"Q"},
+    {"default namespace on the element", LR"(<FDT><DtmDeviceType xmlns="x-schema:FDTDataTypesSchema.xml">
+       <VersionInformation name="Q"/></DtmDeviceType></FDT>)",
+     L"//fdt:DtmDeviceType/fdt:VersionInformation/@name", L"Q"},
+    {"other prefix on the root", LR"(<FDT xmlns:d="x-schema:FDTDataTypesSchema.xml"><d:DtmDeviceType>
+       <d:VersionInformation name="Q"/></d:DtmDeviceType></FDT>)",
+     L"//fdt:DtmDeviceType/fdt:VersionInformation/@name", L"Q"},
+    {"other prefix on the element", LR"(<FDT><d:DtmDeviceType xmlns:d="x-schema:FDTDataTypesSchema.xml">
+       <d:VersionInformation name="Q"/></d:DtmDeviceType></FDT>)",
+     L"//fdt:DtmDeviceType/fdt:VersionInformation/@name", L"Q"},
+    {"fdt bound elsewhere", LR"(<FDT xmlns:fdt="x-schema:Other.xml"><fdt:DtmDeviceType>
+       <fdt:VersionInformation name="Q"/></fdt:DtmDeviceType></FDT>)",
+     L"//fdt:DtmDeviceType", nullptr},
+    {"fdt bound elsewhere beside ours",
+     LR"(<FDT xmlns:fdt="x-schema:Other.xml" xmlns:t="x-schema:FDTDataTypesSchema.xml">
+       <fdt:DtmDeviceType><fdt:VersionInformation name="foreign"/></fdt:DtmDeviceType>
+       <t:DtmDeviceType><t:VersionInformation name="Q"/></t:DtmDeviceType></FDT>)",
+     L"//fdt:DtmDeviceType/fdt:VersionInformation/@name", L"Q"},
+    {"fdt wildcard, other prefix", LR"(<FDT xmlns:fdt="x-schema:Other.xml" xmlns:t="x-schema:FDTDataTypesSchema.xml">
+       <fdt:A/><t:B name="Q"/></FDT>)",
+     L"/FDT/fdt:*/@name", L"Q"},
+    {"func on the root",
+     LR"(<FDT xmlns="x-schema:DTMFunctionCallSchema.xml" xmlns:func="x-schema:DTMFunctionsSchema.xml">
+       <FDTFunctionCall func:functionId="3"/></FDT>)",
+     L"//@func:functionId", L"3"},
+    {"func, other prefix on the element", LR"(<FDT xmlns="x-schema:DTMFunctionCallSchema.xml">
+       <FDTFunctionCall xmlns:f="x-schema:DTMFunctionsSchema.xml" f:functionId="3"/></FDT>)",
+     L"//@func:functionId", L"3"},
+    {"func bound elsewhere", LR"(<FDT xmlns="x-schema:DTMFunctionCallSchema.xml" xmlns:func="x-schema:Other.xml">
+       <FDTFunctionCall func:functionId="3"/></FDT>)",
+     L"//@func:functionId", nullptr},
+    {"func bound elsewhere beside ours",
+     LR"(<FDT xmlns="x-schema:DTMFunctionCallSchema.xml" xmlns:func="x-schema:Other.xml"
+       xmlns:g="x-schema:DTMFunctionsSchema.xml"><FDTFunctionCall func:functionId="9" g:functionId="3"/></FDT>)",
+     L"//FDTFunctionCall/@func:functionId", L"3"},
+    // Unprefixed names match as spelled, whatever the default namespace.
+    {"unprefixed element in a default namespace", LR"(<FDT xmlns="x-schema:DTMFunctionCallSchema.xml">
+       <FDTFunctionCall id="3"/></FDT>)",
+     L"//FDTFunctionCall/@id", L"3"},
+};
+
+void PrintTo(const ShapeCase& shape, std::ostream* out)
+{
+    *out << shape.shape;
+}
+
+class Shape : public testing::TestWithParam<ShapeCase>
+{};
+
+TEST_P(Shape, APrefixedNameMatchesByTheNamespaceItIsBoundTo)
+{
+    const XmlDocumentPtr doc = GetXMLLoader().LoadFromString(GetParam().document, false, g_FdtNamespaceManager);
+    const XmlNodePtr node = SelectNode(*doc.Get(), GetParam().query);
+    if (GetParam().value == nullptr)
+        EXPECT_FALSE(node);
+    else
+    {
+        ASSERT_TRUE(node);
+        EXPECT_EQ(XmlDom::NodeValue(*node.Get()), GetParam().value);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameDocuments, Shape, testing::ValuesIn(shapes));
+
+TEST(Selection, ANodeTheSystemMadeByQualifiedNameAloneIsFoundByItsPrefix)
+{
+    // createAttribute and createElement with a qualified name give the node no namespace; the
+    // text they write reads back in the namespace that the document binds the prefix to.
+    const XmlDocumentPtr doc = GetXMLLoader().LoadFromString(
+        LR"(<FDT xmlns:fdt="x-schema:FDTDataTypesSchema.xml"><fdt:V/></FDT>)", false, g_FdtNamespaceManager);
+    const XmlNodePtr element = SelectNode(*doc.Get(), L"//fdt:V");
+    ASSERT_TRUE(element);
+    const XmlNodePtr attribute = XmlDom::CreateAttribute(*doc.Get(), L"fdt:id");
+    XmlDom::SetNodeValue(*attribute.Get(), L"n");
+    XmlNodePtr added;
+    ASSERT_HRESULT_SUCCEEDED(XmlDom::Attributes(*element.Get())->setNamedItem(attribute.Get(), &added));
+    const XmlNodePtr found = SelectNode(*doc.Get(), L"//fdt:V/@fdt:id");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(XmlDom::NodeValue(*found.Get()), L"n");
+}
+
+TEST(Selection, ABoundPrefixIsTestedByItsNamespace)
+{
+    const NamespaceBinding bindings[] = {{L"p", L"u'v"}, {L"q", L"a'b\"c"}};
+    EXPECT_EQ(RewriteSelection(L"//p:x/@p:y", bindings),
+              L"//*[self::p:x or namespace-uri()='' and name()='p:x']/@*[(local-name()='y' or local-name()='p:y') "
+              L"and (namespace-uri()=\"u'v\" or namespace-uri()='' and name()='p:y')]");
+    EXPECT_EQ(RewriteSelection(L"q:*/@q:*", bindings),
+              L"*[self::q:* or namespace-uri()='' and starts-with(name(),'q:')]/@*[(namespace-uri()="
+              L"concat('a',\"'\",'b\"c') or namespace-uri()='' and starts-with(name(),'q:'))]");
+    EXPECT_EQ(RewriteSelection(L"//r:x", bindings), L"//*[name()='r:x']");
+}
+
+TEST(Selection, APrefixedAttributeNameIsReadByItsNamespace)
+{
+    struct Call
+    {
+        const wchar_t* document;
+        const wchar_t* id;
+    };
+    const Call calls[] = {
+        {LR"(<FDT xmlns="x-schema:DTMFunctionCallSchema.xml"><FDTFunctionCall
+             xmlns:f="x-schema:DTMFunctionsSchema.xml" f:functionId="3"/></FDT>)",
+         L"3"},
+        {LR"(<FDT xmlns="x-schema:DTMFunctionCallSchema.xml" xmlns:func="x-schema:Other.xml"><FDTFunctionCall
+             func:functionId="3"/></FDT>)",
+         L""},
+    };
+    for (const Call& call : calls)
+    {
+        const XmlDocumentPtr doc = GetXMLLoader().LoadFromString(call.document, false, g_FdtNamespaceManager);
+        EXPECT_EQ(CXMLUtilities::GetAttributeValue(doc.Get(), L"//FDTFunctionCall", L"func:functionId", false), call.id)
+            << call.document;
+    }
 }
 } // namespace
