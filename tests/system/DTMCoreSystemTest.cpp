@@ -10,6 +10,7 @@
 #include "platform/com/Owners.h"
 #include "support/Watchdog.h"
 #include "system/RecordingHtmlHelp.h"
+#include "system/ServerModule.h"
 
 #include <Fdt.h>
 #include <HalvoxSatellite.h>
@@ -869,6 +870,43 @@ TEST_F(DTMCoreSystemTest, TheFramesHandlerOfTheCommunicationsReleaseMaySetItAgai
     m_frame.Container().SetScript({});
     dtm.Reset();
     EXPECT_EQ(m_frame.Release(), 0u);
+}
+
+// A frame may release the DTM from its handler of OnPreparedToReleaseCommunication, pumping its
+// messages there as any dialog does, and let its own references go before the DTM has said that
+// it may go: the DTM says so while the handler pumps, and it is freed once the handler returns.
+TEST_F(DTMCoreSystemTest, TheFramesHandlerOfTheCommunicationsReleaseMayReleaseTheDtmWhilePumping)
+{
+    StartNewDevice();
+    GoOnline();
+    com::Ptr<IDtm> dtm = m_frame.Interface<IDtm>(L"IDtm");
+    VARIANT_BOOL released = VARIANT_FALSE;
+    VARIANT_BOOL prepared = VARIANT_FALSE;
+    bool preparedInHandler = false;
+    bool aliveInHandler = false;
+    FrameScript script;
+    script.reactions[L"IDtmEvents::OnPreparedToReleaseCommunication"] = [&] {
+        TestSupport::CWatchdog watchdog("the frame's handler of OnPreparedToReleaseCommunication", 60000);
+        dtm->ReleaseCommunication(&released);
+        dtm->PrepareToRelease(&prepared);
+        m_control.Reset();
+        dtm.Reset();
+        m_frame.Release();
+        preparedInHandler = m_frame.Log().WaitFor(L"IDtmEvents::OnPreparedToRelease", 20000);
+        aliveInHandler = !DtmServerCanUnload();
+    };
+    m_frame.Container().SetScript(script);
+    {
+        TestSupport::CWatchdog watchdog("the release of the DTM from the communication's release", 90000);
+        m_frame.PrepareToReleaseCommunication();
+    }
+    m_communicationSet = false;
+    EXPECT_EQ(released, VARIANT_TRUE);
+    EXPECT_EQ(prepared, VARIANT_TRUE);
+    EXPECT_TRUE(preparedInHandler) << "the DTM did not say that it may go while the frame's handler pumped";
+    EXPECT_TRUE(aliveInHandler) << "the DTM was freed under the frame's handler";
+    m_frame.Container().SetScript({});
+    EXPECT_TRUE(DtmServerCanUnload(20000)) << "the DTM or one of its threads stayed after the handler";
 }
 
 // A method asked for just before the release may be taken by the worker and not started yet, or
