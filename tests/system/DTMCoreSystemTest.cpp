@@ -3,6 +3,7 @@
 // a saved data set loaded again, and releases while work is still under way.
 #include "harness/frame/RecordingControl.h"
 
+#include "foundation/threads/MessagePump.h"
 #include "harness/channel/ParentChannel.h"
 #include "harness/frame/FdtLibrary.h"
 #include "harness/frame/TestFrame.h"
@@ -907,6 +908,63 @@ TEST_F(DTMCoreSystemTest, TheFramesHandlerOfTheCommunicationsReleaseMayReleaseTh
     EXPECT_TRUE(aliveInHandler) << "the DTM was freed under the frame's handler";
     m_frame.Container().SetScript({});
     EXPECT_TRUE(DtmServerCanUnload(20000)) << "the DTM or one of its threads stayed after the handler";
+}
+
+// The frame's handler of the data set's lock or unlock may pump, as a dialog does, and a user
+// interface may lock or unlock the data set from there, on the thread that is asking the frame.
+// That call counts without asking the frame again; the frame is asked for the lock when the DTM
+// holds none and for its release when the DTM lets its last one go, and for nothing else.
+TEST_F(DTMCoreSystemTest, ALockOrUnlockFromInsideTheFramesHandlerOfALockCounts)
+{
+    struct NestedCase
+    {
+        const wchar_t* handler;     // the frame's handler that calls back
+        std::vector<bool> nested;   // what it does there, in order: true a lock, false an unlock
+        std::vector<bool> answers;  // the DTM's answers to those
+        int unlocksAfter;           // the unlocks that still answer true afterwards
+        std::size_t locks, unlocks; // the frame's calls in all
+    };
+    const NestedCase cases[] = {
+        {L"IFdtContainer::LockDataSet", {true, false, false, true}, {true, true, false, true}, 1, 1, 1},
+        // The last lock is let go while a new one is taken: the frame is asked for it again.
+        {L"IFdtContainer::UnlockDataSet", {false, true, true, false}, {false, true, true, true}, 1, 2, 2},
+    };
+    m_frame.ConfigureNewDevice();
+    const com::Ptr<IDTMBaseServices> services = Services();
+    const auto lock = [&](bool take) {
+        VARIANT_BOOL answer = VARIANT_FALSE;
+        EXPECT_EQ(take ? services->LockDataSet(&answer) : services->UnlockDataSet(&answer), S_OK);
+        return answer == VARIANT_TRUE;
+    };
+    for (const NestedCase& row : cases)
+    {
+        SCOPED_TRACE(Utf8(row.handler));
+        const std::size_t locksBefore = m_frame.Log().Count(L"IFdtContainer::LockDataSet");
+        const std::size_t unlocksBefore = m_frame.Log().Count(L"IFdtContainer::UnlockDataSet");
+        std::vector<bool> answers;
+        FrameScript script;
+        bool reacted = false;
+        script.reactions[row.handler] = [&] {
+            if (std::exchange(reacted, true))
+                return;
+            const TestSupport::CWatchdog watchdog("a lock from inside the frame's handler of a lock", 30000);
+            for (bool take : row.nested)
+            {
+                PumpMessages();
+                answers.push_back(lock(take));
+            }
+        };
+        m_frame.Container().SetScript(script);
+        EXPECT_TRUE(lock(true));
+        EXPECT_TRUE(lock(false));
+        m_frame.Container().SetScript({});
+        EXPECT_EQ(answers, row.answers);
+        for (int i = 0; i < row.unlocksAfter; ++i)
+            EXPECT_TRUE(lock(false)) << i;
+        EXPECT_FALSE(lock(false)) << "a lock is still counted";
+        EXPECT_EQ(m_frame.Log().Count(L"IFdtContainer::LockDataSet") - locksBefore, row.locks);
+        EXPECT_EQ(m_frame.Log().Count(L"IFdtContainer::UnlockDataSet") - unlocksBefore, row.unlocks);
+    }
 }
 
 // A method asked for just before the release may be taken by the worker and not started yet, or
