@@ -825,8 +825,8 @@ TEST_F(DTMCoreSystemTest, AnAbortFromTheParentAfterTheCommunicationIsReleasedCha
     };
     ASSERT_TRUE(m_control->WaitUntil(released)) << "the communication could never be released";
     m_communicationSet = false;
-    m_channel->AbortConnection();
-    m_frame.Log().WaitUntil([] { return false; }, 100);
+    // The DTM has handled the abort when its events apartment answers the call.
+    ASSERT_EQ(m_channel->AbortConnection(), S_OK);
     EXPECT_FALSE(released()) << "the abort set the communication again";
 }
 
