@@ -3,6 +3,7 @@
 // a saved data set loaded again, and releases while work is still under way.
 #include "harness/frame/RecordingControl.h"
 
+#include "foundation/threads/Handle.h"
 #include "foundation/threads/MessagePump.h"
 #include "harness/channel/ParentChannel.h"
 #include "harness/frame/FdtLibrary.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <regex>
 #include <set>
 #include <string>
@@ -38,6 +40,14 @@ std::wstring Answer(const wchar_t* button)
 {
     return std::wstring(L"<FDT xmlns='x-schema:FDTUserMessageSchema.xml'><UserMessageAnswer resultMessage='") + button +
            L"'/></FDT>";
+}
+
+// The event that a thread timer sets when this thread's loop dispatches it.
+HANDLE letTheHandlerGo = nullptr;
+void CALLBACK LetTheHandlerGo(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    KillTimer(nullptr, timer);
+    SetEvent(letTheHandlerGo);
 }
 
 std::wstring Text(BSTR text)
@@ -967,18 +977,26 @@ TEST_F(DTMCoreSystemTest, ALockOrUnlockFromInsideTheFramesHandlerOfALockCounts)
     }
 }
 
-// A method asked for just before the release may be taken by the worker and not started yet, or
-// started and not yet showing its first page: the release ends it at whatever moment it comes.
-// The communication is let go without being prepared, which leaves the worker running. Each round
-// costs a connection, of which Wine serves one process about 62 in its life: a few rounds only.
+// A method asked for just before the release may be listed behind other work, taken by the worker
+// and not started yet, or showing its first page: the release ends it at each of these moments.
+// The worker tells the frame OnFunctionChanged when it takes a method, before the method starts;
+// the frame's handler holds it there until the release waits for the worker. The container is
+// served by a thread of its own, so that the frame's thread stays free to release the DTM. The
+// communication is let go without being prepared, which leaves the worker running.
 TEST_F(DTMCoreSystemTest, TheReleaseEndsAMethodAskedForJustBefore)
 {
-    StartNewDevice();
-    for (int round = 0; round < 8; ++round)
+    enum class EMoment
     {
-        SCOPED_TRACE(round);
+        TakenWithAnotherListed,
+        ShowingItsPage,
+    };
+    m_frame.ConfigureNewDevice();
+    for (const EMoment moment : {EMoment::TakenWithAnotherListed, EMoment::ShowingItsPage})
+    {
+        SCOPED_TRACE(static_cast<int>(moment));
         CTestFrame frame;
         frame.SetDeadline(20000);
+        frame.ServeContainerFromOwnThread();
         frame.Create(progId);
         frame.ConfigureNewDevice();
         frame.SetCommunication(CParentChannel::Create(m_transmitter).Get());
@@ -989,20 +1007,51 @@ TEST_F(DTMCoreSystemTest, TheReleaseEndsAMethodAskedForJustBefore)
                                                VARIANT_FALSE, &granted),
                   S_OK);
         frame.ReleaseCommunication();
-        VARIANT_BOOL accepted = VARIANT_FALSE;
-        ASSERT_EQ(frame.Interface<IMethodInteraction>(L"IMethodInteraction")
-                      ->ExecuteMethod(com::Bstr(onlineUI).Get(), com::Bstr(L"applied_zero_method").Get(), &accepted),
-                  S_OK);
-        ASSERT_EQ(accepted, VARIANT_TRUE);
-        // Rounds meet the method at its different moments, from still listed to showing its
-        // page; this thread does not pump meanwhile, so the frame's events wait for the release.
-        const ULONGLONG until = GetTickCount64() + static_cast<ULONGLONG>(round);
-        while (GetTickCount64() < until)
-            YieldProcessor();
+
+        const Threading::CUniqueHandle taken = Threading::CreateManualResetEvent();
+        const Threading::CUniqueHandle letGo = Threading::CreateManualResetEvent();
+        std::atomic<bool> hold = moment == EMoment::TakenWithAnotherListed;
+        FrameScript script;
+        script.reactions[L"IDtmEvents::OnFunctionChanged"] = [&] {
+            if (!hold.exchange(false))
+                return;
+            SetEvent(taken.get());
+            const HANDLE released = letGo.get();
+            WaitWithMessagePump(1, &released, false, 30000);
+        };
+        frame.Container().SetScript(script);
+        const auto execute = [&] {
+            VARIANT_BOOL accepted = VARIANT_FALSE;
+            EXPECT_EQ(
+                frame.Interface<IMethodInteraction>(L"IMethodInteraction")
+                    ->ExecuteMethod(com::Bstr(onlineUI).Get(), com::Bstr(L"applied_zero_method").Get(), &accepted),
+                S_OK);
+            return accepted == VARIANT_TRUE;
+        };
+        ASSERT_TRUE(execute());
+        if (moment == EMoment::TakenWithAnotherListed)
+        {
+            const HANDLE took = taken.get();
+            ASSERT_EQ(WaitWithMessagePump(1, &took, false, 20000), WAIT_OBJECT_0) << "the worker took no method";
+            ASSERT_TRUE(execute()) << "no second method listed behind the first";
+            // This thread dispatches the timer only in the release's wait for the worker, once the
+            // release has dealt with both methods.
+            letTheHandlerGo = letGo.get();
+            ASSERT_NE(SetTimer(nullptr, 0, USER_TIMER_MINIMUM, &LetTheHandlerGo), 0u);
+        }
+        else
+        {
+            ASSERT_TRUE(control->WaitFor(5000)) << "the method showed no page";
+        }
         {
             const TestSupport::CWatchdog watchdog("the release with a method just asked for", 60000);
             frame.PrepareToRelease();
         }
+        if (moment == EMoment::TakenWithAnotherListed)
+        {
+            EXPECT_EQ(control->Count(5000), 0u) << "the method taken before the release was started";
+        }
+        frame.Container().SetScript({});
         EXPECT_EQ(frame.Release(), 0u);
     }
 }
