@@ -886,38 +886,63 @@ TEST_F(DTMCoreSystemTest, TheFramesHandlerOfTheCommunicationsReleaseMaySetItAgai
 // A frame may release the DTM from its handler of OnPreparedToReleaseCommunication, pumping its
 // messages there as any dialog does, and let its own references go before the DTM has said that
 // it may go: the DTM says so while the handler pumps, and it is freed once the handler returns.
+// In the second round the handler first sets the communication again and prepares its release
+// once more, which starts a shutdown while the last one's thread may still be ending; that report
+// too comes while the handler pumps.
 TEST_F(DTMCoreSystemTest, TheFramesHandlerOfTheCommunicationsReleaseMayReleaseTheDtmWhilePumping)
 {
-    StartNewDevice();
-    GoOnline();
-    com::Ptr<IDtm> dtm = m_frame.Interface<IDtm>(L"IDtm");
-    VARIANT_BOOL released = VARIANT_FALSE;
-    VARIANT_BOOL prepared = VARIANT_FALSE;
-    bool preparedInHandler = false;
-    bool aliveInHandler = false;
-    FrameScript script;
-    script.reactions[L"IDtmEvents::OnPreparedToReleaseCommunication"] = [&] {
-        TestSupport::CWatchdog watchdog("the frame's handler of OnPreparedToReleaseCommunication", 60000);
-        dtm->ReleaseCommunication(&released);
-        dtm->PrepareToRelease(&prepared);
-        m_control.Reset();
-        dtm.Reset();
-        m_frame.Release();
-        preparedInHandler = m_frame.Log().WaitFor(L"IDtmEvents::OnPreparedToRelease", 20000);
-        aliveInHandler = !DtmServerCanUnload();
-    };
-    m_frame.Container().SetScript(script);
+    constexpr wchar_t report[] = L"IDtmEvents::OnPreparedToReleaseCommunication";
+    for (const bool prepareAgain : {false, true})
     {
-        TestSupport::CWatchdog watchdog("the release of the DTM from the communication's release", 90000);
-        m_frame.PrepareToReleaseCommunication();
+        SCOPED_TRACE(prepareAgain);
+        if (m_frame.Dtm() == nullptr)
+            m_frame.Create(progId);
+        StartNewDevice();
+        GoOnline();
+        com::Ptr<IDtm> dtm = m_frame.Interface<IDtm>(L"IDtm");
+        std::vector<VARIANT_BOOL> answers;
+        bool reportedAgain = !prepareAgain;
+        bool preparedInHandler = false;
+        bool aliveInHandler = false;
+        bool reacted = false;
+        FrameScript script;
+        script.reactions[report] = [&] {
+            if (std::exchange(reacted, true))
+                return;
+            TestSupport::CWatchdog watchdog("the frame's handler of OnPreparedToReleaseCommunication", 60000);
+            VARIANT_BOOL answer[5] = {};
+            const std::size_t reports = m_frame.Log().Count(report);
+            const std::size_t prepared = m_frame.Log().Count(L"IDtmEvents::OnPreparedToRelease");
+            dtm->ReleaseCommunication(&answer[0]);
+            if (prepareAgain)
+            {
+                dtm->SetCommunication(m_channel.Get(), &answer[1]);
+                dtm->PrepareToReleaseCommunication(&answer[2]);
+                reportedAgain = m_frame.Log().WaitFor(report, 20000, reports + 1);
+                dtm->ReleaseCommunication(&answer[3]);
+            }
+            dtm->PrepareToRelease(&answer[4]);
+            answers.assign(std::begin(answer), std::end(answer));
+            m_control.Reset();
+            dtm.Reset();
+            m_frame.Release();
+            preparedInHandler = m_frame.Log().WaitFor(L"IDtmEvents::OnPreparedToRelease", 20000, prepared + 1);
+            aliveInHandler = !DtmServerCanUnload();
+        };
+        m_frame.Container().SetScript(script);
+        {
+            TestSupport::CWatchdog watchdog("the release of the DTM from the communication's release", 90000);
+            m_frame.PrepareToReleaseCommunication();
+        }
+        m_communicationSet = false;
+        m_frame.Container().SetScript({});
+        const VARIANT_BOOL skipped = prepareAgain ? VARIANT_TRUE : VARIANT_FALSE;
+        EXPECT_EQ(answers, (std::vector<VARIANT_BOOL>{VARIANT_TRUE, skipped, skipped, skipped, VARIANT_TRUE}));
+        EXPECT_TRUE(reportedAgain) << "the second release was not reported while the handler pumped";
+        EXPECT_TRUE(preparedInHandler) << "the DTM did not say that it may go while the frame's handler pumped";
+        EXPECT_TRUE(aliveInHandler) << "the DTM was freed under the frame's handler";
+        EXPECT_TRUE(DtmServerCanUnload(20000)) << "the DTM or one of its threads stayed after the handler";
     }
-    m_communicationSet = false;
-    EXPECT_EQ(released, VARIANT_TRUE);
-    EXPECT_EQ(prepared, VARIANT_TRUE);
-    EXPECT_TRUE(preparedInHandler) << "the DTM did not say that it may go while the frame's handler pumped";
-    EXPECT_TRUE(aliveInHandler) << "the DTM was freed under the frame's handler";
-    m_frame.Container().SetScript({});
-    EXPECT_TRUE(DtmServerCanUnload(20000)) << "the DTM or one of its threads stayed after the handler";
 }
 
 // The frame's handler of the data set's lock or unlock may pump, as a dialog does, and a user
