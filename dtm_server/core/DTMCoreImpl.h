@@ -299,7 +299,7 @@ private:
     // before a new one replaces it. It never waits for the frame's handler of its report.
     CCriticalSection m_shutdownLock;
     Threading::CUniqueHandle m_shutdownThread;
-    // Reset when a shutdown thread starts, set once its work is done, before it reports.
+    // Reset when a shutdown thread starts, set once its work is done and its report posted.
     Threading::CUniqueHandle m_shutdownWorkDone = Threading::CreateManualResetEvent();
     // A consistency upload failed: reads and audit events do not start it again (each would show
     // the user the same failure), an explicit upload, a starting user interface, a write, a print
