@@ -69,6 +69,8 @@ public:
         const HANDLE waits[] = {m_ready.get(), m_thread.get()};
         if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0 || !m_container)
         {
+            SetEvent(m_stop.get());
+            WaitForSingleObject(m_thread.get(), INFINITE);
             throw CFrameStepError(L"the container's thread", L"could not serve the container");
         }
     }
