@@ -262,8 +262,7 @@ private:
     static unsigned __stdcall ShutdownThread(void* dtm);
     void RunShutdown();
     // Waits, dispatching this thread's messages, until a shutdown under way has stopped the
-    // worker and uninitialised the provider. It does not wait for the thread's report: the frame
-    // may call in from its handler of that report, while the thread waits for the handler.
+    // worker, uninitialised the provider and posted its report to the frame's thread.
     void AwaitShutdown();
     // Whether a shutdown has work left before its report; call with m_shutdownLock held.
     bool ShutdownUnderWay() const
@@ -307,10 +306,11 @@ private:
     CCriticalSection m_lock;
     std::atomic<bool> m_methodRunning{false};
     bool m_deviceTypeRegistered = false;
-    // The shutdown thread while it runs; awaited before anything it uses goes.
+    // The last shutdown thread, until it has ended: awaited before anything it uses goes, and
+    // before a new one replaces it. It never waits for the frame's handler of its report.
     CCriticalSection m_shutdownLock;
     Threading::CUniqueHandle m_shutdownThread;
-    // Reset when a shutdown thread starts, set once its work is done, before it reports.
+    // Reset when a shutdown thread starts, set once its work is done and its report posted.
     Threading::CUniqueHandle m_shutdownWorkDone = Threading::CreateManualResetEvent();
     // A consistency upload failed: reads and audit events do not start it again (each would show
     // the user the same failure), an explicit upload, a starting user interface, a write, a print

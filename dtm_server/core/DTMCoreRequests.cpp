@@ -150,22 +150,32 @@ bool CDTMCoreImpl::Callback_PrepareToReleaseCommunication(bool& reportedLater)
         reportedLater = false;
         return false;
     }
-    CAutoLock lock(m_shutdownLock);
-    // A shutdown under way reports for this call too.
-    if (ShutdownUnderWay())
+    for (;;)
     {
-        reportedLater = true;
-        return true;
+        Threading::CUniqueHandle ending;
+        {
+            CAutoLock lock(m_shutdownLock);
+            // A shutdown under way reports for this call too.
+            if (ShutdownUnderWay())
+            {
+                reportedLater = true;
+                return true;
+            }
+            if (!m_shutdownThread)
+            {
+                ResetEvent(m_shutdownWorkDone.get());
+                m_shutdownThread = Threading::BeginThread(&CDTMCoreImpl::ShutdownThread, this);
+                reportedLater = m_shutdownThread != nullptr;
+                return reportedLater;
+            }
+            // The last shutdown's thread has done its work and only ends: its handle is not given
+            // up before it has ended.
+            ending = std::move(m_shutdownThread);
+        }
+        // Outside the lock: a call that the wait dispatches may start a shutdown meanwhile.
+        const HANDLE thread = ending.get();
+        WaitWithMessagePump(1, &thread, false, INFINITE);
     }
-    ResetEvent(m_shutdownWorkDone.get());
-    m_shutdownThread = Threading::BeginThread(&CDTMCoreImpl::ShutdownThread, this);
-    if (!m_shutdownThread)
-    {
-        reportedLater = false;
-        return false;
-    }
-    reportedLater = true;
-    return true;
 }
 
 unsigned __stdcall CDTMCoreImpl::ShutdownThread(void* dtm)
@@ -231,8 +241,18 @@ void CDTMCoreImpl::RunShutdown()
             LogCurrent(GetTag(), Source("CDTMCoreImpl::ShutdownThread"));
         }
     }
-    SetEvent(m_shutdownWorkDone.get());
-    Notification().SignalPreparedToReleaseCommunication();
+    // The report goes through the frame's message loop: called from here, it would wait for the
+    // frame's handler, in which the frame may release the DTM, which waits for this thread. It is
+    // posted before the work counts as done, so that a release that waited for that work posts
+    // its close behind it; under the lock, so that the frame's handler finds the work done.
+    bool posted = false;
+    {
+        CAutoLock lock(m_shutdownLock);
+        posted = PostPreparedToReleaseCommunication();
+        SetEvent(m_shutdownWorkDone.get());
+    }
+    if (!posted)
+        Notification().SignalPreparedToReleaseCommunication();
 }
 
 void CDTMCoreImpl::AwaitShutdown()

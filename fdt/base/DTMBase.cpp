@@ -28,6 +28,10 @@ CDTMBase::~CDTMBase()
     {
         std::exchange(m_decoupler, nullptr)->Destroy();
     }
+    if (m_reporter != nullptr)
+    {
+        std::exchange(m_reporter, nullptr)->Destroy();
+    }
     // Still held only when the object is dying already: releasing it would destroy it twice.
     static_cast<void>(m_self.Detach());
 }
@@ -39,6 +43,8 @@ bool CDTMBase::Initialize(HMODULE module, IDtm* self)
     Protect([&] {
         m_identity = self;
         m_decoupler = &CMessageDecoupler::Create(*this);
+        m_reporter = &CMessageDecoupler::Create(m_reportReceiver);
+        m_reportWindow = m_reporter->GetWindow();
         Callback_GetLoggerConfiguration();
         impl = std::make_unique<CDTMBaseImpl>();
         impl->Initialize(this, module, m_decoupler);
@@ -65,6 +71,11 @@ bool CDTMBase::Initialize(HMODULE module, IDtm* self)
         {
             std::exchange(m_decoupler, nullptr)->Destroy();
         }
+        if (m_reporter != nullptr)
+        {
+            std::exchange(m_reporter, nullptr)->Destroy();
+        }
+        m_reportWindow = nullptr;
         m_identity = nullptr;
     }
     Log(5, "CDTMBase::Initialize", {});
@@ -244,6 +255,35 @@ void CDTMBase::OnDecoupledMessage(UINT message, WPARAM wParam, LPARAM)
     com::Bstr invokeId;
     *invokeId.Out() = reinterpret_cast<BSTR>(wParam);
     Protect([&] { Impl().CloseActiveXRequest(invokeId.Text(), false); });
+}
+
+namespace
+{
+// The report's message: lParam of WM_DECOUPLED_MESSAGE to the reports' window.
+constexpr LPARAM preparedToReleaseCommunication = 1;
+} // namespace
+
+bool CDTMBase::PostPreparedToReleaseCommunication() const
+{
+    return m_reportWindow != nullptr &&
+           PostMessageW(m_reportWindow, WM_DECOUPLED_MESSAGE, 0, preparedToReleaseCommunication) != FALSE;
+}
+
+void CDTMBase::CReportReceiver::OnDecoupledMessage(UINT message, WPARAM, LPARAM lParam)
+{
+    if (message == WM_DECOUPLED_MESSAGE && lParam == preparedToReleaseCommunication)
+    {
+        m_dtm.ReportPreparedToReleaseCommunication();
+    }
+}
+
+void CDTMBase::ReportPreparedToReleaseCommunication()
+{
+    // The frame may release the DTM in its handler: its decoupled release, while the handler
+    // pumps, drops the DTM's own reference. The DTM must outlive the handler, which returns into
+    // this code; it may go when the handler has returned. Nothing of the object is touched after.
+    const com::Ptr<IDtm> keep(m_identity);
+    Protect([&] { Notification().SignalPreparedToReleaseCommunication(); });
 }
 
 void CDTMBase::AsynchronousReleaseDTM()

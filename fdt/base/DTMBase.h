@@ -179,6 +179,13 @@ public:
     void AsynchronousReleaseDTM() override;
 
 protected:
+    // For the DTM's own threads: reports IDtmEvents::OnPreparedToReleaseCommunication from the
+    // frame's thread once its message loop comes round, so that no thread of the DTM waits for
+    // the frame's handler of it (the frame may release the DTM there, which waits for the DTM's
+    // threads). Posted messages keep their order: a report posted before IDtm::PrepareToRelease
+    // posts its close reaches the frame before OnPreparedToRelease. False when it could not be
+    // posted. Call it only while the DTM object lives.
+    bool PostPreparedToReleaseCommunication() const;
     // The implementation object while it works; 528 before Initialize and after Terminate.
     CDTMBaseImpl& Impl() const;
     // The implementation object from Initialize to the destructor; 528 before Initialize.
@@ -202,6 +209,21 @@ private:
     private:
         CDTMBase& m_dtm;
     };
+
+    // Receives the posted reports. Its window is not the decoupler's: the decoupled release waits
+    // for the end of every message of that window, and a frame that releases the DTM in its
+    // handler of a report must hear OnPreparedToRelease while it pumps there.
+    class CReportReceiver final : public IDecoupledMessages
+    {
+    public:
+        explicit CReportReceiver(CDTMBase& dtm) : m_dtm(dtm) {}
+        void OnDecoupledMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+        void AsynchronousReleaseDTM() override {}
+
+    private:
+        CDTMBase& m_dtm;
+    };
+    void ReportPreparedToReleaseCommunication();
 
     enum class EOutgoingDocument
     {
@@ -239,7 +261,10 @@ private:
     IDtm* m_identity = nullptr;               // the DTM's own IDtm, borrowed for the object's life
     com::Ptr<IDtm> m_self;                    // m_identity, held as above
     CMessageDecoupler* m_decoupler = nullptr; // deletes itself with its window; null once gone
-    CXMLLoader* m_loader = nullptr;           // null: the process-wide loader
+    CReportReceiver m_reportReceiver{*this};
+    CMessageDecoupler* m_reporter = nullptr; // the reports' window, from Initialize to the destructor
+    HWND m_reportWindow = nullptr;           // its window, for the posting threads
+    CXMLLoader* m_loader = nullptr;          // null: the process-wide loader
     CChannelOwner m_channelOwner{*this};
     CChannelSet m_channels;
 };

@@ -6,7 +6,6 @@
 #include "fdt/services/DTMNotification.h"
 #include "fdt/services/DTMStatus.h"
 #include "foundation/errors/BaseException.h"
-#include "foundation/errors/ScopeExit.h"
 #include "foundation/log/Logger.h"
 #include "foundation/threads/MessagePump.h"
 
@@ -274,8 +273,8 @@ void CPersistenceManager::ReadDataSet(CStreamWrapper& stream)
     m_modified = modified;
 }
 
-template <class Counted>
-bool CPersistenceManager::CountedWithoutFrame(Counted counted)
+template <class Counted, class Nested>
+bool CPersistenceManager::CountedWithoutFrame(Counted counted, Nested nested)
 {
     for (;;)
     {
@@ -286,8 +285,17 @@ bool CPersistenceManager::CountedWithoutFrame(Counted counted)
                 if (counted())
                     return true;
                 m_asking = true;
+                m_askingThread = GetCurrentThreadId();
+                m_nested = 0;
                 ResetEvent(m_answered.get());
                 return false;
+            }
+            // Called again from inside the frame's handler: the answer it would wait for comes
+            // only after this call has returned.
+            if (m_askingThread == GetCurrentThreadId())
+            {
+                nested();
+                return true;
             }
         }
         const HANDLE answered = m_answered.get();
@@ -295,60 +303,98 @@ bool CPersistenceManager::CountedWithoutFrame(Counted counted)
     }
 }
 
-void CPersistenceManager::EndAsking(std::optional<int> count)
+bool CPersistenceManager::IsAskingHere()
 {
     std::lock_guard hold(m_countLock);
-    if (count)
-        m_lockCount = *count;
+    return m_asking && m_askingThread == GetCurrentThreadId();
+}
+
+bool CPersistenceManager::AskFrame(bool lock)
+{
+    std::optional<bool> answer;
+    for (;;)
+    {
+        bool granted = false;
+        try
+        {
+            granted = lock ? m_container->LockDataSet() : m_container->UnlockDataSet();
+        }
+        catch (...)
+        {
+            Settle(lock, false);
+            throw;
+        }
+        if (!answer)
+            answer = granted;
+        if (Settle(lock, granted))
+            return *answer;
+        lock = true;
+    }
+}
+
+bool CPersistenceManager::Settle(bool locked, bool granted)
+{
+    std::lock_guard hold(m_countLock);
+    const int nested = std::exchange(m_nested, 0);
+    if (locked)
+        m_lockCount = granted ? 1 + nested : 0;
+    else if (!granted)
+        m_lockCount = 1 + nested;
+    else if (nested == 0)
+        m_lockCount = 0;
+    else
+    {
+        // The frame let the last lock go while this thread took a new one: that is a first lock.
+        m_lockCount = 0;
+        m_nested = nested - 1;
+        return false;
+    }
     m_asking = false;
     SetEvent(m_answered.get());
+    return true;
 }
 
 bool CPersistenceManager::LockDataSet()
 {
     if (m_lockedElsewhere || !m_container)
         return false;
-    const bool counted = CountedWithoutFrame([this] {
-        if (m_lockCount == 0)
-            return false;
-        ++m_lockCount;
-        return true;
-    });
-    if (counted)
-        return true;
-    // The frame's answer, as the count it leaves; also when the call into the frame throws.
-    std::optional<int> count;
-    const CScopeExit asked([&] { EndAsking(count); });
-    const bool locked = m_container->LockDataSet();
-    if (locked)
-        count = 1;
-    return locked;
+    const bool counted = CountedWithoutFrame(
+        [this] {
+            if (m_lockCount == 0)
+                return false;
+            ++m_lockCount;
+            return true;
+        },
+        [this] { ++m_nested; });
+    return counted || AskFrame(true);
 }
 
 bool CPersistenceManager::UnlockDataSet()
 {
-    if (m_lockedElsewhere || !m_container || m_lockCount == 0)
+    if (m_lockedElsewhere || !m_container)
         return false;
-    // The last unlock offers a modified data set for saving first, while the lock still holds.
-    if (m_lockCount == 1)
+    // The last unlock offers a modified data set for saving first, while the lock still holds;
+    // not from inside the frame's handler, where it lets no lock go.
+    if (m_lockCount == 1 && !IsAskingHere())
         RequestSaveIfDirty();
     bool answer = false;
-    const bool counted = CountedWithoutFrame([&] {
-        if (m_lockCount == 1)
-            return false;
-        answer = m_lockCount > 1;
-        if (answer)
-            --m_lockCount;
-        return true;
-    });
-    if (counted)
-        return answer;
-    std::optional<int> count;
-    const CScopeExit asked([&] { EndAsking(count); });
-    const bool unlocked = m_container->UnlockDataSet();
-    if (unlocked)
-        count = 0;
-    return unlocked;
+    const bool counted = CountedWithoutFrame(
+        [&] {
+            if (m_lockCount == 1)
+                return false;
+            answer = m_lockCount > 1;
+            if (answer)
+                --m_lockCount;
+            return true;
+        },
+        // Only what was taken meanwhile: the lock that the frame is asked about is not this
+        // call's to let go.
+        [&] {
+            answer = m_nested > 0;
+            if (answer)
+                --m_nested;
+        });
+    return counted ? answer : AskFrame(false);
 }
 
 void CPersistenceManager::RequestSaveIfDirty()

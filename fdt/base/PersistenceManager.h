@@ -107,7 +107,10 @@ public:
     }
 
     // Counted: the frame is asked on the first lock and on the last unlock only. While the frame
-    // reports the lock held elsewhere, both are refused and the count stays.
+    // reports the lock held elsewhere, both are refused and the count stays. While the frame is
+    // asked, a call on the asking thread (the frame's handler, or a user interface that its
+    // pumping reaches) counts at once: a lock as a further lock, which stands or falls with the
+    // frame's answer to a first lock; an unlock only what was locked meanwhile.
     bool LockDataSet();
     bool UnlockDataSet();
     bool IsDataSetLocked() const { return m_lockCount > 0 && !m_lockedElsewhere; }
@@ -127,11 +130,17 @@ private:
     // `changes`: the count of modified marks when the written data set was taken.
     void ClearDirty(std::uint32_t changes);
     // Runs `counted` under the count's lock once no thread asks the frame, and answers true
-    // when it could do without the frame; otherwise this thread now asks the frame and ends
-    // that with EndAsking.
-    template <class Counted>
-    bool CountedWithoutFrame(Counted counted);
-    void EndAsking(std::optional<int> count);
+    // when it could do without the frame; otherwise this thread now asks the frame (AskFrame).
+    // On the thread that asks, called from inside the frame's handler, runs `nested` instead.
+    template <class Counted, class Nested>
+    bool CountedWithoutFrame(Counted counted, Nested nested);
+    bool IsAskingHere();
+    // Asks the frame for the lock or its release and answers the frame's answer; a throw from
+    // the frame counts as a refusal. What this thread counted meanwhile joins the count.
+    bool AskFrame(bool lock);
+    // The frame's answer into the count; false when the frame let the last lock go while this
+    // thread counted a new one, which then asks the frame for the lock again.
+    bool Settle(bool locked, bool granted);
     void ReadFromStream(CStreamWrapper& stream);
     void ReadDataSet(CStreamWrapper& stream);
     void Notify(EDTMNotificationKind kind);
@@ -139,9 +148,12 @@ private:
     CStorageHeader m_header;
     std::atomic<bool> m_lockedElsewhere{false};
     std::vector<Item> m_items;
-    std::mutex m_countLock; // guards the count's changes and m_asking; never held across a call
+    std::mutex m_countLock; // guards the count's changes and what follows; never held across a call
     std::atomic<int> m_lockCount{0};
     bool m_asking = false;
+    DWORD m_askingThread = 0;
+    // The locks less the unlocks that the asking thread made meanwhile; never below 0.
+    int m_nested = 0;
     Threading::CUniqueHandle m_answered; // manual reset; set while no thread asks the frame
     std::atomic<bool> m_modified{true};
     std::atomic<std::uint32_t> m_changes{0};

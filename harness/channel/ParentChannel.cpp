@@ -85,13 +85,12 @@ void CParentChannel::ReleaseHeld()
     }
 }
 
-void CParentChannel::AbortConnection()
+HRESULT CParentChannel::AbortConnection()
 {
     const std::wstring reference = std::exchange(m_reference, {});
     m_held.clear();
     m_later.clear();
-    if (m_sink)
-        m_sink->OnAbort(com::Bstr(reference).Get());
+    return m_sink ? m_sink->OnAbort(com::Bstr(reference).Get()) : S_FALSE;
 }
 
 void CParentChannel::SendTransactionResponse(const std::wstring& invokeId, const std::wstring& document)

@@ -63,8 +63,10 @@ public:
 
     void ReleaseHeld();
     std::size_t HeldCount() const { return m_held.size(); }
-    // The parent's abort of the current connection (IFdtCommunicationEvents::OnAbort).
-    void AbortConnection();
+    // The parent's abort of the current connection (IFdtCommunicationEvents::OnAbort). The call
+    // into the DTM's events apartment returns once the DTM has handled it; answers its HRESULT,
+    // S_FALSE when no connection was ever asked for.
+    HRESULT AbortConnection();
     // Any answer, unasked, to the current sink.
     void SendTransactionResponse(const std::wstring& invokeId, const std::wstring& document);
 

@@ -1,6 +1,8 @@
 #include "harness/frame/TestFrame.h"
 
 #include "foundation/errors/NarrowText.h"
+#include "foundation/threads/Handle.h"
+#include "foundation/threads/MessagePump.h"
 #include "foundation/xml/NamespaceManager.h"
 #include "foundation/xml/XMLLoader.h"
 #include "foundation/xml/XmlDom.h"
@@ -54,11 +56,99 @@ std::wstring FunctionCallDocument(std::wstring_view functionId)
            std::wstring(functionId) + L"'/></FDT>";
 }
 
+class CTestFrame::CContainerThread
+{
+public:
+    explicit CContainerThread(CFrameLog& log) : m_log(log)
+    {
+        m_thread = Threading::BeginThread(&CContainerThread::Run, this);
+        if (!m_thread)
+        {
+            throw CFrameStepError(L"the container's thread", L"could not be started");
+        }
+        const HANDLE waits[] = {m_ready.get(), m_thread.get()};
+        if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0 || !m_container)
+        {
+            SetEvent(m_stop.get());
+            WaitForSingleObject(m_thread.get(), INFINITE);
+            throw CFrameStepError(L"the container's thread", L"could not serve the container");
+        }
+    }
+    CContainerThread(const CContainerThread&) = delete;
+    CContainerThread& operator=(const CContainerThread&) = delete;
+    // The calls that the thread's last releases make reach this thread's apartment too.
+    ~CContainerThread()
+    {
+        SetEvent(m_stop.get());
+        const HANDLE thread = m_thread.get();
+        WaitWithMessagePump(1, &thread, false, INFINITE);
+    }
+
+    CFrameContainer& Served() const { return *m_container; }
+    // The container's interface in the calling thread's apartment.
+    com::Ptr<IFdtContainer> Take()
+    {
+        com::Ptr<IFdtContainer> proxy;
+        const HRESULT result = CoGetInterfaceAndReleaseStream(std::exchange(m_marshalled, nullptr), IID_IFdtContainer,
+                                                              reinterpret_cast<void**>(proxy.Out()));
+        if (FAILED(result))
+        {
+            throw CFrameStepError(L"the container's thread", L"its container did not unmarshal, " + Hex(result));
+        }
+        return proxy;
+    }
+
+private:
+    static unsigned __stdcall Run(void* self)
+    {
+        static_cast<CContainerThread*>(self)->Serve();
+        return 0;
+    }
+    void Serve()
+    {
+        const Threading::CApartmentScope apartment(true);
+        {
+            const com::Ptr<CFrameContainer> container = CFrameContainer::Create(m_log);
+            const HRESULT result = CoMarshalInterThreadInterfaceInStream(
+                IID_IFdtContainer, static_cast<IFdtContainer*>(container.Get()), &m_marshalled);
+            m_container = SUCCEEDED(result) ? container.Get() : nullptr;
+            SetEvent(m_ready.get());
+            const HANDLE stop = m_stop.get();
+            WaitWithMessagePump(1, &stop, false, INFINITE);
+        }
+        if (m_marshalled != nullptr)
+        {
+            CoReleaseMarshalData(m_marshalled);
+            m_marshalled->Release();
+        }
+    }
+
+    CFrameLog& m_log;
+    Threading::CUniqueHandle m_ready = Threading::CreateManualResetEvent();
+    Threading::CUniqueHandle m_stop = Threading::CreateManualResetEvent();
+    CFrameContainer* m_container = nullptr; // lives as long as the thread serves it
+    IStream* m_marshalled = nullptr;
+    Threading::CUniqueHandle m_thread;
+};
+
 CTestFrame::CTestFrame(std::wstring systemTag)
-    : m_systemTag(std::move(systemTag)), m_thread(GetCurrentThreadId()), m_container(CFrameContainer::Create(m_log))
+    : m_systemTag(std::move(systemTag)), m_thread(GetCurrentThreadId()), m_container(CFrameContainer::Create(m_log)),
+      m_given(m_container.Get()), m_served(m_container.Get())
 {}
 
-CTestFrame::~CTestFrame() = default;
+CTestFrame::~CTestFrame()
+{
+    // The DTM goes before the container that it was given.
+    m_dtm.Reset();
+    m_given.Reset();
+}
+
+void CTestFrame::ServeContainerFromOwnThread()
+{
+    m_containerThread = std::make_unique<CContainerThread>(m_log);
+    m_given = m_containerThread->Take();
+    m_served = &m_containerThread->Served();
+}
 
 void CTestFrame::Create(std::wstring_view progId)
 {
@@ -163,7 +253,7 @@ void CTestFrame::Environment()
     constexpr std::wstring_view step = L"IDtm::Environment";
     VARIANT_BOOL answer = VARIANT_FALSE;
     const com::Bstr systemTag(m_systemTag);
-    const HRESULT result = Interface<IDtm>(step)->Environment(systemTag.Get(), m_container.Get(), &answer);
+    const HRESULT result = Interface<IDtm>(step)->Environment(systemTag.Get(), m_given.Get(), &answer);
     RequireTrue(step, result, answer);
 }
 

@@ -23,6 +23,7 @@
 #include <ocidl.h>
 #include <windows.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -55,11 +56,18 @@ public:
     ~CTestFrame();
 
     CFrameLog& Log() { return m_log; }
-    CFrameContainer& Container() { return *m_container.Get(); }
+    CFrameContainer& Container() { return *m_served; }
     const std::wstring& SystemTag() const { return m_systemTag; }
     DWORD FrameThread() const { return m_thread; }
     // How long a step waits for its event, in ms (5000 unless set).
     void SetDeadline(DWORD deadline) { m_deadline = deadline; }
+
+    // From now on the container is served by a thread of its own, a single-threaded apartment
+    // that pumps until the frame goes, as in a frame whose project objects live in another
+    // apartment: the DTM reaches it through COM from each of its threads, the frame's thread
+    // included, and a handler that waits there holds only the thread that called it. The log and
+    // the script stay the frame's. Call before Environment.
+    void ServeContainerFromOwnThread();
 
     // CoCreateInstance of the registered class, in process.
     void Create(std::wstring_view progId);
@@ -112,10 +120,16 @@ private:
     void AwaitEvent(std::wstring_view step, std::wstring_view event, std::size_t before);
     void RunCommunication(IFdtCommunication* parent);
 
+    class CContainerThread;
+
     std::wstring m_systemTag;
     DWORD m_thread;
     DWORD m_deadline = 5000;
     CFrameLog m_log;
     com::Ptr<CFrameContainer> m_container;
+    std::unique_ptr<CContainerThread> m_containerThread;
+    // The container that the DTM is given, and the object behind it.
+    com::Ptr<IFdtContainer> m_given;
+    CFrameContainer* m_served;
     com::Ptr<IUnknown> m_dtm;
 };

@@ -3,6 +3,8 @@
 // a saved data set loaded again, and releases while work is still under way.
 #include "harness/frame/RecordingControl.h"
 
+#include "foundation/threads/Handle.h"
+#include "foundation/threads/MessagePump.h"
 #include "harness/channel/ParentChannel.h"
 #include "harness/frame/FdtLibrary.h"
 #include "harness/frame/TestFrame.h"
@@ -11,6 +13,7 @@
 #include "support/Watchdog.h"
 #include "system/LateBoundFuzzer.h"
 #include "system/RecordingHtmlHelp.h"
+#include "system/ServerModule.h"
 
 #include <Fdt.h>
 #include <HalvoxSatellite.h>
@@ -20,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <random>
 #include <regex>
 #include <set>
@@ -40,6 +44,14 @@ std::wstring Answer(const wchar_t* button)
 {
     return std::wstring(L"<FDT xmlns='x-schema:FDTUserMessageSchema.xml'><UserMessageAnswer resultMessage='") + button +
            L"'/></FDT>";
+}
+
+// The event that a thread timer sets when this thread's loop dispatches it.
+HANDLE letTheHandlerGo = nullptr;
+void CALLBACK LetTheHandlerGo(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    KillTimer(nullptr, timer);
+    SetEvent(letTheHandlerGo);
 }
 
 std::wstring Text(BSTR text)
@@ -1005,8 +1017,8 @@ TEST_F(DTMCoreSystemTest, AnAbortFromTheParentAfterTheCommunicationIsReleasedCha
     };
     ASSERT_TRUE(m_control->WaitUntil(released)) << "the communication could never be released";
     m_communicationSet = false;
-    m_channel->AbortConnection();
-    m_frame.Log().WaitUntil([] { return false; }, 100);
+    // The DTM has handled the abort when its events apartment answers the call.
+    ASSERT_EQ(m_channel->AbortConnection(), S_OK);
     EXPECT_FALSE(released()) << "the abort set the communication again";
 }
 
@@ -1053,18 +1065,145 @@ TEST_F(DTMCoreSystemTest, TheFramesHandlerOfTheCommunicationsReleaseMaySetItAgai
     EXPECT_EQ(m_frame.Release(), 0u);
 }
 
-// A method asked for just before the release may be taken by the worker and not started yet, or
-// started and not yet showing its first page: the release ends it at whatever moment it comes.
-// The communication is let go without being prepared, which leaves the worker running. Each round
-// costs a connection, of which Wine serves one process about 62 in its life: a few rounds only.
+// A frame may release the DTM from its handler of OnPreparedToReleaseCommunication, pumping its
+// messages there as any dialog does, and let its own references go before the DTM has said that
+// it may go: the DTM says so while the handler pumps, and it is freed once the handler returns.
+// In the second round the handler first sets the communication again and prepares its release
+// once more, which starts a shutdown while the last one's thread may still be ending; that report
+// too comes while the handler pumps.
+TEST_F(DTMCoreSystemTest, TheFramesHandlerOfTheCommunicationsReleaseMayReleaseTheDtmWhilePumping)
+{
+    constexpr wchar_t report[] = L"IDtmEvents::OnPreparedToReleaseCommunication";
+    for (const bool prepareAgain : {false, true})
+    {
+        SCOPED_TRACE(prepareAgain);
+        if (m_frame.Dtm() == nullptr)
+            m_frame.Create(progId);
+        StartNewDevice();
+        GoOnline();
+        com::Ptr<IDtm> dtm = m_frame.Interface<IDtm>(L"IDtm");
+        std::vector<VARIANT_BOOL> answers;
+        bool reportedAgain = !prepareAgain;
+        bool preparedInHandler = false;
+        bool aliveInHandler = false;
+        bool reacted = false;
+        FrameScript script;
+        script.reactions[report] = [&] {
+            if (std::exchange(reacted, true))
+                return;
+            TestSupport::CWatchdog watchdog("the frame's handler of OnPreparedToReleaseCommunication", 60000);
+            VARIANT_BOOL answer[5] = {};
+            const std::size_t reports = m_frame.Log().Count(report);
+            const std::size_t prepared = m_frame.Log().Count(L"IDtmEvents::OnPreparedToRelease");
+            dtm->ReleaseCommunication(&answer[0]);
+            if (prepareAgain)
+            {
+                dtm->SetCommunication(m_channel.Get(), &answer[1]);
+                dtm->PrepareToReleaseCommunication(&answer[2]);
+                reportedAgain = m_frame.Log().WaitFor(report, 20000, reports + 1);
+                dtm->ReleaseCommunication(&answer[3]);
+            }
+            dtm->PrepareToRelease(&answer[4]);
+            answers.assign(std::begin(answer), std::end(answer));
+            m_control.Reset();
+            dtm.Reset();
+            m_frame.Release();
+            preparedInHandler = m_frame.Log().WaitFor(L"IDtmEvents::OnPreparedToRelease", 20000, prepared + 1);
+            aliveInHandler = !DtmServerCanUnload();
+        };
+        m_frame.Container().SetScript(script);
+        {
+            TestSupport::CWatchdog watchdog("the release of the DTM from the communication's release", 90000);
+            m_frame.PrepareToReleaseCommunication();
+        }
+        m_communicationSet = false;
+        m_frame.Container().SetScript({});
+        const VARIANT_BOOL skipped = prepareAgain ? VARIANT_TRUE : VARIANT_FALSE;
+        EXPECT_EQ(answers, (std::vector<VARIANT_BOOL>{VARIANT_TRUE, skipped, skipped, skipped, VARIANT_TRUE}));
+        EXPECT_TRUE(reportedAgain) << "the second release was not reported while the handler pumped";
+        EXPECT_TRUE(preparedInHandler) << "the DTM did not say that it may go while the frame's handler pumped";
+        EXPECT_TRUE(aliveInHandler) << "the DTM was freed under the frame's handler";
+        EXPECT_TRUE(DtmServerCanUnload(20000)) << "the DTM or one of its threads stayed after the handler";
+    }
+}
+
+// The frame's handler of the data set's lock or unlock may pump, as a dialog does, and a user
+// interface may lock or unlock the data set from there, on the thread that is asking the frame.
+// That call counts without asking the frame again; the frame is asked for the lock when the DTM
+// holds none and for its release when the DTM lets its last one go, and for nothing else.
+TEST_F(DTMCoreSystemTest, ALockOrUnlockFromInsideTheFramesHandlerOfALockCounts)
+{
+    struct NestedCase
+    {
+        const wchar_t* handler;     // the frame's handler that calls back
+        std::vector<bool> nested;   // what it does there, in order: true a lock, false an unlock
+        std::vector<bool> answers;  // the DTM's answers to those
+        int unlocksAfter;           // the unlocks that still answer true afterwards
+        std::size_t locks, unlocks; // the frame's calls in all
+    };
+    const NestedCase cases[] = {
+        {L"IFdtContainer::LockDataSet", {true, false, false, true}, {true, true, false, true}, 1, 1, 1},
+        // The last lock is let go while a new one is taken: the frame is asked for it again.
+        {L"IFdtContainer::UnlockDataSet", {false, true, true, false}, {false, true, true, true}, 1, 2, 2},
+    };
+    m_frame.ConfigureNewDevice();
+    const com::Ptr<IDTMBaseServices> services = Services();
+    const auto lock = [&](bool take) {
+        VARIANT_BOOL answer = VARIANT_FALSE;
+        EXPECT_EQ(take ? services->LockDataSet(&answer) : services->UnlockDataSet(&answer), S_OK);
+        return answer == VARIANT_TRUE;
+    };
+    for (const NestedCase& row : cases)
+    {
+        SCOPED_TRACE(Utf8(row.handler));
+        const std::size_t locksBefore = m_frame.Log().Count(L"IFdtContainer::LockDataSet");
+        const std::size_t unlocksBefore = m_frame.Log().Count(L"IFdtContainer::UnlockDataSet");
+        std::vector<bool> answers;
+        FrameScript script;
+        bool reacted = false;
+        script.reactions[row.handler] = [&] {
+            if (std::exchange(reacted, true))
+                return;
+            const TestSupport::CWatchdog watchdog("a lock from inside the frame's handler of a lock", 30000);
+            for (bool take : row.nested)
+            {
+                PumpMessages();
+                answers.push_back(lock(take));
+            }
+        };
+        m_frame.Container().SetScript(script);
+        EXPECT_TRUE(lock(true));
+        EXPECT_TRUE(lock(false));
+        m_frame.Container().SetScript({});
+        EXPECT_EQ(answers, row.answers);
+        for (int i = 0; i < row.unlocksAfter; ++i)
+            EXPECT_TRUE(lock(false)) << i;
+        EXPECT_FALSE(lock(false)) << "a lock is still counted";
+        EXPECT_EQ(m_frame.Log().Count(L"IFdtContainer::LockDataSet") - locksBefore, row.locks);
+        EXPECT_EQ(m_frame.Log().Count(L"IFdtContainer::UnlockDataSet") - unlocksBefore, row.unlocks);
+    }
+}
+
+// A method asked for just before the release may be listed behind other work, taken by the worker
+// and not started yet, or showing its first page: the release ends it at each of these moments.
+// The worker tells the frame OnFunctionChanged when it takes a method, before the method starts;
+// the frame's handler holds it there until the release waits for the worker. The container is
+// served by a thread of its own, so that the frame's thread stays free to release the DTM. The
+// communication is let go without being prepared, which leaves the worker running.
 TEST_F(DTMCoreSystemTest, TheReleaseEndsAMethodAskedForJustBefore)
 {
-    StartNewDevice();
-    for (int round = 0; round < 8; ++round)
+    enum class EMoment
     {
-        SCOPED_TRACE(round);
+        TakenWithAnotherListed,
+        ShowingItsPage,
+    };
+    m_frame.ConfigureNewDevice();
+    for (const EMoment moment : {EMoment::TakenWithAnotherListed, EMoment::ShowingItsPage})
+    {
+        SCOPED_TRACE(static_cast<int>(moment));
         CTestFrame frame;
         frame.SetDeadline(20000);
+        frame.ServeContainerFromOwnThread();
         frame.Create(progId);
         frame.ConfigureNewDevice();
         frame.SetCommunication(CParentChannel::Create(m_transmitter).Get());
@@ -1075,20 +1214,51 @@ TEST_F(DTMCoreSystemTest, TheReleaseEndsAMethodAskedForJustBefore)
                                                VARIANT_FALSE, &granted),
                   S_OK);
         frame.ReleaseCommunication();
-        VARIANT_BOOL accepted = VARIANT_FALSE;
-        ASSERT_EQ(frame.Interface<IMethodInteraction>(L"IMethodInteraction")
-                      ->ExecuteMethod(com::Bstr(onlineUI).Get(), com::Bstr(L"applied_zero_method").Get(), &accepted),
-                  S_OK);
-        ASSERT_EQ(accepted, VARIANT_TRUE);
-        // Rounds meet the method at its different moments, from still listed to showing its
-        // page; this thread does not pump meanwhile, so the frame's events wait for the release.
-        const ULONGLONG until = GetTickCount64() + static_cast<ULONGLONG>(round);
-        while (GetTickCount64() < until)
-            YieldProcessor();
+
+        const Threading::CUniqueHandle taken = Threading::CreateManualResetEvent();
+        const Threading::CUniqueHandle letGo = Threading::CreateManualResetEvent();
+        std::atomic<bool> hold = moment == EMoment::TakenWithAnotherListed;
+        FrameScript script;
+        script.reactions[L"IDtmEvents::OnFunctionChanged"] = [&] {
+            if (!hold.exchange(false))
+                return;
+            SetEvent(taken.get());
+            const HANDLE released = letGo.get();
+            WaitWithMessagePump(1, &released, false, 30000);
+        };
+        frame.Container().SetScript(script);
+        const auto execute = [&] {
+            VARIANT_BOOL accepted = VARIANT_FALSE;
+            EXPECT_EQ(
+                frame.Interface<IMethodInteraction>(L"IMethodInteraction")
+                    ->ExecuteMethod(com::Bstr(onlineUI).Get(), com::Bstr(L"applied_zero_method").Get(), &accepted),
+                S_OK);
+            return accepted == VARIANT_TRUE;
+        };
+        ASSERT_TRUE(execute());
+        if (moment == EMoment::TakenWithAnotherListed)
+        {
+            const HANDLE took = taken.get();
+            ASSERT_EQ(WaitWithMessagePump(1, &took, false, 20000), WAIT_OBJECT_0) << "the worker took no method";
+            ASSERT_TRUE(execute()) << "no second method listed behind the first";
+            // This thread dispatches the timer only in the release's wait for the worker, once the
+            // release has dealt with both methods.
+            letTheHandlerGo = letGo.get();
+            ASSERT_NE(SetTimer(nullptr, 0, USER_TIMER_MINIMUM, &LetTheHandlerGo), 0u);
+        }
+        else
+        {
+            ASSERT_TRUE(control->WaitFor(5000)) << "the method showed no page";
+        }
         {
             const TestSupport::CWatchdog watchdog("the release with a method just asked for", 60000);
             frame.PrepareToRelease();
         }
+        if (moment == EMoment::TakenWithAnotherListed)
+        {
+            EXPECT_EQ(control->Count(5000), 0u) << "the method taken before the release was started";
+        }
+        frame.Container().SetScript({});
         EXPECT_EQ(frame.Release(), 0u);
     }
 }

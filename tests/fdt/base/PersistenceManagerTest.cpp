@@ -598,12 +598,25 @@ TEST(PersistenceManager, TwoThreadsLockingAtOnceAskTheFrameOnce)
     EXPECT_CALL(dtm.container, UnlockDataSet()).Times(1).WillOnce(Return(true));
     std::atomic<bool> first = false;
     std::atomic<bool> second = false;
+    std::atomic<HWND> probe = nullptr;
+    const Threading::CUniqueHandle probing = Threading::CreateManualResetEvent();
     {
         CTestThread one([&] { first = dtm.manager.LockDataSet(); });
         ASSERT_EQ(WaitForSingleObject(asked.get(), 10000), WAIT_OBJECT_0);
-        CTestThread two([&] { second = dtm.manager.LockDataSet(); });
-        // The second thread would ask now; it must wait for the first one's answer instead.
-        EXPECT_FALSE(two.Join(300));
+        // The second thread would ask now; it must wait for the first one's answer instead, and
+        // dispatch meanwhile: a message sent to its window is answered only from inside that wait.
+        CTestThread two([&] {
+            probe = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+            SetEvent(probing.get());
+            second = dtm.manager.LockDataSet();
+            DestroyWindow(probe);
+        });
+        ASSERT_EQ(WaitForSingleObject(probing.get(), 10000), WAIT_OBJECT_0);
+        ASSERT_NE(probe.load(), nullptr);
+        DWORD_PTR result = 0;
+        EXPECT_NE(SendMessageTimeoutW(probe, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result), 0)
+            << "the second thread did not wait for the first one's answer";
+        EXPECT_EQ(asks, 1);
         SetEvent(answer.get());
         ASSERT_TRUE(one.Join(10000));
         ASSERT_TRUE(two.Join(10000));
@@ -659,6 +672,23 @@ TEST(PersistenceManager, RefusedFrameLockCountsNothing)
     EXPECT_CALL(dtm.container, LockDataSet()).WillOnce(Return(false));
     EXPECT_FALSE(dtm.manager.LockDataSet());
     EXPECT_FALSE(dtm.manager.IsDataSetLocked());
+}
+
+// A lock taken from inside the frame's handler of the first lock counts on that lock: refused,
+// it leaves nothing counted and nothing to unlock.
+TEST(PersistenceManager, ALockFromInsideARefusedFirstLockCountsNothing)
+{
+    Dtm dtm(true);
+    bool nested = false;
+    EXPECT_CALL(dtm.container, LockDataSet()).WillOnce([&] {
+        nested = dtm.manager.LockDataSet();
+        return false;
+    });
+    EXPECT_CALL(dtm.container, UnlockDataSet()).Times(0);
+    EXPECT_FALSE(dtm.manager.LockDataSet());
+    EXPECT_TRUE(nested);
+    EXPECT_FALSE(dtm.manager.IsDataSetLocked());
+    EXPECT_FALSE(dtm.manager.UnlockDataSet());
 }
 
 TEST(PersistenceManager, SaveRequestOfACleanDataSetAsksNothing)
