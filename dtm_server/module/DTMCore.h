@@ -11,7 +11,9 @@
 // object's own, or none when an outer object that cannot answer yet aggregates it. From the first
 // state in which the frame can prepare its release, the base holds a reference to it, until the
 // decoupled release that follows IDtm::PrepareToRelease drops it; before that state, and for an
-// aggregate whose outer object answered none, the frame's last release frees the object.
+// aggregate whose outer object answered none, the frame's last release frees the object; while the
+// frame's handler of a report posted by the shutdown thread runs, the object's own count holds it
+// until the handler has returned.
 // Destruction terminates the base (a second Terminate then only writes its log record).
 #include "dtm_server/core/TypeLibraries.h"
 #include "fdt/base/DTMBase.h"
@@ -65,6 +67,7 @@ public:
         {
             com::Throw(asked);
         }
+        m_family.SetOwnCount(this->OwnCount());
         if (!m_family.Initialize(com::Module::Handle(), self.Get()))
         {
             com::Throw(E_FAIL);

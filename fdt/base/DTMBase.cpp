@@ -282,7 +282,9 @@ void CDTMBase::ReportPreparedToReleaseCommunication()
     // The frame may release the DTM in its handler: its decoupled release, while the handler
     // pumps, drops the DTM's own reference. The DTM must outlive the handler, which returns into
     // this code; it may go when the handler has returned. Nothing of the object is touched after.
-    const com::Ptr<IDtm> keep(m_identity);
+    // A DTM that is a part of an outer object is held by its own count: the frame's last release
+    // of the outer object there destroys the outer object, and the DTM once the handler returns.
+    const com::Ptr<IUnknown> keep(m_own != nullptr ? m_own : static_cast<IUnknown*>(m_identity));
     Protect([&] { Notification().SignalPreparedToReleaseCommunication(); });
 }
 

@@ -52,6 +52,10 @@ public:
     // Called once, by the device family's own initialisation. False when the DTM could not be
     // set up; then nothing of it is left (window, implementation object, self reference).
     virtual bool Initialize(HMODULE module, IDtm* self);
+    // The object's own count, which decides its life: its non-delegating unknown, which is its
+    // identity when it stands alone and is held by the outer object when it is a part of one.
+    // Borrowed for the object's life; without it the base counts on `self` of Initialize.
+    void SetOwnCount(IUnknown* own) { m_own = own; }
     virtual void Terminate();
     virtual void SetFdtVersion(EFdtVersion version);
     virtual void LoadFrameSchemas();
@@ -259,6 +263,7 @@ private:
     // until the decoupled release; before that the frame's last release frees it.
     void KeepSelfOnceReleasable();
     IDtm* m_identity = nullptr;               // the DTM's own IDtm, borrowed for the object's life
+    IUnknown* m_own = nullptr;                // see SetOwnCount
     com::Ptr<IDtm> m_self;                    // m_identity, held as above
     CMessageDecoupler* m_decoupler = nullptr; // deletes itself with its window; null once gone
     CReportReceiver m_reportReceiver{*this};

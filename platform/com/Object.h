@@ -143,6 +143,9 @@ protected:
 
     // The object's identity for callers that need an IUnknown of it (never the inner one).
     IUnknown* Controlling() const { return m_controlling; }
+    // The non-delegating unknown, whose count decides the object's life: the controlling unknown
+    // when not aggregated. Only for the object's own hold on itself, never handed out.
+    IUnknown* OwnCount() { return &m_inner; }
 
 private:
     using Dispatch = typename detail::FirstDispatch<typename detail::InterfaceOf<Bases>::Type...>::Type;

@@ -9,6 +9,7 @@
 #include "harness/frame/FdtLibrary.h"
 #include "harness/frame/TestFrame.h"
 #include "harness/transmitter/SimulatedTransmitter.h"
+#include "platform/com/Object.h"
 #include "platform/com/Owners.h"
 #include "support/Watchdog.h"
 #include "system/LateBoundFuzzer.h"
@@ -119,6 +120,30 @@ std::string TailOf(const std::wstring& path, ULONGLONG offset)
     CloseHandle(file);
     return tail;
 }
+
+// An outer object of the frame's that holds the DTM as a part of itself and hands every
+// interface but its own on to it.
+class CAggregatingOuter final : public com::Object<CAggregatingOuter, IPersist>
+{
+public:
+    STDMETHODIMP GetClassID(CLSID* id) override
+    {
+        *id = CLSID_NULL;
+        return S_OK;
+    }
+    HRESULT Aggregate(const wchar_t* name)
+    {
+        CLSID classId{};
+        const HRESULT found = CLSIDFromProgID(name, &classId);
+        if (FAILED(found))
+            return found;
+        return CoCreateInstance(classId, Controlling(), CLSCTX_INPROC_SERVER, IID_IUnknown,
+                                reinterpret_cast<void**>(m_inner.Out()));
+    }
+
+    com::Ptr<IUnknown> m_inner;
+    using ExtraInterfaces = std::tuple<com::Aggregate<&CAggregatingOuter::m_inner>>;
+};
 
 class DTMCoreSystemTest : public testing::Test
 {
@@ -1070,14 +1095,21 @@ TEST_F(DTMCoreSystemTest, TheFramesHandlerOfTheCommunicationsReleaseMaySetItAgai
 // it may go: the DTM says so while the handler pumps, and it is freed once the handler returns.
 // In the second round the handler first sets the communication again and prepares its release
 // once more, which starts a shutdown while the last one's thread may still be ending; that report
-// too comes while the handler pumps.
+// too comes while the handler pumps. In the third the DTM is part of an outer object of the
+// frame's, which the frame's last release destroys with the DTM in it.
 TEST_F(DTMCoreSystemTest, TheFramesHandlerOfTheCommunicationsReleaseMayReleaseTheDtmWhilePumping)
 {
     constexpr wchar_t report[] = L"IDtmEvents::OnPreparedToReleaseCommunication";
-    for (const bool prepareAgain : {false, true})
+    for (const auto& [prepareAgain, aggregated] : {std::pair{false, false}, {true, false}, {false, true}})
     {
-        SCOPED_TRACE(prepareAgain);
-        if (m_frame.Dtm() == nullptr)
+        SCOPED_TRACE(testing::Message() << prepareAgain << aggregated);
+        if (aggregated)
+        {
+            const com::Ptr<CAggregatingOuter> outer = com::Make<CAggregatingOuter>();
+            ASSERT_EQ(outer->Aggregate(progId), S_OK);
+            m_frame.Attach(static_cast<IPersist*>(outer.Get()));
+        }
+        else if (m_frame.Dtm() == nullptr)
             m_frame.Create(progId);
         StartNewDevice();
         GoOnline();
