@@ -1396,6 +1396,39 @@ TEST_F(DTMCoreSystemTest, AMethodAskedForDuringTheReleaseOfTheCommunicationIsRef
     m_communicationSet = false;
 }
 
+// Two methods wait behind a read when the release of the communication begins: each runs in its
+// turn and is cancelled at its page, the second as well as the first, so that the release ends
+// although nobody answers either page.
+TEST_F(DTMCoreSystemTest, TheReleaseOfTheCommunicationCancelsEveryMethodQueuedBeforeIt)
+{
+    StartNewDevice();
+    GoOnline();
+    AwaitWorker();
+    const com::Ptr<IMethodInteraction> methods = m_frame.Interface<IMethodInteraction>(L"IMethodInteraction");
+    m_channel->SetTiming(EAnswerTiming::Held);
+    ASSERT_TRUE(RequestRead(DampingParameter));
+    ASSERT_TRUE(m_control->WaitUntil([&] { return m_channel->HeldCount() > 0; })) << "the read never went out";
+    for (int method = 0; method < 2; ++method)
+    {
+        VARIANT_BOOL accepted = VARIANT_FALSE;
+        ASSERT_EQ(methods->ExecuteMethod(com::Bstr(onlineUI).Get(), com::Bstr(L"applied_zero_method").Get(), &accepted),
+                  S_OK);
+        ASSERT_EQ(accepted, VARIANT_TRUE);
+    }
+    m_control->Clear();
+    const com::Ptr<IDtm> dtm = m_frame.Interface<IDtm>(L"IDtm");
+    VARIANT_BOOL answer = VARIANT_FALSE;
+    ASSERT_EQ(dtm->PrepareToReleaseCommunication(&answer), S_OK);
+    ASSERT_EQ(answer, VARIANT_TRUE);
+    m_channel->SetTiming(EAnswerTiming::Later);
+    m_channel->ReleaseHeld();
+    EXPECT_TRUE(m_frame.Log().WaitFor(L"IDtmEvents::OnPreparedToReleaseCommunication", 20000))
+        << "the release waits for an answer to a method page; ends heard: " << m_control->Count(5001);
+    EXPECT_EQ(m_control->Count(5001), 2u);
+    m_frame.ReleaseCommunication();
+    m_communicationSet = false;
+}
+
 namespace
 {
 constexpr long MessageParameter = 78;
