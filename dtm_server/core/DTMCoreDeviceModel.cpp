@@ -245,6 +245,9 @@ void CDTMCoreImpl::ForgetConnectedDevice()
     // the online data set mirrors the old one. The connection still open goes to the old address:
     // it is closed before any other work, so that the next exchange connects to the new one and
     // checks the identity there first.
+    // Counted first: an upload that runs meanwhile and marks the data set consistent after this
+    // invalidation sees the count changed when it ends.
+    ++m_deviceMoves;
     m_identityCheckState = 0;
     m_consistencyFailed = false;
     if (IOnlineConsistencyService* consistency = m_deviceModel ? m_deviceModel->GetOnlineConsistencyService() : nullptr)
@@ -293,6 +296,7 @@ void CDTMCoreImpl::ForgetIdentityOfAnotherConnection()
 
 void CDTMCoreImpl::UploadConsistentDataSet(bool retryAfterFailure)
 {
+    const unsigned moves = m_deviceMoves;
     if (m_identityCheckState != 1 && m_identityCheckState != 2)
         CheckDeviceIdentity(false);
     IUIService* ui = m_deviceModel->GetUIService();
@@ -308,6 +312,13 @@ void CDTMCoreImpl::UploadConsistentDataSet(bool retryAfterFailure)
         m_consistencyFailed = !done && !cancelled;
         if (!done)
             m_identityCheckState = 0;
+    }
+    // The frame moved the device while this ran: what it checked and read was the old device's.
+    if (m_deviceMoves != moves)
+    {
+        m_identityCheckState = 0;
+        if (consistency)
+            consistency->InvalidateOnlineDataSet();
     }
     CAutoLock lock(m_lock);
     m_deviceReadPending = false;

@@ -286,6 +286,9 @@ private:
     std::wstring m_downloadRequestId;
     // 0 not checked, 1 identity confirmed, 2 identity check failed.
     std::atomic<int> m_identityCheckState{0};
+    // How often the frame moved the device while the communication was set: a consistency upload
+    // that saw it change did not read the device now addressed.
+    std::atomic<unsigned> m_deviceMoves{0};
     // The communication reference of the connection on which the identity was last confirmed.
     // Worker thread only.
     std::wstring m_identifiedConnection;

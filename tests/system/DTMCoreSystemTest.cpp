@@ -635,6 +635,45 @@ TEST_F(DTMCoreSystemTest, AWriteOnAConnectionMadeAgainChecksTheIdentityFirst)
         << "no command 0 before the write on the new connection";
 }
 
+// The frame moves the device while a consistency upload reads the device at the old address:
+// what that upload read is the old device's, and the data set stays not consistent and the
+// identity not known once it ends, so that the next exchange checks and reads the device at the
+// new address.
+TEST_F(DTMCoreSystemTest, AMoveDuringAnUploadLeavesTheDataSetNotConsistent)
+{
+    CSimulatedTransmitter other;
+    ASSERT_TRUE(other.Exchange(6, std::vector<std::uint8_t>{5})); // its polling address
+    m_channel->AddDevice(other);
+    StartNewDevice();
+    GoOnline();
+    AwaitWorker();
+    const com::Ptr<IDtmParameter> parameters = m_frame.Interface<IDtmParameter>(L"IDtmParameter");
+    const auto moveTo = [&](const wchar_t* address) {
+        com::Bstr text;
+        ASSERT_EQ(parameters->GetParameters(com::Bstr(L"").Get(), text.Out()), S_OK);
+        const std::wstring moved =
+            std::regex_replace(text.Text(), std::wregex(LR"re(slaveAddress=(["'])[^"']*(["']))re"),
+                               L"slaveAddress=$01" + std::wstring(address) + L"$02");
+        VARIANT_BOOL done = VARIANT_FALSE;
+        ASSERT_EQ(parameters->SetParameters(com::Bstr(L"").Get(), com::Bstr(moved).Get(), &done), S_OK);
+        ASSERT_EQ(done, VARIANT_TRUE);
+    };
+    moveTo(L"5");
+    AwaitWorker();
+    m_channel->SetTiming(EAnswerTiming::Held);
+    m_control->Clear();
+    ASSERT_TRUE(ManageEditSession(0, L""));
+    ASSERT_TRUE(m_control->WaitUntil([&] { return m_channel->HeldCount() > 0; })) << "the upload sent nothing";
+    moveTo(L"0");
+    m_channel->SetTiming(EAnswerTiming::Later);
+    m_channel->ReleaseHeld();
+    ASSERT_TRUE(m_control->WaitFor(142, 1, 20000)) << "the upload never ended";
+    AwaitWorker();
+    EXPECT_GE(other.RequestsOf(0).size(), 1u) << "the upload read no device at 5";
+    EXPECT_EQ(Item(L"IsConsistencyUploadNeeded"), L"1") << "the data set read at 5 counts for the device at 0";
+    EXPECT_EQ(Item(L"IsIdentityCheckNeeded"), L"1");
+}
+
 TEST_F(DTMCoreSystemTest, TheLoopWarningGuardsTheDampingWrite)
 {
     StartNewDevice();
@@ -1555,6 +1594,39 @@ TEST_F(DTMCoreSystemTest, AMethodAskedForDuringTheReleaseOfTheCommunicationIsRef
     m_channel->SetTiming(EAnswerTiming::Later);
     m_channel->ReleaseHeld();
     EXPECT_TRUE(m_frame.Log().WaitFor(L"IDtmEvents::OnPreparedToReleaseCommunication", 20000));
+    m_frame.ReleaseCommunication();
+    m_communicationSet = false;
+}
+
+// Two methods wait behind a read when the release of the communication begins: each runs in its
+// turn and is cancelled at its page, the second as well as the first, so that the release ends
+// although nobody answers either page.
+TEST_F(DTMCoreSystemTest, TheReleaseOfTheCommunicationCancelsEveryMethodQueuedBeforeIt)
+{
+    StartNewDevice();
+    GoOnline();
+    AwaitWorker();
+    const com::Ptr<IMethodInteraction> methods = m_frame.Interface<IMethodInteraction>(L"IMethodInteraction");
+    m_channel->SetTiming(EAnswerTiming::Held);
+    ASSERT_TRUE(RequestRead(DampingParameter));
+    ASSERT_TRUE(m_control->WaitUntil([&] { return m_channel->HeldCount() > 0; })) << "the read never went out";
+    for (int method = 0; method < 2; ++method)
+    {
+        VARIANT_BOOL accepted = VARIANT_FALSE;
+        ASSERT_EQ(methods->ExecuteMethod(com::Bstr(onlineUI).Get(), com::Bstr(L"applied_zero_method").Get(), &accepted),
+                  S_OK);
+        ASSERT_EQ(accepted, VARIANT_TRUE);
+    }
+    m_control->Clear();
+    const com::Ptr<IDtm> dtm = m_frame.Interface<IDtm>(L"IDtm");
+    VARIANT_BOOL answer = VARIANT_FALSE;
+    ASSERT_EQ(dtm->PrepareToReleaseCommunication(&answer), S_OK);
+    ASSERT_EQ(answer, VARIANT_TRUE);
+    m_channel->SetTiming(EAnswerTiming::Later);
+    m_channel->ReleaseHeld();
+    EXPECT_TRUE(m_frame.Log().WaitFor(L"IDtmEvents::OnPreparedToReleaseCommunication", 20000))
+        << "the release waits for an answer to a method page; ends heard: " << m_control->Count(5001);
+    EXPECT_EQ(m_control->Count(5001), 2u);
     m_frame.ReleaseCommunication();
     m_communicationSet = false;
 }

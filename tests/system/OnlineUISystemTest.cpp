@@ -501,6 +501,30 @@ TEST_F(OnlineUISystemTest, ADeviceSilentOnTheTagCommandIsNotTakenAsConsistent)
     EXPECT_EQ(std::wstring(V_BSTR(due.Get())), L"1");
 }
 
+// A window closed while its upload reads the device leaves the connection open and the data set
+// not consistent. The next window opens on that open connection: its first question starts its
+// identity check and upload, and it leaves its progress page for the device's pages.
+TEST_F(OnlineUISystemTest, AWindowOpenedOnlineOnADataSetNotConsistentHasItReadAndShowsItsPages)
+{
+    OpenUI(false);
+    ASSERT_TRUE(PumpUntil([&] { return RequestsOf(13) >= 1; }, 30000)) << "the upload never began";
+    m_channel->SetTiming(EAnswerTiming::Held);
+    ASSERT_TRUE(PumpUntil([&] { return m_channel->HeldCount() > 0; })) << "the upload ended before it was held";
+    EXPECT_EQ(CloseUI(), 0u);
+    m_channel->SetTiming(EAnswerTiming::Later);
+    m_channel->ReleaseHeld();
+    const com::Ptr<IDTMBaseServices> services = m_frame.Interface<IDTMBaseServices>(L"IDTMBaseServices");
+    com::Variant due;
+    ASSERT_TRUE(PumpUntil([&] {
+        return SUCCEEDED(services->GetItem(com::Bstr(L"IsConsistencyUploadNeeded").Get(), due.Out())) &&
+               V_VT(due.Get()) == VT_BSTR && std::wstring(V_BSTR(due.Get())) == L"1";
+    })) << "the cancelled upload left the data set consistent";
+    m_transmitter.ClearRequests();
+    OpenUI(false);
+    EXPECT_TRUE(WaitOnline()) << "the window waits for an upload that never starts\n" << Dump(Top());
+    EXPECT_GE(RequestsOf(13), 1u) << "the device was not read again";
+}
+
 TEST_F(OnlineUISystemTest, OpeningAndClosingRepeatedlyLeavesNoWindowHookTimerOrReferenceBehind)
 {
     const auto threadWindows = [] { return ThreadWindows().size(); };
