@@ -290,11 +290,15 @@ void CDTMBase::ReportPreparedToReleaseCommunication()
 
 void CDTMBase::AsynchronousReleaseDTM()
 {
+    // The frame may release the DTM in its handler of OnPreparedToRelease; an aggregate that
+    // could not name its identity holds no reference on itself, so its own count is held here.
+    const com::Ptr<IUnknown> holder(m_self ? nullptr : m_own);
     // The decoupler deletes itself once this returns.
     m_decoupler = nullptr;
     Log(5, "CDTMBase::AsynchronousReleaseDTM", {});
     Notification().SignalPreparedToRelease();
     Terminate();
-    // The last thing: when the frame holds no reference any more, this destroys the object.
+    // The last thing: when the frame holds no reference any more, this (or the holder after it)
+    // destroys the object.
     com::Ptr<IDtm> self = std::move(m_self);
 }

@@ -54,7 +54,10 @@ public:
     virtual bool Initialize(HMODULE module, IDtm* self);
     // The object's own count, which decides its life: its non-delegating unknown, which is its
     // identity when it stands alone and is held by the outer object when it is a part of one.
-    // Borrowed for the object's life; without it the base counts on `self` of Initialize.
+    // Borrowed for the object's life; without it the base counts on `self` of Initialize. The
+    // base holds it while it calls a frame's handler in which the frame may release the DTM (the
+    // reports of the communication's release and of the DTM's release): an aggregate may hold no
+    // reference on itself.
     void SetOwnCount(IUnknown* own) { m_own = own; }
     virtual void Terminate();
     virtual void SetFdtVersion(EFdtVersion version);

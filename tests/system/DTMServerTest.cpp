@@ -223,6 +223,25 @@ public:
     using ExtraInterfaces = std::tuple<com::Aggregate<&COuterObject::m_inner>>;
 };
 
+// A DTM made by the class, or built into a COuterObject; the identity of either, null on failure.
+com::Ptr<IUnknown> CreatePlainOrAggregated(bool aggregated)
+{
+    com::Ptr<IUnknown> identity;
+    if (aggregated)
+    {
+        const com::Ptr<COuterObject> outer = com::Make<COuterObject>();
+        EXPECT_EQ(outer->Aggregate(), S_OK);
+        EXPECT_EQ(outer->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(identity.Out())), S_OK);
+    }
+    else
+    {
+        EXPECT_EQ(CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                                   reinterpret_cast<void**>(identity.Out())),
+                  S_OK);
+    }
+    return identity;
+}
+
 ULONG References(IUnknown& object)
 {
     object.AddRef();
@@ -238,19 +257,8 @@ TEST_F(DTMServerTest, PlainOrAggregatedTheDtmGoesWithTheFramesLastReferenceAndTh
     for (const bool aggregated : {false, true})
     {
         SCOPED_TRACE(aggregated ? "aggregated" : "plain");
-        com::Ptr<IUnknown> identity;
-        if (aggregated)
-        {
-            const com::Ptr<COuterObject> outer = com::Make<COuterObject>();
-            ASSERT_EQ(outer->Aggregate(), S_OK);
-            identity = Query<IUnknown>(*outer.Get(), IID_IUnknown);
-        }
-        else
-        {
-            ASSERT_EQ(CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
-                                       reinterpret_cast<void**>(identity.Out())),
-                      S_OK);
-        }
+        com::Ptr<IUnknown> identity = CreatePlainOrAggregated(aggregated);
+        ASSERT_TRUE(identity);
         // The DTM's interfaces answer for the identity.
         com::Ptr<IDtm> dtm = Query<IDtm>(*identity.Get(), IID_IDtm);
         EXPECT_EQ(Query<IUnknown>(*dtm.Get(), IID_IUnknown), identity);
@@ -267,6 +275,35 @@ TEST_F(DTMServerTest, PlainOrAggregatedTheDtmGoesWithTheFramesLastReferenceAndTh
         EXPECT_EQ(References(*m_frame.Dtm()), 2u);
         dtm.Reset();
         EXPECT_EQ(m_frame.Release(), 0u);
+        EXPECT_TRUE(DtmServerCanUnload(5000));
+    }
+}
+
+// A frame may release the DTM from its handler of OnPreparedToRelease, as soon as it hears that it
+// may. A plain DTM holds itself until its decoupled release has ended; an aggregated one without
+// that reference is then destroyed inside the event, and its release must not go on in it.
+TEST_F(DTMServerTest, AFrameMayReleasePlainOrAggregatedDtmFromItsHandlerOfOnPreparedToRelease)
+{
+    for (const bool aggregated : {false, true})
+    {
+        SCOPED_TRACE(aggregated ? "aggregated" : "plain");
+        com::Ptr<IUnknown> identity = CreatePlainOrAggregated(aggregated);
+        ASSERT_TRUE(identity);
+        m_frame.Attach(identity.Get());
+        identity.Reset();
+        m_frame.InitNewDataSet();
+        m_frame.Environment();
+        bool releasedInHandler = false;
+        FrameScript script;
+        script.reactions[L"IDtmEvents::OnPreparedToRelease"] = [&] {
+            m_frame.Release();
+            releasedInHandler = true;
+        };
+        m_frame.Container().SetScript(script);
+        m_frame.PrepareToRelease();
+        m_frame.Container().SetScript({});
+        EXPECT_TRUE(releasedInHandler);
+        EXPECT_EQ(m_frame.Dtm(), nullptr);
         EXPECT_TRUE(DtmServerCanUnload(5000));
     }
 }
