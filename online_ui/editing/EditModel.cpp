@@ -804,6 +804,14 @@ void CEditModel::OnControlWindowDestroyed()
     }
 }
 
+void CEditModel::UpdateWithoutWindow(int code)
+{
+    if (code == ENotifyMethodPage)
+    {
+        m_methodProxy.CancelMethod();
+    }
+}
+
 void CEditModel::OnViewStateChanged(ViewId)
 {
     if (IApplicationView* active = Controller().FindApplicationView(Controller().GetActiveViewId()))

@@ -95,6 +95,7 @@ public:
     bool IsEditingAllowed() const override;
     bool CanClose() override { return true; }
     void OnControlWindowDestroyed() override {}
+    void UpdateWithoutWindow(int) override {}
     void OnViewStateChanged(ViewId) override {}
     void UpdateUI(int, std::wstring_view) override {}
 
@@ -145,6 +146,7 @@ public:
     bool IsEditingAllowed() const override;
     bool CanClose() override;
     void OnControlWindowDestroyed() override;
+    void UpdateWithoutWindow(int code) override;
     void OnViewStateChanged(ViewId id) override;
     void UpdateUI(int code, std::wstring_view text) override;
 

@@ -37,4 +37,8 @@ public:
     // The control's window is going, whether or not the frame asked first: nothing can answer a
     // method page any more.
     virtual void OnControlWindowDestroyed() = 0;
+    // A notification that reaches the control after its window has gone: the control stays
+    // registered until the frame releases it, and a method page sent to it now is answered with
+    // a cancel, since nobody is left to answer it and the DTM's worker would wait for ever.
+    virtual void UpdateWithoutWindow(int code) = 0;
 };

@@ -11,6 +11,7 @@
 #include <HalvoxSatellite.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -74,6 +75,7 @@ void CFdtActiveXImpl::WireAreas()
 {
     LoadGlobalIcons();
     m_iconsLoaded = true;
+    m_windowGone = false;
     // The relay hook lives as long as the window whose tooltips it serves: a container that
     // binds the control and releases it without ever activating it leaves no hook into a
     // module that may unload.
@@ -343,6 +345,12 @@ HRESULT CFdtActiveXImpl::OnUpdateUI(long code, const VARIANT& value)
 {
     // Whatever failed, the DTM learns only that the notification was not applied.
     const HRESULT result = com::Guard([&] {
+        // Without a window no view is left to change, and nothing would replay a waiting record.
+        if (m_windowGone)
+        {
+            UpdateWithoutWindow(code);
+            return;
+        }
         // Behind waiting records, and while an event is being sent, a notification waits its turn:
         // it must neither overtake nor change the views in the middle of an event.
         if (m_queueWhileSending && (m_controller.IsSendingEvent() || !m_queue.empty()))
@@ -374,6 +382,14 @@ HRESULT CFdtActiveXImpl::Apply(long code, const VARIANT& value)
         }
         m_controller.UpdateUI(static_cast<int>(code), text);
     });
+}
+
+void CFdtActiveXImpl::UpdateWithoutWindow(long code)
+{
+    if (m_editModel != nullptr)
+    {
+        m_editModel->UpdateWithoutWindow(static_cast<int>(code));
+    }
 }
 
 void CFdtActiveXImpl::PostReplay()
@@ -456,6 +472,20 @@ void CFdtActiveXImpl::OnDestroy()
         catch (...)
         {
             // the window goes all the same
+        }
+    }
+    // The records still waiting would never be replayed: a method page among them is answered
+    // now, and what comes later is answered at once.
+    m_windowGone = true;
+    for (CQueuedUpdate& record : std::exchange(m_queue, {}))
+    {
+        try
+        {
+            UpdateWithoutWindow(record.code);
+        }
+        catch (...)
+        {
+            // as above
         }
     }
     for (const int pane : {TabPane::ActionArea, TabPane::Navigation, TabPane::IdentificationArea})

@@ -92,6 +92,7 @@ private:
     void OnDestroy();
     void OnQueuedUpdateUI();
     void PostReplay();
+    void UpdateWithoutWindow(long code);
     HRESULT Apply(long code, const VARIANT& value);
     void Register(IDtmActiveXControl* self, VARIANT_BOOL* accepted);
 
@@ -108,6 +109,7 @@ private:
     std::wstring m_progId;
     IUIEditModel* m_editModel = nullptr;
     bool m_areasCreated = false;
+    bool m_windowGone = false; // destroyed; the control may still be registered
     CTextProvider m_texts;
     std::wstring m_functionCall;
     CTabNavigation m_tabNavigation;

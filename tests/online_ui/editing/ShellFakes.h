@@ -79,6 +79,7 @@ public:
     void SetFunctionCall(std::wstring_view) override {}
     void SetUserLevel(std::wstring_view) override {}
     void OnControlWindowDestroyed() override {}
+    void UpdateWithoutWindow(int) override {}
     bool IsEditingAllowed() const override { return true; }
     bool CanClose() override { return true; }
     void OnViewStateChanged(ViewId) override {}
