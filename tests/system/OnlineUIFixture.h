@@ -27,6 +27,7 @@ inline constexpr wchar_t progId[] = L"TolvanetQuolan.DTMCore";
 inline constexpr int RefreshCommand = 13;
 inline constexpr int PrintCommand = 11;
 inline constexpr std::uint8_t WriteDamping = 34;
+inline constexpr std::uint8_t ReadDamping = 15; // the output information, with the damping
 
 inline std::wstring Answer(const wchar_t* button)
 {

@@ -255,6 +255,16 @@ TEST_F(OnlineUISystemTest, ClosingTheWindowWithoutAskingEndsTheMethodItStartedAn
             access->ManageEditSession(OnlineDataSet, 5, com::Bstr(std::to_wstring(DampingParameter)).Get(), &done),
             S_OK);
         EXPECT_TRUE(PumpUntil([&] { return RequestsOf(WriteDamping) > dampingWrites; }, 20000)) << "the worker is held";
+        // The write goes before what waits, so it overtakes a method still queued: a read, queued
+        // behind that method, goes out only once the closed window's method has ended, and the
+        // closed control is still registered when that method starts.
+        constexpr long ReadParameter = 4;
+        const std::size_t dampingReads = RequestsOf(ReadDamping);
+        ASSERT_EQ(access->ManageEditSession(OnlineDataSet, ReadParameter,
+                                            com::Bstr(std::to_wstring(DampingParameter)).Get(), &done),
+                  S_OK);
+        EXPECT_TRUE(PumpUntil([&] { return RequestsOf(ReadDamping) > dampingReads; }, 20000))
+            << "the closed window's method holds the worker";
         EXPECT_EQ(RequestsOf(FixCurrent), fixedCurrents) << "the method went on without its window";
 
         // Asked afterwards, the closed control lets go: no method is left for it to refuse over.
