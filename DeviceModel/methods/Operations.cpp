@@ -78,7 +78,7 @@ bool COperations::ExecuteMethodByName(const std::wstring& name, const std::wstri
     INameLookup& names = m_environment.GetCommonServices().GetNameLookup();
     if (!names.HasName(name))
     {
-        m_environment.Log(SeverityError, L"Access violation!", L"There is no method with the name " + name);
+        m_environment.Log(SeverityError, L"Access violation!", L"There is no method with the name " + LogExcerpt(name));
         NotifyUnrun(controlKey);
         return false;
     }

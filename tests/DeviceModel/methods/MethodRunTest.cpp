@@ -184,6 +184,11 @@ TEST_F(MethodRunTest, EveryRequestWithAKeyEndsWithTheEndNotification)
     EXPECT_TRUE(services.Logged(0, L"Access violation!"));
     EXPECT_FALSE(operations.ExecuteMethodByName(L"no_such_method", L"ui"));
     ExpectFinished();
+    // A name is the caller's text: the record quotes its head and its length, not a megabyte.
+    EXPECT_FALSE(operations.ExecuteMethodByName(std::wstring(100000, L'W'), L"ui"));
+    ExpectFinished();
+    EXPECT_EQ(services.LastDetail(),
+              L"There is no method with the name " + std::wstring(512, L'W') + L"... [100000 characters]");
     EXPECT_FALSE(operations.ExecuteMethod(12345, L""));
     EXPECT_FALSE(notifier.Next(100ms));
 

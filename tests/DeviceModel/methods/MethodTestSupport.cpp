@@ -7,6 +7,7 @@
 #include "foundation/xml/XmlDom.h"
 #include "platform/idl/NotificationIds.h"
 
+#include <algorithm>
 #include <objbase.h>
 
 std::optional<Notification> CRecordingNotifier::Next(std::chrono::milliseconds deadline)
@@ -42,10 +43,13 @@ void CRecordingServices::Log(int severity, const std::wstring& text, const std::
 bool CRecordingServices::Logged(int severity, const std::wstring& text) const
 {
     std::lock_guard hold(m_lock);
-    for (const LogRecord& record : m_records)
-        if (record.severity == severity && record.text == text)
-            return true;
-    return false;
+    return std::ranges::any_of(m_records, [&](const LogRecord& r) { return r.severity == severity && r.text == text; });
+}
+
+std::wstring CRecordingServices::LastDetail() const
+{
+    std::lock_guard hold(m_lock);
+    return m_records.empty() ? std::wstring() : m_records.back().detail;
 }
 
 MethodExchangeStatus CFakeSender::ExecuteCommand(const MethodCommand& command)

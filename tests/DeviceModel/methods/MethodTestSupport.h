@@ -66,6 +66,8 @@ public:
     void Log(int severity, const std::wstring& text, const std::wstring& detail) override;
     void LogInfo(const std::wstring& text, const std::wstring& detail) override { Log(2, text, detail); }
     bool Logged(int severity, const std::wstring& text) const;
+    // The detail of the last record; empty without one.
+    std::wstring LastDetail() const;
 
 private:
     mutable std::mutex m_lock;
