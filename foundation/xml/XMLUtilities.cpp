@@ -1,6 +1,7 @@
 #include "foundation/xml/XMLUtilities.h"
 
 #include "foundation/errors/BaseException.h"
+#include "foundation/text/StringUtilities.h"
 #include "foundation/xml/XmlDom.h"
 #include "foundation/xml/XmlSelection.h"
 #include "foundation/xml/XmlText.h"
@@ -298,6 +299,6 @@ std::wstring CXMLUtilities::StandAloneXml(IXMLDOMNode& element)
     std::wstring declarations;
     for (const Declaration& declaration : needed)
         declarations += (declaration.prefix.empty() ? L" xmlns" : L" xmlns:" + declaration.prefix) + L"=\"" +
-                        EscapedAttributeValue(declaration.uri) + L"\"";
+                        EscapeXmlAttribute(declaration.uri) + L"\"";
     return text.insert(rootNameEnd, declarations);
 }

@@ -108,24 +108,6 @@ bool CStartTagReader::Declared(std::wstring_view prefix) const
                                [&](const auto& scope) { return std::ranges::find(scope, prefix) != scope.end(); });
 }
 
-std::wstring EscapedAttributeValue(std::wstring_view text)
-{
-    std::wstring escaped;
-    escaped.reserve(text.size());
-    for (const wchar_t c : text)
-    {
-        if (c == L'&')
-            escaped += L"&amp;";
-        else if (c == L'<')
-            escaped += L"&lt;";
-        else if (c == L'"')
-            escaped += L"&quot;";
-        else
-            escaped += c;
-    }
-    return escaped;
-}
-
 std::wstring WithEscapedDeclarations(std::wstring text)
 {
     if (text.find(L'&') == std::wstring::npos)

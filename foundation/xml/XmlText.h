@@ -41,9 +41,6 @@ private:
     bool m_lastWasEmpty = false;
 };
 
-// The text escaped for an attribute value between double quotes.
-std::wstring EscapedAttributeValue(std::wstring_view text);
-
 // The text with every '&' that starts no reference, and every '<', escaped inside the values of
 // namespace declarations: Wine's engine writes a namespace name unescaped, which no parser
 // reads back. The engine of Windows escapes them already; then nothing changes. A text without
