@@ -232,13 +232,12 @@ bool CMethodProxy::HandleUpdateUI(int code, std::wstring_view text)
         {
             ShowMethodPage(text);
         }
-        else if (m_methods)
+        else
         {
             // A page of a method that this window no longer waits for: it cancelled the method
             // while it was queued (a cancel takes no method off the DTM's queue), or its window
             // closed. Nobody would answer the page, and the DTM's worker would wait for ever.
-            VARIANT_BOOL done = VARIANT_FALSE;
-            m_methods->CancelMethod(com::Bstr(L"").Get(), &done);
+            CancelMethod();
         }
         return true;
     case ENotifyMethodFinished:
