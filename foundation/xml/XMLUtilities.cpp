@@ -25,6 +25,23 @@ XmlNodePtr SelectElement(IXMLDOMNode& context, std::wstring_view xpath)
 {
     return xpath.empty() ? XmlNodePtr(&context) : SelectNode(context, xpath);
 }
+
+// The first attribute of the element that `matches`. An entry that the engine cannot hand out is
+// skipped: Wine's refuses some namespace declarations, which no caller asks for.
+template <class Matches>
+XmlNodePtr FindAttribute(IXMLDOMNode& element, Matches matches)
+{
+    const ComPtr<IXMLDOMNamedNodeMap> attributes = XmlDom::Attributes(element);
+    const long count = attributes ? XmlDom::Length(*attributes.Get()) : 0;
+    for (long i = 0; i < count; ++i)
+    {
+        XmlNodePtr attribute;
+        if (SUCCEEDED(attributes->get_item(i, attribute.ReleaseAndGetAddressOf())) && attribute &&
+            matches(*attribute.Get()))
+            return attribute;
+    }
+    return {};
+}
 } // namespace
 
 std::wstring CXMLUtilities::GetNodeValue(IXMLDOMNode* context, std::wstring_view xpath, bool mustExist)
@@ -63,19 +80,11 @@ std::wstring CXMLUtilities::GetAttributeValue(IXMLDOMNode* context, std::wstring
         if (const XmlNodePtr attribute = SelectNode(*element.Get(), L"@" + std::wstring(name)))
             return XmlDom::NodeValue(*attribute.Get());
     }
-    else if (const ComPtr<IXMLDOMNamedNodeMap> attributes = XmlDom::Attributes(*element.Get()))
+    else if (const XmlNodePtr attribute = FindAttribute(*element.Get(), [&](IXMLDOMNode& candidate) {
+                 return XmlDom::BaseName(candidate) == name || XmlDom::NodeName(candidate) == name;
+             }))
     {
-        const long count = XmlDom::Length(*attributes.Get());
-        for (long i = 0; i < count; ++i)
-        {
-            // An entry that the engine cannot hand out is skipped: Wine's refuses some namespace
-            // declarations, which no caller asks for.
-            XmlNodePtr attribute;
-            if (FAILED(attributes->get_item(i, attribute.ReleaseAndGetAddressOf())) || !attribute)
-                continue;
-            if (XmlDom::BaseName(*attribute.Get()) == name || XmlDom::NodeName(*attribute.Get()) == name)
-                return XmlDom::NodeValue(*attribute.Get());
-        }
+        return XmlDom::NodeValue(*attribute.Get());
     }
     if (mustExist)
         ThrowError(EFrameworkError::MissingXmlAttribute, std::wstring(name));
@@ -226,16 +235,9 @@ std::wstring_view PrefixOf(std::wstring_view name)
 
 std::wstring AttributeNamespace(IXMLDOMNode& element, std::wstring_view name)
 {
-    const ComPtr<IXMLDOMNamedNodeMap> attributes = XmlDom::Attributes(element);
-    const long count = attributes ? XmlDom::Length(*attributes.Get()) : 0;
-    for (long i = 0; i < count; ++i)
-    {
-        XmlNodePtr attribute;
-        if (SUCCEEDED(attributes->get_item(i, attribute.ReleaseAndGetAddressOf())) && attribute &&
-            XmlDom::NodeName(*attribute.Get()) == name)
-            return XmlDom::NamespaceUri(*attribute.Get());
-    }
-    return {};
+    const XmlNodePtr attribute =
+        FindAttribute(element, [&](IXMLDOMNode& candidate) { return XmlDom::NodeName(candidate) == name; });
+    return attribute ? XmlDom::NamespaceUri(*attribute.Get()) : std::wstring();
 }
 
 // The first namespace that a node of the subtree with the prefix carries: for a node that this
@@ -247,16 +249,10 @@ std::wstring AnyNamespaceOf(std::span<const XmlNodePtr> elements, std::wstring_v
         const std::wstring name = XmlDom::NodeName(*element.Get());
         if (PrefixOf(name) == prefix && !XmlDom::NamespaceUri(*element.Get()).empty())
             return XmlDom::NamespaceUri(*element.Get());
-        const ComPtr<IXMLDOMNamedNodeMap> attributes = XmlDom::Attributes(*element.Get());
-        const long count = attributes ? XmlDom::Length(*attributes.Get()) : 0;
-        for (long i = 0; i < count; ++i)
-        {
-            XmlNodePtr attribute;
-            if (SUCCEEDED(attributes->get_item(i, attribute.ReleaseAndGetAddressOf())) && attribute &&
-                PrefixOf(XmlDom::NodeName(*attribute.Get())) == prefix &&
-                !XmlDom::NamespaceUri(*attribute.Get()).empty())
-                return XmlDom::NamespaceUri(*attribute.Get());
-        }
+        if (const XmlNodePtr attribute = FindAttribute(*element.Get(), [&](IXMLDOMNode& candidate) {
+                return PrefixOf(XmlDom::NodeName(candidate)) == prefix && !XmlDom::NamespaceUri(candidate).empty();
+            }))
+            return XmlDom::NamespaceUri(*attribute.Get());
     }
     return {};
 }
