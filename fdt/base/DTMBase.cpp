@@ -277,6 +277,11 @@ void CDTMBase::CReportReceiver::OnDecoupledMessage(UINT message, WPARAM, LPARAM 
     }
 }
 
+com::Ptr<IUnknown> CDTMBase::HoldDuringHandler() const
+{
+    return com::Ptr<IUnknown>(m_own != nullptr ? m_own : static_cast<IUnknown*>(m_identity));
+}
+
 void CDTMBase::ReportPreparedToReleaseCommunication()
 {
     // The frame may release the DTM in its handler: its decoupled release, while the handler
@@ -284,15 +289,15 @@ void CDTMBase::ReportPreparedToReleaseCommunication()
     // this code; it may go when the handler has returned. Nothing of the object is touched after.
     // A DTM that is a part of an outer object is held by its own count: the frame's last release
     // of the outer object there destroys the outer object, and the DTM once the handler returns.
-    const com::Ptr<IUnknown> keep(m_own != nullptr ? m_own : static_cast<IUnknown*>(m_identity));
+    const com::Ptr<IUnknown> keep = HoldDuringHandler();
     Protect([&] { Notification().SignalPreparedToReleaseCommunication(); });
 }
 
 void CDTMBase::AsynchronousReleaseDTM()
 {
     // The frame may release the DTM in its handler of OnPreparedToRelease; an aggregate that
-    // could not name its identity holds no reference on itself, so its own count is held here.
-    const com::Ptr<IUnknown> holder(m_self ? nullptr : m_own);
+    // could not name its identity holds no reference on itself.
+    const com::Ptr<IUnknown> holder = HoldDuringHandler();
     // The decoupler deletes itself once this returns.
     m_decoupler = nullptr;
     Log(5, "CDTMBase::AsynchronousReleaseDTM", {});

@@ -231,6 +231,9 @@ private:
         CDTMBase& m_dtm;
     };
     void ReportPreparedToReleaseCommunication();
+    // A reference on the object's own count (see SetOwnCount), held across a call of a frame's
+    // handler in which the frame may let the DTM go.
+    com::Ptr<IUnknown> HoldDuringHandler() const;
 
     enum class EOutgoingDocument
     {
