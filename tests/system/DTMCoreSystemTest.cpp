@@ -1600,25 +1600,20 @@ TEST_F(DTMCoreSystemTest, EveryPrivateEntryRefusesANullOutPointerAndChangesNothi
         EXPECT_EQ(call->method, L"IDtmEvents::OnFunctionChanged");
 }
 
-// A megabyte of text that the DTM refuses, sent to every entry that takes a text, before the
-// device type is known and online: each call adds a bounded record to the log, which quotes the
-// text's head and says its length.
-TEST_F(DTMCoreSystemTest, ARefusedMegabyteTextCostsTheLogABoundedRecordAtEveryEntry)
+// Calls each member of the DTM and of its channels that takes a text with `text` (the members of
+// `skip` aside): each call adds less than 16 KB to the log. Answers the members called.
+std::size_t CallEachEntryWithText(CTestFrame& frame, const std::wstring& text, const std::set<std::wstring>& skip,
+                                  const char* state)
 {
-    const std::wstring text = L"<FDT " + std::wstring(1 << 20, L'a');
-    // What shows the user a dialog, and the frame's first step, which would take the text as the tag.
-    const std::set<std::wstring> skip = {L"IUserInteraction.ShowMessage", L"IUserInteraction.ShowDialog",
-                                         L"IDtm.Environment"};
     std::vector<com::Ptr<ITypeLib>> libraries = PrivateLibraries();
     com::Ptr<ITypeLib> fdt;
-    ASSERT_EQ(LoadRegTypeLib(LIBID_Fdt100, 1, 20100, 0, &fdt), S_OK);
+    EXPECT_EQ(LoadRegTypeLib(LIBID_Fdt100, 1, 20100, 0, &fdt), S_OK);
     libraries.push_back(std::move(fdt));
     std::mt19937 random(1);
     CLateBoundFuzzer caller(std::move(libraries), {}, random, [](const std::wstring&) {});
     const std::wstring log = LogFilePath();
-    const ULONGLONG start = SizeOf(log);
     std::size_t members = 0;
-    const auto callEach = [&](IUnknown& object, const char* state) {
+    const auto callEach = [&](IUnknown& object) {
         ULONGLONG size = SizeOf(log);
         caller.CallEachWithText(object, text, skip, [&](const std::wstring& member) {
             ++members;
@@ -1627,34 +1622,47 @@ TEST_F(DTMCoreSystemTest, ARefusedMegabyteTextCostsTheLogABoundedRecordAtEveryEn
             size = now;
         });
     };
-    // The DTM, and its channels, which the frame reaches through the DTM's collection.
-    const auto round = [&](const char* state) {
-        callEach(*m_frame.Dtm(), state);
-        // Before its device type the DTM has no channels to hand out.
-        com::Ptr<IDispatch> channels;
-        if (m_frame.Interface<IDtmChannel>(L"IDtmChannel")->GetChannels(channels.Out()) != S_OK || !channels)
-            return;
-        com::Ptr<IChannelDictionary> dictionary;
-        ASSERT_HRESULT_SUCCEEDED(
-            channels->QueryInterface(IID_IChannelDictionary, reinterpret_cast<void**>(dictionary.Out())));
-        LONG count = 0;
+    callEach(*frame.Dtm());
+    // Before its device type the DTM has no channels to hand out.
+    com::Ptr<IDispatch> channels;
+    if (frame.Interface<IDtmChannel>(L"IDtmChannel")->GetChannels(channels.Out()) != S_OK || !channels)
+        return members;
+    com::Ptr<IChannelDictionary> dictionary;
+    EXPECT_HRESULT_SUCCEEDED(
+        channels->QueryInterface(IID_IChannelDictionary, reinterpret_cast<void**>(dictionary.Out())));
+    LONG count = 0;
+    if (dictionary)
         dictionary->get_Count(&count);
-        for (LONG position = 1; position <= count; ++position)
-        {
-            com::Ptr<IUnknown> channel;
-            if (dictionary->FindChannel(*com::Variant(static_cast<long>(position)).Get(), channel.Out()) == S_OK)
-                callEach(*channel.Get(), state);
-        }
-    };
+    for (LONG position = 1; position <= count; ++position)
+    {
+        com::Ptr<IUnknown> channel;
+        if (dictionary->FindChannel(*com::Variant(static_cast<long>(position)).Get(), channel.Out()) == S_OK)
+            callEach(*channel.Get());
+    }
+    return members;
+}
+
+// What shows the user a dialog, and the frame's first step, which would take the text as the tag.
+const std::set<std::wstring> notCalledWithText = {L"IUserInteraction.ShowMessage", L"IUserInteraction.ShowDialog",
+                                                  L"IDtm.Environment"};
+
+// A megabyte of text that the DTM refuses, sent to every entry that takes a text, before the
+// device type is known and online: each call adds a bounded record to the log, which quotes the
+// text's head and says its length.
+TEST_F(DTMCoreSystemTest, ARefusedMegabyteTextCostsTheLogABoundedRecordAtEveryEntry)
+{
+    const std::wstring text = L"<FDT " + std::wstring(1 << 20, L'a');
+    const std::wstring log = LogFilePath();
+    const ULONGLONG start = SizeOf(log);
     m_frame.InitNewDataSet();
     m_frame.Environment();
-    round("NewEnabled");
+    std::size_t members = CallEachEntryWithText(m_frame, text, notCalledWithText, "NewEnabled");
     m_frame.InitNew(DeviceTypesOf(m_frame.GetInformation()).front());
     m_frame.Config();
     Connect();
     GoOnline();
     AwaitWorker();
-    round("online");
+    members += CallEachEntryWithText(m_frame, text, notCalledWithText, "online");
     AwaitWorker();
     EXPECT_GT(members, 40u);
     const ULONGLONG end = SizeOf(log);
@@ -1663,6 +1671,41 @@ TEST_F(DTMCoreSystemTest, ARefusedMegabyteTextCostsTheLogABoundedRecordAtEveryEn
     const std::string written = TailOf(log, start);
     EXPECT_NE(written.find("<FDT aaaa"), std::string::npos);
     EXPECT_NE(written.find("[1048581 characters]"), std::string::npos);
+}
+
+// The frame's parameter document may carry a tag of a megabyte, which the DTM takes; the tag is
+// the context of every record the DTM writes, and the log quotes it by its head and length as it
+// quotes other outside texts, while the DTM keeps it whole.
+TEST_F(DTMCoreSystemTest, AMegabyteTagCostsTheLogABoundedRecordAtEveryEntry)
+{
+    StartNewDevice();
+    const std::wstring tag(1 << 20, L't');
+    const com::Ptr<IDtmParameter> parameters = m_frame.Interface<IDtmParameter>(L"IDtmParameter");
+    com::Bstr text;
+    ASSERT_EQ(parameters->GetParameters(com::Bstr(L"").Get(), text.Out()), S_OK);
+    const std::wstring document = std::regex_replace(text.Text(), std::wregex(LR"re(fdt:tag=(["'])[^"']*(["']))re"),
+                                                     L"fdt:tag=$01" + tag + L"$02");
+    ASSERT_NE(document.find(tag), std::wstring::npos) << text.Text();
+    VARIANT_BOOL done = VARIANT_FALSE;
+    ASSERT_EQ(parameters->SetParameters(com::Bstr(L"").Get(), com::Bstr(document).Get(), &done), S_OK);
+    ASSERT_EQ(done, VARIANT_TRUE);
+
+    // The DTM keeps the whole tag for its own document.
+    ASSERT_EQ(parameters->GetParameters(com::Bstr(L"").Get(), text.Out()), S_OK);
+    const std::wstring again = text.Text();
+    const std::size_t at = again.find(tag);
+    ASSERT_NE(at, std::wstring::npos);
+    EXPECT_NE(again.at(at - 1), L't');
+    EXPECT_NE(again.at(at + tag.size()), L't');
+
+    const std::wstring log = LogFilePath();
+    const ULONGLONG start = SizeOf(log);
+    // Short texts, each refused with a record of its own.
+    EXPECT_GT(CallEachEntryWithText(m_frame, L"no document", notCalledWithText, "connected"), 40u);
+    AwaitWorker();
+    const std::string written = TailOf(log, start);
+    // The context ends the record's first line: the tag's first 512 characters and its length.
+    EXPECT_NE(written.find(", " + std::string(512, 't') + "... [1048576 characters]\n"), std::string::npos);
 }
 } // namespace
 
