@@ -98,6 +98,11 @@ public:
     // puts this back first, so it never sends the old value to the device.
     void SetWrittenValue(std::vector<std::uint8_t> bytes) { m_writtenValue = std::move(bytes); }
     const std::vector<std::uint8_t>& WrittenValue() const { return m_writtenValue; }
+    // The same write's parameter value as the device last gave it, before the user's edit: a
+    // write that never reaches the device puts it back, so that the data set does not show the
+    // value the device never took as the device's.
+    void SetDeviceValue(std::vector<std::uint8_t> bytes) { m_deviceValue = std::move(bytes); }
+    const std::vector<std::uint8_t>& DeviceValue() const { return m_deviceValue; }
 
 private:
     ECommandRequestKind m_kind;
@@ -108,6 +113,7 @@ private:
     std::wstring m_uiKey;
     std::wstring m_requesterKey;
     std::vector<std::uint8_t> m_writtenValue;
+    std::vector<std::uint8_t> m_deviceValue;
     HANDLE m_doneEvent = nullptr;
     std::function<void()> m_onDropped;
     bool m_taken = false;

@@ -29,6 +29,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -171,9 +172,10 @@ private:
     void HandlePrintRequest();
     void CloseConnection();
     void HandleEditSessionRequest(const CommandRequest& request);
-    // `writtenValue`: for a parameter write, the value that the user asked to write (may be empty).
+    // `write`: for a parameter write, its request (the value the user asked to write and the
+    // device's value before the edit); none for the other sub-kinds.
     bool ExecuteManageEditSessionFromOnlineView(int subKind, const std::wstring& data,
-                                                std::span<const std::uint8_t> writtenValue = {});
+                                                const CommandRequest* write = nullptr);
     bool ExecuteCommandFromOnlineView(int subKind, const std::wstring& command);
     void ExecutePreEditActions(int dataSet, const std::wstring& listOfControls);
     void ExecutePostEditAction(int dataSet, std::int32_t parameterId);
@@ -213,7 +215,15 @@ private:
     // bring its message with every read.
     void UploadConsistentDataSet(bool retryAfterFailure = true);
     void ReadParameterFromDevice(std::int32_t parameterId);
-    void WriteParameterToDevice(std::int32_t parameterId, std::span<const std::uint8_t> writtenValue = {});
+    void WriteParameterToDevice(std::int32_t parameterId, const CommandRequest* write);
+    // A write that never reached the device (not made, cancelled or dropped unrun) changed
+    // nothing: its cached audit events go, the data set shows the device's value again where it
+    // still shows the one this write was to send, and the user interfaces read the parameter anew.
+    void AbandonWrite(std::int32_t parameterId, std::span<const std::uint8_t> writtenValue,
+                      std::span<const std::uint8_t> deviceValue);
+    // Frame's thread: a write request of the parameter carries the value the user left and the
+    // device's value before the edit, and abandons the write when it goes unrun.
+    void PrepareWrite(CommandRequest& request, std::int32_t parameterId);
 
     void InitializeDeviceModel(CDeviceType& deviceType);
     void BindViewHelpIds(IMenuBuilder* builder);
@@ -322,6 +332,14 @@ private:
     // The user interface cancelled the consistency upload: the run that stops on it was not a
     // failure.
     std::atomic<bool> m_consistencyCancelled{false};
+    // The online values the user edited and whose write has not been asked for yet: the device's
+    // value before the first such edit, and the value the last edit left. Under the parameter lock.
+    struct EditedValue
+    {
+        std::vector<std::uint8_t> device;
+        std::vector<std::uint8_t> edited;
+    };
+    std::map<std::int32_t, EditedValue> m_editedValues;
     // Last: made by the constructor, it goes first, before everything it was given.
     std::unique_ptr<CQuolanDeviceModel> m_deviceModel;
 };

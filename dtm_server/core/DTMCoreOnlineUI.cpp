@@ -128,8 +128,35 @@ HRESULT CDTMCoreImpl::SetEngineeringValue(long dataSet, long parameterId, BSTR t
     // Without a place for the error text the value is not set: a refusal would go unseen.
     if (FAILED(Preset<BSTR>(errorText, nullptr)))
         return E_POINTER;
-    return Guarded("CDTMCoreImpl::SetEngineeringValue",
-                   [&] { *errorText = Copy(UI().SetEngineeringValue(dataSet, parameterId, XmlDom::ToText(text))); });
+    return Guarded("CDTMCoreImpl::SetEngineeringValue", [&] {
+        if (dataSet != 2)
+        {
+            *errorText = Copy(UI().SetEngineeringValue(dataSet, parameterId, XmlDom::ToText(text)));
+            return;
+        }
+        // The device's value before the edit stays known until the write is asked for: a write
+        // that never reaches the device puts it back.
+        IVirtualMemory& online = DataSet(2);
+        CParameterLockHold hold(online.GetLock());
+        const auto* parameter = online.HasParameter(parameterId)
+                                    ? dynamic_cast<const CPrimitiveParameter*>(online.GetParameter(parameterId))
+                                    : nullptr;
+        const auto bytes = [&] {
+            const auto data = parameter->GetData();
+            return std::vector<std::uint8_t>(data.begin(), data.end());
+        };
+        std::vector<std::uint8_t> before = parameter != nullptr ? bytes() : std::vector<std::uint8_t>();
+        const std::wstring error = UI().SetEngineeringValue(dataSet, parameterId, XmlDom::ToText(text));
+        if (parameter != nullptr && error.empty())
+        {
+            EditedValue& edited = m_editedValues[parameterId];
+            // Not what the last edit left: it came from the device since.
+            if (edited.edited != before)
+                edited.device = std::move(before);
+            edited.edited = bytes();
+        }
+        *errorText = Copy(error);
+    });
 }
 
 HRESULT CDTMCoreImpl::GetFunctionCallKind(BSTR functionCall, long* kind)
@@ -366,18 +393,30 @@ void CDTMCoreImpl::ReadParameterFromDevice(std::int32_t parameterId)
     Communication().HandleCommunicationRequest(&request);
 }
 
-void CDTMCoreImpl::WriteParameterToDevice(std::int32_t parameterId, std::span<const std::uint8_t> writtenValue)
+void CDTMCoreImpl::WriteParameterToDevice(std::int32_t parameterId, const CommandRequest* write)
 {
     IVirtualMemory& online = DataSet(2);
     IAuditService* audit = m_deviceModel->GetAuditService();
+    std::span<const std::uint8_t> writtenValue;
+    std::vector<std::uint8_t> deviceValue;
+    if (write != nullptr)
+    {
+        writtenValue = write->WrittenValue();
+        deviceValue = write->DeviceValue();
+    }
     std::wstring name;
     bool warn = false;
     {
         CParameterLockHold hold(online.GetLock());
-        // A read that was on the wire when the user set the value stored the device's old one.
-        if (!writtenValue.empty() &&
-            !std::ranges::equal(online.GetPrimitiveParameter(parameterId).GetData(), writtenValue))
+        // A read since the user set the value (one that was on the wire then, or the consistency
+        // upload before this write) stored the device's value over it: that is the device's value
+        // now, and the user's goes back for the write.
+        if (const auto current = online.GetPrimitiveParameter(parameterId).GetData();
+            !writtenValue.empty() && !std::ranges::equal(current, writtenValue))
+        {
+            deviceValue.assign(current.begin(), current.end());
             online.CompareValue(parameterId, writtenValue);
+        }
         name = online.GetPrimitiveParameter(parameterId).GetName();
         if (const auto* list = dynamic_cast<CHARTIndexArray*>(online.GetParameter(LoopWarningList)))
             for (std::size_t index = 0; index < list->GetElementCount() && !warn; ++index)
@@ -387,9 +426,7 @@ void CDTMCoreImpl::WriteParameterToDevice(std::int32_t parameterId, std::span<co
                            GetLanguageText(L"DTMCOREIMPL_DEVICE_LOOP_WARNING_VARIABLES_MSG"), 2,
                            4) == static_cast<int>(EMessageResult::Cancel))
     {
-        GetUIManager().NotifyAll(ENotifyParameterInvalidated, CConversions::to_string(parameterId));
-        if (audit)
-            audit->DiscardCachedEvents(name);
+        AbandonWrite(parameterId, writtenValue, deviceValue);
         return;
     }
     bool accepted = false;
@@ -414,6 +451,47 @@ void CDTMCoreImpl::WriteParameterToDevice(std::int32_t parameterId, std::span<co
         audit->DiscardCachedEvents(name);
 }
 
+void CDTMCoreImpl::AbandonWrite(std::int32_t parameterId, std::span<const std::uint8_t> writtenValue,
+                                std::span<const std::uint8_t> deviceValue)
+{
+    if (!m_deviceModel)
+        return;
+    IVirtualMemory& online = DataSet(2);
+    std::wstring name;
+    {
+        CParameterLockHold hold(online.GetLock());
+        CPrimitiveParameter& parameter = online.GetPrimitiveParameter(parameterId);
+        name = parameter.GetName();
+        // A read or a later edit since then is newer than both values.
+        if (!deviceValue.empty() && !writtenValue.empty() && std::ranges::equal(parameter.GetData(), writtenValue))
+            parameter.SetData(deviceValue);
+    }
+    if (IAuditService* audit = m_deviceModel->GetAuditService())
+        audit->DiscardCachedEvents(name);
+    GetUIManager().NotifyAll(ENotifyParameterInvalidated, CConversions::to_string(parameterId));
+}
+
+void CDTMCoreImpl::PrepareWrite(CommandRequest& request, std::int32_t parameterId)
+{
+    IVirtualMemory& online = DataSet(2);
+    CParameterLockHold hold(online.GetLock());
+    const auto value = online.GetPrimitiveParameter(parameterId).GetData();
+    std::vector<std::uint8_t> written(value.begin(), value.end());
+    std::vector<std::uint8_t> device = written;
+    if (const auto edited = m_editedValues.find(parameterId); edited != m_editedValues.end())
+    {
+        // The value the user's edit left is still there: the device's is the one before the edit.
+        if (edited->second.edited == written)
+            device = edited->second.device;
+        m_editedValues.erase(edited);
+    }
+    request.SetWrittenValue(written);
+    request.SetDeviceValue(device);
+    request.OnDropped([this, parameterId, written = std::move(written), device = std::move(device)] {
+        AbandonWrite(parameterId, written, device);
+    });
+}
+
 void CDTMCoreImpl::RequestPrinting(const std::wstring& documentationId)
 {
     if (IDocumentationService* documentation = m_deviceModel->GetDocumentationService())
@@ -421,7 +499,7 @@ void CDTMCoreImpl::RequestPrinting(const std::wstring& documentationId)
 }
 
 bool CDTMCoreImpl::ExecuteManageEditSessionFromOnlineView(int subKind, const std::wstring& data,
-                                                          std::span<const std::uint8_t> writtenValue)
+                                                          const CommandRequest* write)
 {
     using Action = EEditSessionAction;
     const auto action = static_cast<Action>(subKind);
@@ -440,7 +518,12 @@ bool CDTMCoreImpl::ExecuteManageEditSessionFromOnlineView(int subKind, const std
     // A failed consistency upload is started again only by an explicit upload or a write.
     UploadConsistentDataSet(action == Action::EConsistencyUpload || action == Action::EWriteParameter);
     if (m_identityCheckState != 1)
+    {
+        if (action == Action::EWriteParameter && write != nullptr)
+            AbandonWrite(static_cast<std::int32_t>(CConversions::to_unsigned_long(data, 10)), write->WrittenValue(),
+                         write->DeviceValue());
         return false;
+    }
     // A failed exchange leaves no record here: the communication service has reported it.
     try
     {
@@ -450,7 +533,7 @@ bool CDTMCoreImpl::ExecuteManageEditSessionFromOnlineView(int subKind, const std
             ReadParameterFromDevice(static_cast<std::int32_t>(CConversions::to_unsigned_long(data, 10)));
             break;
         case Action::EWriteParameter:
-            WriteParameterToDevice(static_cast<std::int32_t>(CConversions::to_unsigned_long(data, 10)), writtenValue);
+            WriteParameterToDevice(static_cast<std::int32_t>(CConversions::to_unsigned_long(data, 10)), write);
             break;
         case Action::EExecuteCommand: ExecuteCommandFromOnlineView(subKind, data); break;
         default: break;
@@ -507,9 +590,12 @@ void CDTMCoreImpl::HandleEditSessionRequest(const CommandRequest& request)
                 ExecuteManageEditSessionFromOnlineView(request.SubKind(), data);
             }
             else if (communicationSet)
-                ExecuteManageEditSessionFromOnlineView(request.SubKind(), data, request.WrittenValue());
+                ExecuteManageEditSessionFromOnlineView(request.SubKind(), data, &request);
             else if (action == Action::EPrintDocumentation)
                 RequestPrinting(data);
+            else if (action == Action::EWriteParameter)
+                AbandonWrite(static_cast<std::int32_t>(CConversions::to_unsigned_long(data, 10)),
+                             request.WrittenValue(), request.DeviceValue());
             return;
         }
         switch (action)
@@ -645,11 +731,9 @@ HRESULT CDTMCoreImpl::RequestParameterWrite(long dataSet, BSTR requesterKey, lon
         {
             IVirtualMemory& online = DataSet(2);
             CParameterLockHold hold(online.GetLock());
-            const CPrimitiveParameter& parameter = online.GetPrimitiveParameter(parameterId);
-            if (!parameter.HasDeviceAccess())
+            if (!online.GetPrimitiveParameter(parameterId).HasDeviceAccess())
                 return;
-            const auto value = parameter.GetData();
-            request->SetWrittenValue(std::vector<std::uint8_t>(value.begin(), value.end()));
+            PrepareWrite(*request, parameterId);
         }
         if (ICommunicationOptimizer* optimizer = Optimizer())
             optimizer->RemoveCommandParameters(parameterId);
@@ -783,8 +867,14 @@ bool CDTMCoreImpl::QueueReadRequest(std::unique_ptr<CommandRequest> request)
 
 bool CDTMCoreImpl::QueueWriteRequest(std::unique_ptr<CommandRequest> request)
 {
+    const auto id = static_cast<std::int32_t>(CConversions::to_unsigned_long(request->Data(), 10));
     if (ICommunicationOptimizer* optimizer = Optimizer())
-        optimizer->RemoveCommandParameters(static_cast<int>(CConversions::to_unsigned_long(request->Data(), 10)));
+        optimizer->RemoveCommandParameters(id);
+    // The same write as one asked for through RequestParameterWrite, for an online parameter.
+    if (IsOnlineDataSet(request->DataSetId()))
+        if (IVirtualMemory& online = DataSet(2);
+            online.HasParameter(id) && dynamic_cast<CPrimitiveParameter*>(online.GetParameter(id)) != nullptr)
+            PrepareWrite(*request, id);
     return PushFrontRequest(std::move(request));
 }
 

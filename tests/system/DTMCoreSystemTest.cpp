@@ -300,15 +300,81 @@ protected:
 
     std::size_t RequestsOf(std::uint8_t command) const { return m_transmitter.RequestsOf(command).size(); }
 
-    // The user messages of the frame's dialog calls so far.
-    std::vector<std::wstring> Dialogs()
+    // Online with the device at 0, and `other` on the same loop at 5.
+    void GoOnlineWithAnotherDeviceAt5(CSimulatedTransmitter& other)
     {
-        std::vector<std::wstring> messages;
-        for (const FrameCall& call : m_frame.Log().CallsOf(L"IFdtDialog::UserDialog"))
-            if (call.arguments.size() > 1)
-                messages.push_back(call.arguments[1]);
-        return messages;
+        ASSERT_TRUE(other.Exchange(6, std::vector<std::uint8_t>{5})); // its polling address
+        m_channel->AddDevice(other);
+        StartNewDevice();
+        GoOnline();
+        AwaitWorker();
     }
+
+    // The frame moves the device to another polling address through its parameter document.
+    void MoveTo(const wchar_t* address)
+    {
+        const com::Ptr<IDtmParameter> parameters = m_frame.Interface<IDtmParameter>(L"IDtmParameter");
+        com::Bstr text;
+        ASSERT_EQ(parameters->GetParameters(com::Bstr(L"").Get(), text.Out()), S_OK);
+        const std::wstring moved =
+            std::regex_replace(text.Text(), std::wregex(LR"re(slaveAddress=(["'])[^"']*(["']))re"),
+                               L"slaveAddress=$01" + std::wstring(address) + L"$02");
+        VARIANT_BOOL done = VARIANT_FALSE;
+        ASSERT_EQ(parameters->SetParameters(com::Bstr(L"").Get(), com::Bstr(moved).Get(), &done), S_OK);
+        ASSERT_EQ(done, VARIANT_TRUE);
+    }
+
+    // What the online user interface does with a committed value: sets it, then asks for its write.
+    void SetAndWrite(long parameterId, const wchar_t* value)
+    {
+        com::Bstr error;
+        ASSERT_EQ(Access()->SetEngineeringValue(Online, parameterId, com::Bstr(value).Get(), error.Out()), S_OK);
+        ASSERT_EQ(error.Text(), L"");
+        VARIANT_BOOL queued = VARIANT_FALSE;
+        ASSERT_EQ(
+            Access()->RequestParameterWrite(Online, com::Bstr(onlineUI).Get(), parameterId, VARIANT_TRUE, &queued),
+            S_OK);
+        ASSERT_EQ(queued, VARIANT_TRUE);
+    }
+
+    // The second argument of each call of the frame's `method` so far.
+    std::vector<std::wstring> SecondArguments(const wchar_t* method)
+    {
+        std::vector<std::wstring> texts;
+        for (const FrameCall& call : m_frame.Log().CallsOf(method))
+            if (call.arguments.size() > 1)
+                texts.push_back(call.arguments[1]);
+        return texts;
+    }
+
+    // Every dialog of the frame is answered with `button` from now on.
+    void AnswerDialogs(const wchar_t* button)
+    {
+        FrameScript script = m_frame.Container().Script();
+        script.dialogAnswer = Answer(button);
+        m_frame.Container().SetScript(script);
+    }
+
+    // Waits for the audit event of a write, with `audited` events before it: it must be the only
+    // one since, and it must record the change from `from` to `to` and nothing of `never`.
+    void ExpectTheOneAuditEvent(std::size_t audited, std::wstring_view from, std::wstring_view to,
+                                std::wstring_view never)
+    {
+        EXPECT_TRUE(m_frame.Log().WaitUntil([&] { return AuditEvents().size() > audited; }, 5000));
+        AwaitWorker();
+        const std::vector<std::wstring> events = AuditEvents();
+        ASSERT_EQ(events.size(), audited + 1);
+        const std::string shown(events.back().begin(), events.back().end());
+        EXPECT_NE(events.back().find(from), std::wstring::npos) << shown;
+        EXPECT_NE(events.back().find(to), std::wstring::npos) << shown;
+        EXPECT_EQ(events.back().find(never), std::wstring::npos) << shown;
+    }
+
+    // The audit-trail events the frame received so far.
+    std::vector<std::wstring> AuditEvents() { return SecondArguments(L"IDtmAuditTrailEvents::OnAuditTrailEvent"); }
+
+    // The user messages of the frame's dialog calls so far.
+    std::vector<std::wstring> Dialogs() { return SecondArguments(L"IFdtDialog::UserDialog"); }
 
     // Waits for a dialog that shows all of `texts`, then checks that no dialog shows a missing text.
     void ExpectDialogShowing(std::initializer_list<std::wstring_view> texts)
@@ -653,29 +719,14 @@ TEST_F(DTMCoreSystemTest, AWriteOnAConnectionMadeAgainChecksTheIdentityFirst)
 TEST_F(DTMCoreSystemTest, AMoveDuringAnUploadLeavesTheDataSetNotConsistent)
 {
     CSimulatedTransmitter other;
-    ASSERT_TRUE(other.Exchange(6, std::vector<std::uint8_t>{5})); // its polling address
-    m_channel->AddDevice(other);
-    StartNewDevice();
-    GoOnline();
-    AwaitWorker();
-    const com::Ptr<IDtmParameter> parameters = m_frame.Interface<IDtmParameter>(L"IDtmParameter");
-    const auto moveTo = [&](const wchar_t* address) {
-        com::Bstr text;
-        ASSERT_EQ(parameters->GetParameters(com::Bstr(L"").Get(), text.Out()), S_OK);
-        const std::wstring moved =
-            std::regex_replace(text.Text(), std::wregex(LR"re(slaveAddress=(["'])[^"']*(["']))re"),
-                               L"slaveAddress=$01" + std::wstring(address) + L"$02");
-        VARIANT_BOOL done = VARIANT_FALSE;
-        ASSERT_EQ(parameters->SetParameters(com::Bstr(L"").Get(), com::Bstr(moved).Get(), &done), S_OK);
-        ASSERT_EQ(done, VARIANT_TRUE);
-    };
-    moveTo(L"5");
+    GoOnlineWithAnotherDeviceAt5(other);
+    MoveTo(L"5");
     AwaitWorker();
     m_channel->SetTiming(EAnswerTiming::Held);
     m_control->Clear();
     ASSERT_TRUE(ManageEditSession(0, L""));
     ASSERT_TRUE(m_control->WaitUntil([&] { return m_channel->HeldCount() > 0; })) << "the upload sent nothing";
-    moveTo(L"0");
+    MoveTo(L"0");
     m_channel->SetTiming(EAnswerTiming::Later);
     m_channel->ReleaseHeld();
     ASSERT_TRUE(m_control->WaitFor(142, 1, 20000)) << "the upload never ended";
@@ -707,6 +758,7 @@ TEST_F(DTMCoreSystemTest, TheLoopWarningGuardsTheDampingWrite)
     }));
     EXPECT_EQ(RequestsOf(34), 0u);
     EXPECT_GE(m_frame.Log().Count(L"IFdtDialog::UserDialog"), 1u);
+    EXPECT_EQ(ValueOf(*Access().Get(), DampingParameter), L"0.50") << "the value not written shows as the device's";
 
     // The audit trail records a change only once it reached the device.
     ASSERT_EQ(Access()->SetEngineeringValue(Online, DampingParameter, com::Bstr(L"2.5").Get(), error.Out()), S_OK);
@@ -793,6 +845,77 @@ TEST_F(DTMCoreSystemTest, AWriteSendsTheUsersValueThoughAReadOnTheWireStoredTheO
               (std::vector<std::uint8_t>{0x41, 0x4B, 0x72, 0xC3, 0x28, 0x20}));
     AwaitWorker();
     EXPECT_EQ(ValueOf(*Access().Get(), TagParameter), L"PT-202");
+}
+
+// A write that never reached the device (nobody answers at the address the frame moved it to) is
+// no change: the audit trail hears nothing of it, neither then nor with the commit of the next
+// write, and the field shows the device's value again instead of the one it never took.
+TEST_F(DTMCoreSystemTest, AWriteThatNeverReachedTheDeviceIsNotAuditedAndShowsTheDevicesValue)
+{
+    StartNewDevice();
+    GoOnline();
+    AwaitWorker();
+    AnswerDialogs(L"buttonOk"); // the loop warning
+    ASSERT_EQ(ValueOf(*Access().Get(), DampingParameter), L"0.50");
+    const std::size_t audited = AuditEvents().size();
+
+    MoveTo(L"7");  // nobody answers there
+    AwaitWorker(); // the connection to the old address is closed
+    m_control->Clear();
+    SetAndWrite(DampingParameter, L"3.5");
+    ExpectDialogShowing({L"The connection to the device could not be established."});
+    AwaitWorker();
+    EXPECT_EQ(RequestsOf(34), 0u);
+    EXPECT_EQ(AuditEvents().size(), audited);
+    EXPECT_TRUE(m_control->WaitUntil([&] {
+        return std::ranges::any_of(m_control->Received(),
+                                   [](const Notification& n) { return n.code == 100 && n.text == L"10"; });
+    })) << "the field was not told to show the value again";
+    EXPECT_EQ(ValueOf(*Access().Get(), DampingParameter), L"0.50") << "the value not taken shows as the device's";
+
+    MoveTo(L"0");
+    AwaitWorker();
+    SetAndWrite(DampingParameter, L"4.5");
+    ASSERT_TRUE(m_control->WaitUntil([&] { return RequestsOf(34) == 1; }));
+    EXPECT_EQ(m_transmitter.RequestsOf(34).front().data, (std::vector<std::uint8_t>{0x40, 0x90, 0x00, 0x00}));
+    ExpectTheOneAuditEvent(audited, L"0.50", L"4.50", L"3.50");
+    EXPECT_EQ(ValueOf(*Access().Get(), DampingParameter), L"4.50");
+}
+
+// With the online data set not consistent, a write runs the consistency upload first, which reads
+// the device's old value back over the user's: the write still sends the value the user gave.
+// First after the frame moved the device to another one while the connection stays (the write as
+// the online user interface asks for it), then after a failed upload (through the edit session).
+TEST_F(DTMCoreSystemTest, AWriteBehindAConsistencyUploadSendsTheUsersValue)
+{
+    CSimulatedTransmitter other;
+    GoOnlineWithAnotherDeviceAt5(other);
+    AnswerDialogs(L"buttonOk"); // the loop warning
+
+    MoveTo(L"5");
+    AwaitWorker(); // the connection to the old address is closed
+    ASSERT_EQ(Item(L"IsConsistencyUploadNeeded"), L"1");
+    m_control->Clear();
+    SetAndWrite(DampingParameter, L"3.5");
+    ASSERT_TRUE(m_control->WaitUntil([&] { return other.RequestsOf(34).size() == 1; })) << "no write at 5";
+    EXPECT_EQ(m_control->Count(141), 1u) << "no consistency upload before the write";
+    EXPECT_EQ(other.RequestsOf(34).front().data, (std::vector<std::uint8_t>{0x40, 0x60, 0x00, 0x00}));
+    AwaitWorker();
+    EXPECT_EQ(ValueOf(*Access().Get(), DampingParameter), L"3.50");
+
+    MoveTo(L"0");
+    AwaitWorker();
+    m_control->Clear();
+    FailTheUpload();
+    m_transmitter.ClearInjection(13);
+    com::Bstr error;
+    ASSERT_EQ(Access()->SetEngineeringValue(Online, DampingParameter, com::Bstr(L"4.5").Get(), error.Out()), S_OK);
+    ASSERT_TRUE(ManageEditSession(5, std::to_wstring(DampingParameter)));
+    ASSERT_TRUE(m_control->WaitUntil([&] { return RequestsOf(34) == 1; })) << "no write at 0";
+    EXPECT_EQ(m_control->Count(141), 2u) << "no consistency upload before the write";
+    EXPECT_EQ(m_transmitter.RequestsOf(34).front().data, (std::vector<std::uint8_t>{0x40, 0x90, 0x00, 0x00}));
+    AwaitWorker();
+    EXPECT_EQ(ValueOf(*Access().Get(), DampingParameter), L"4.50");
 }
 
 TEST_F(DTMCoreSystemTest, AMethodRunsIsAnsweredAndCancelled)
@@ -1828,5 +1951,23 @@ TEST_F(EditSessionQueueTest, CancellingAllReadsOrAllWritesLeavesTheOthersQueued)
     EXPECT_TRUE(ManageEditSession(5, std::to_wstring(MessageParameter)));
     EXPECT_TRUE(ManageEditSession(7, L""));
     EXPECT_EQ(Release(), (std::vector<int>{18, 13}));
+}
+// A write taken off the queue before it ran never reached the device: the field shows the
+// device's value again, and the next write's commit brings the audit trail only its own change.
+TEST_F(EditSessionQueueTest, ACancelledWriteIsNotAuditedAndShowsTheDevicesValue)
+{
+    HoldTheWorker();
+    AnswerDialogs(L"buttonOk"); // the loop warning
+    const std::size_t audited = AuditEvents().size();
+    SetAndWrite(DampingParameter, L"3.5");
+    VARIANT_BOOL cancelled = VARIANT_FALSE;
+    ASSERT_EQ(Access()->CancelParameterWrite(com::Bstr(onlineUI).Get(), VARIANT_FALSE, &cancelled), S_OK);
+    ASSERT_EQ(cancelled, VARIANT_TRUE);
+    EXPECT_EQ(Release(), (std::vector<int>{18}));
+    EXPECT_EQ(ValueOf(*Access().Get(), DampingParameter), L"0.50");
+
+    SetAndWrite(DampingParameter, L"4.5");
+    ASSERT_TRUE(m_control->WaitUntil([&] { return RequestsOf(34) == 1; }));
+    ExpectTheOneAuditEvent(audited, L"0.50", L"4.50", L"3.50");
 }
 } // namespace
