@@ -57,14 +57,9 @@ bool CDeviceTag::SetValue(const std::wstring& value)
 
 CDTMCoreImpl::~CDTMCoreImpl()
 {
-    // A release without the FDT order of calls: nothing that the threads use may go under them.
-    if (const HANDLE thread = m_shutdownThread.get())
-        WaitWithMessagePump(1, &thread, false, INFINITE);
-    if (m_worker.IsStarted())
-    {
-        m_worker.RemoveIf(Threading::CFlushPredicate<CommandRequest>());
-        m_worker.Stop(true);
-    }
+    // Terminate has ended them unless it never ran (a creation that failed): nothing that the
+    // threads use may go under them.
+    EndThreads();
 }
 
 bool CDTMCoreImpl::Initialize(HMODULE module, IDtm* self)

@@ -72,6 +72,8 @@ public:
     // Finds the module folder, reads the settings and the branding file, then initialises the DTM
     // base (which configures the logger and sets the language through the hooks).
     bool Initialize(HMODULE module, IDtm* self) override;
+    // Ends the DTM's threads first (see EndThreads), then terminates the base.
+    void Terminate() override;
 
     const CDTMSettings& Settings() const { return m_settings; }
     const std::wstring& ModuleFolder() const { return m_moduleFolder; }
@@ -271,14 +273,16 @@ private:
     // Reports progress of the shutdown thread to the frame.
     static unsigned __stdcall ShutdownThread(void* dtm);
     void RunShutdown();
+    // The shutdown's end, under m_shutdownLock: its reports posted, its work counted done.
+    void EndShutdownWork();
     // Waits, dispatching this thread's messages, until a shutdown under way has stopped the
     // worker, uninitialised the provider and posted its report to the frame's thread.
     void AwaitShutdown();
-    // Whether a shutdown has work left before its report; call with m_shutdownLock held.
-    bool ShutdownUnderWay() const
-    {
-        return m_shutdownThread && WaitForSingleObject(m_shutdownWorkDone.get(), 0) == WAIT_TIMEOUT;
-    }
+    // The DTM's end, on the frame's thread, before the base lets go of what the threads use: the
+    // frame is let go (a thread still ending reaches nothing of it), every wait for the parent
+    // and the user ends, and the worker and every shutdown thread (with its ticker) have ended.
+    // The frame's thread meanwhile serves only the calls of those threads into the frame.
+    void EndThreads();
     bool IsCommunicationSetNow();
     void LoadLanguage(const std::wstring& languageId);
 
@@ -319,12 +323,18 @@ private:
     CCriticalSection m_lock;
     std::atomic<bool> m_methodRunning{false};
     bool m_deviceTypeRegistered = false;
-    // The last shutdown thread, until it has ended: awaited before anything it uses goes, and
-    // before a new one replaces it. It never waits for the frame's handler of its report.
+    // The shutdowns. Nobody waits on a shutdown thread's handle, which is closed once it runs:
+    // each thread holds the module and touches this object last when it counts its own end, and
+    // the DTM's end waits until no thread is counted. It never waits for the frame's handler of
+    // its report. All under m_shutdownLock.
     CCriticalSection m_shutdownLock;
-    Threading::CUniqueHandle m_shutdownThread;
-    // Reset when a shutdown thread starts, set once its work is done and its report posted.
+    bool m_shutdownUnderWay = false; // a shutdown has work left before its reports
+    unsigned m_reportsOwed = 0;      // the preparations accepted for the shutdown under way
+    unsigned m_shutdownThreads = 0;  // started and not ended
+    // Reset when a shutdown starts, set once its work is done and its reports posted.
     Threading::CUniqueHandle m_shutdownWorkDone = Threading::CreateManualResetEvent();
+    // Set while no shutdown thread is counted.
+    Threading::CUniqueHandle m_shutdownThreadsEnded{CreateEventW(nullptr, TRUE, TRUE, nullptr)};
     // A consistency upload failed: reads and audit events do not start it again (each would show
     // the user the same failure), an explicit upload, a starting user interface, a write, a print
     // or a new connection does.

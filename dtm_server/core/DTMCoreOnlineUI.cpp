@@ -247,7 +247,7 @@ HRESULT CDTMCoreImpl::ExecuteMethod(BSTR uiKey, BSTR methodName, VARIANT_BOOL* a
         // stops the worker by letting it run what is listed: the method's wait for the user would
         // hold the release for ever.
         CAutoLock lock(m_shutdownLock);
-        if (ShutdownUnderWay())
+        if (m_shutdownUnderWay)
             return;
         if (PushBackRequest(std::move(request)))
         {

@@ -150,43 +150,52 @@ bool CDTMCoreImpl::Callback_PrepareToReleaseCommunication(bool& reportedLater)
         reportedLater = false;
         return false;
     }
-    for (;;)
+    // Nothing waits here: the frame's call returns at once, and none of its handlers runs inside
+    // it. The thread's handle is closed at once; see m_shutdownLock.
+    CAutoLock lock(m_shutdownLock);
+    reportedLater = true;
+    // A shutdown under way reports this preparation as well, once more.
+    if (m_shutdownUnderWay)
     {
-        Threading::CUniqueHandle ending;
-        {
-            CAutoLock lock(m_shutdownLock);
-            // A shutdown under way reports for this call too.
-            if (ShutdownUnderWay())
-            {
-                reportedLater = true;
-                return true;
-            }
-            if (!m_shutdownThread)
-            {
-                ResetEvent(m_shutdownWorkDone.get());
-                m_shutdownThread = Threading::BeginThread(&CDTMCoreImpl::ShutdownThread, this);
-                reportedLater = m_shutdownThread != nullptr;
-                return reportedLater;
-            }
-            // The last shutdown's thread has done its work and only ends: its handle is not given
-            // up before it has ended.
-            ending = std::move(m_shutdownThread);
-        }
-        // Outside the lock: a call that the wait dispatches may start a shutdown meanwhile.
-        const HANDLE thread = ending.get();
-        WaitWithMessagePump(1, &thread, false, INFINITE);
+        ++m_reportsOwed;
+        return true;
     }
+    if (!Threading::BeginThread(&CDTMCoreImpl::ShutdownThread, this))
+    {
+        reportedLater = false;
+        return false;
+    }
+    m_shutdownUnderWay = true;
+    m_reportsOwed = 1;
+    ResetEvent(m_shutdownWorkDone.get());
+    if (m_shutdownThreads++ == 0)
+        ResetEvent(m_shutdownThreadsEnded.get());
+    return true;
 }
 
-unsigned __stdcall CDTMCoreImpl::ShutdownThread(void* dtm)
+unsigned __stdcall CDTMCoreImpl::ShutdownThread(void* argument)
 {
-    static_cast<CDTMCoreImpl*>(dtm)->RunShutdown();
+    // The thread's code must stay loaded until its last instruction, which is the system's: once
+    // the thread has counted its end, the DTM and the frame's last reference to the module may go.
+    // Until then the DTM waits for it, so the module is loaded when the thread takes it here.
+    HMODULE module = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&ShutdownThread), &module);
+    {
+        Threading::CApartmentScope apartment(true);
+        auto& dtm = *static_cast<CDTMCoreImpl*>(argument);
+        dtm.RunShutdown();
+        // The last touch of the DTM: it may be gone as soon as the lock is left.
+        CAutoLock lock(dtm.m_shutdownLock);
+        if (--dtm.m_shutdownThreads == 0)
+            SetEvent(dtm.m_shutdownThreadsEnded.get());
+    }
+    if (module != nullptr)
+        FreeLibraryAndExitThread(module, 0);
     return 0;
 }
 
 void CDTMCoreImpl::RunShutdown()
 {
-    Threading::CApartmentScope apartment(true);
     CProgressForwarder<IDTMNotification> progress(Notification());
     std::unique_ptr<CProgressTicker> ticker;
     // Whatever fails, the frame hears that the communication may go: it waits for nothing else.
@@ -241,31 +250,68 @@ void CDTMCoreImpl::RunShutdown()
             LogCurrent(GetTag(), Source("CDTMCoreImpl::ShutdownThread"));
         }
     }
-    // The report goes through the frame's message loop: called from here, it would wait for the
-    // frame's handler, in which the frame may release the DTM, which waits for this thread. It is
-    // posted before the work counts as done, so that a release that waited for that work posts
-    // its close behind it; under the lock, so that the frame's handler finds the work done.
-    bool posted = false;
+    EndShutdownWork();
+}
+
+void CDTMCoreImpl::EndShutdownWork()
+{
+    // The reports go through the frame's message loop: called from here, one would wait for the
+    // frame's handler, in which the frame may release the DTM, which waits for this thread. They
+    // are posted before the work counts as done, so that a release that waited for that work
+    // posts its close behind them; under the lock, so that the frame's handler finds the work
+    // done and a preparation accepted from now on starts a shutdown of its own.
+    unsigned unposted = 0;
     {
         CAutoLock lock(m_shutdownLock);
-        posted = PostPreparedToReleaseCommunication();
+        for (; m_reportsOwed > 0; --m_reportsOwed)
+            unposted += PostPreparedToReleaseCommunication() ? 0 : 1;
+        m_shutdownUnderWay = false;
         SetEvent(m_shutdownWorkDone.get());
     }
-    if (!posted)
+    for (; unposted > 0; --unposted)
         Notification().SignalPreparedToReleaseCommunication();
 }
 
 void CDTMCoreImpl::AwaitShutdown()
 {
-    bool started = false;
+    bool underWay = false;
     {
         CAutoLock lock(m_shutdownLock);
-        started = m_shutdownThread != nullptr;
+        underWay = m_shutdownUnderWay;
     }
     // The thread's work calls the frame, whose calls reach this thread as window messages.
     const HANDLE done = m_shutdownWorkDone.get();
-    if (started)
+    if (underWay)
         WaitWithMessagePump(1, &done, false, INFINITE);
+}
+
+void CDTMCoreImpl::EndThreads()
+{
+    LetFrameGo();
+    m_released = true;
+    m_communicationProvider.BeginRelease();
+    // Nobody is there for an answer of the parent any more: every wait for one ends at once.
+    m_communicationProvider.GetResponseMailbox().SetEnabled(false);
+    m_worker.RemoveIf(Threading::CFlushPredicate<CommandRequest>());
+    CancelStartedMethod();
+    // A thread that ends may be inside a call into the frame's apartment: that call is served,
+    // and nothing else of the frame's runs meanwhile. Starts are counted under the lock, on this
+    // thread, so none is counted once the count was found 0.
+    for (;;)
+    {
+        WaitServingCalls(m_shutdownThreadsEnded.get());
+        CAutoLock lock(m_shutdownLock);
+        if (m_shutdownThreads == 0)
+            break;
+    }
+    m_worker.StopServingCalls();
+}
+
+void CDTMCoreImpl::Terminate()
+{
+    if (IsLive())
+        EndThreads();
+    CDTMBase::Terminate();
 }
 
 bool CDTMCoreImpl::Callback_PrepareToRelease()

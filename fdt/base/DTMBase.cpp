@@ -88,12 +88,25 @@ void CDTMBase::Terminate()
     Protect([&] {
         if (IsLive())
         {
+            LetFrameGo();
             m_terminated = true;
             // A channel that the frame keeps must not reach the DTM any more.
             m_channels.DetachAll();
             m_impl->Terminate();
         }
     });
+}
+
+void CDTMBase::LetFrameGo()
+{
+    m_frameLetGo = true;
+    if (m_impl != nullptr)
+    {
+        Protect([&] {
+            m_impl->SetContainer(nullptr);
+            m_impl->SetCommunication(nullptr);
+        });
+    }
 }
 
 void CDTMBase::SetFdtVersion(EFdtVersion version)
@@ -284,6 +297,12 @@ com::Ptr<IUnknown> CDTMBase::HoldDuringHandler() const
 
 void CDTMBase::ReportPreparedToReleaseCommunication()
 {
+    // A report that arrives while the DTM ends (its end may wait for threads while the frame's
+    // calls come in) or after it has ended reaches nobody, and does not hold the DTM.
+    if (m_frameLetGo || !IsLive())
+    {
+        return;
+    }
     // The frame may release the DTM in its handler: its decoupled release, while the handler
     // pumps, drops the DTM's own reference. The DTM must outlive the handler, which returns into
     // this code; it may go when the handler has returned. Nothing of the object is touched after.

@@ -198,6 +198,11 @@ protected:
     // The implementation object from Initialize to the destructor; 528 before Initialize.
     CDTMBaseImpl& Created() const;
     bool IsLive() const { return m_impl != nullptr && !m_terminated; }
+    // The start of the DTM's end, on the frame's thread, before its threads are ended: from here
+    // on a report reaches nobody, and the frame's container and communication are let go, so that
+    // a thread still ending fetches nothing of the frame (a reference fetched before stays its
+    // own until it lets it go).
+    void LetFrameGo();
 
 private:
     // The channels reach the DTM through the base, which detaches them before the
@@ -265,6 +270,8 @@ private:
     std::unique_ptr<CDTMBaseImpl> m_impl;
     // Read by the DTM's own threads through Status().
     std::atomic<bool> m_terminated{false};
+    // Set by LetFrameGo; read on the frame's thread when a posted report arrives.
+    bool m_frameLetGo = false;
     // The DTM holds itself only from the first state in which the frame can prepare its release
     // until the decoupled release; before that the frame's last release frees it.
     void KeepSelfOnceReleasable();

@@ -289,17 +289,37 @@ Microsoft::WRL::ComPtr<IFdtChannel> CDTMBaseImpl::FindChannelByName(const std::w
 // Frame interfaces: cookies of the global interface table only, so that every thread fetches a
 // reference valid in its own apartment.
 
+// The DTM's threads read a cookie once, under the cookie lock, and fetch outside it: a fetch may
+// call into the frame's apartment, which must never wait for a lock held across such a call. A
+// fetch that meets a cookie revoked meanwhile answers null; a reference fetched before stays the
+// thread's until it lets it go.
+
+void CDTMBaseImpl::ReplaceCookie(DWORD& cookie, IUnknown* object, REFIID iid)
+{
+    const DWORD registered = object != nullptr ? GetGIT().RegisterInterface(object, iid) : 0;
+    DWORD old = 0;
+    {
+        CAutoLock lock(m_cookieLock);
+        old = std::exchange(cookie, registered);
+    }
+    GetGIT().RevokeInterface(old);
+}
+
+DWORD CDTMBaseImpl::ReadCookie(const DWORD& cookie) const
+{
+    CAutoLock lock(m_cookieLock);
+    return cookie;
+}
+
 void CDTMBaseImpl::SetContainer(Microsoft::WRL::ComPtr<IFdtContainer> container)
 {
-    if (m_containerCookie != 0)
-    {
-        GetGIT().RevokeInterface(std::exchange(m_containerCookie, 0));
-    }
+    // The old one goes first: a registration that fails leaves none.
+    ReplaceCookie(m_containerCookie, nullptr, __uuidof(IFdtContainer));
     if (!container)
     {
         return;
     }
-    m_containerCookie = GetGIT().RegisterInterface(container.Get(), __uuidof(IFdtContainer));
+    ReplaceCookie(m_containerCookie, container.Get(), __uuidof(IFdtContainer));
     com::Bstr path;
     container->GetXMLSchemaPath(path.Out());
     CAutoLock lock(m_textLock);
@@ -308,13 +328,10 @@ void CDTMBaseImpl::SetContainer(Microsoft::WRL::ComPtr<IFdtContainer> container)
 
 void CDTMBaseImpl::SetCommunication(Microsoft::WRL::ComPtr<IFdtCommunication> communication)
 {
-    if (m_communicationCookie != 0)
-    {
-        GetGIT().RevokeInterface(std::exchange(m_communicationCookie, 0));
-    }
+    ReplaceCookie(m_communicationCookie, nullptr, __uuidof(IFdtCommunication));
     if (communication)
     {
-        m_communicationCookie = GetGIT().RegisterInterface(communication.Get(), __uuidof(IFdtCommunication));
+        ReplaceCookie(m_communicationCookie, communication.Get(), __uuidof(IFdtCommunication));
     }
 }
 
@@ -339,22 +356,22 @@ Microsoft::WRL::ComPtr<I> QueryOffered(IUnknown* object)
 
 Microsoft::WRL::ComPtr<IFdtContainer> CDTMBaseImpl::GetContainer()
 {
-    if (m_containerCookie == 0)
+    const DWORD cookie = ReadCookie(m_containerCookie);
+    if (cookie == 0)
     {
         return nullptr;
     }
-    return QueryOffered<IFdtContainer>(
-        GetGIT().GetInterface<IUnknown>(m_containerCookie, __uuidof(IFdtContainer)).Get());
+    return QueryOffered<IFdtContainer>(GetGIT().GetInterface<IUnknown>(cookie, __uuidof(IFdtContainer)).Get());
 }
 
 Microsoft::WRL::ComPtr<IFdtCommunication> CDTMBaseImpl::GetCommunication()
 {
-    if (m_communicationCookie == 0)
+    const DWORD cookie = ReadCookie(m_communicationCookie);
+    if (cookie == 0)
     {
         return nullptr;
     }
-    return QueryOffered<IFdtCommunication>(
-        GetGIT().GetInterface<IUnknown>(m_communicationCookie, __uuidof(IFdtCommunication)).Get());
+    return QueryOffered<IFdtCommunication>(GetGIT().GetInterface<IUnknown>(cookie, __uuidof(IFdtCommunication)).Get());
 }
 
 Microsoft::WRL::ComPtr<IUnknown> CDTMBaseImpl::QueryContainer(REFIID iid)

@@ -226,6 +226,13 @@ private:
     Microsoft::WRL::ComPtr<IFdtTopology> RequireTopology();
     std::wstring GetChannelPath(const std::wstring& channelName) const;
 
+    // A new cookie for `object` (none for null) in place of the old one, which is revoked.
+    void ReplaceCookie(DWORD& cookie, IUnknown* object, REFIID iid);
+    DWORD ReadCookie(const DWORD& cookie) const;
+
+    // Written on the frame's thread, read by every thread of the DTM: both under m_cookieLock,
+    // which is held for nothing else.
+    mutable CCriticalSection m_cookieLock;
     DWORD m_containerCookie = 0;
     DWORD m_communicationCookie = 0;
     CPersistenceManager m_persistence;

@@ -1,5 +1,7 @@
 #include "foundation/threads/MessagePump.h"
 
+#include <objbase.h>
+
 #include <optional>
 
 namespace
@@ -80,4 +82,15 @@ DWORD WaitWithMessagePump(DWORD count, const HANDLE* handles, bool waitAll, DWOR
     }
     PostAgain(quit);
     return result;
+}
+
+DWORD WaitServingCalls(HANDLE handle)
+{
+    DWORD index = 0;
+    const HRESULT waited = CoWaitForMultipleHandles(0, INFINITE, 1, &handle, &index);
+    if (waited == CO_E_NOTINITIALIZED)
+    {
+        return WaitForSingleObject(handle, INFINITE);
+    }
+    return SUCCEEDED(waited) ? WAIT_OBJECT_0 + index : WAIT_FAILED;
 }

@@ -23,3 +23,10 @@ inline DWORD WaitWithMessagePump(std::span<const HANDLE> handles, bool waitAll, 
 {
     return WaitWithMessagePump(static_cast<DWORD>(handles.size()), handles.data(), waitAll, timeout);
 }
+
+// Waits for one handle without limit while the calling thread serves only the calls that other
+// apartments make into it, as it does during an outgoing COM call: posted window messages (the
+// thread's own work, reports waiting for the frame's loop) stay queued. For a wait on the frame's
+// thread for a thread that may be inside a call into the frame, where no frame handler may run.
+// A thread without a single-threaded apartment simply waits.
+DWORD WaitServingCalls(HANDLE handle);

@@ -164,6 +164,19 @@ public:
     // dropped). The form for the frame's thread. Never call it from the handler.
     void Stop(bool pumpMessages)
     {
+        StopAndWait([pumpMessages](HANDLE thread) {
+            return pumpMessages ? WaitWithMessagePump(1, &thread, false, INFINITE)
+                                : WaitForSingleObject(thread, INFINITE);
+        });
+    }
+    // As Stop, the calling thread serving only the calls of other apartments while it waits (see
+    // WaitServingCalls): for a stop on the frame's thread that must run none of the frame's work.
+    void StopServingCalls() { StopAndWait(&WaitServingCalls); }
+
+private:
+    template <class Wait>
+    void StopAndWait(const Wait& wait)
+    {
         HANDLE thread = nullptr;
         {
             CAutoLock control(m_controlLock);
@@ -176,14 +189,7 @@ public:
             SetEvent(m_resume.get());
             SetEvent(m_itemsEvent.get());
             SetEvent(m_stop.get());
-            if (pumpMessages)
-            {
-                WaitWithMessagePump(1, &thread, false, INFINITE);
-            }
-            else
-            {
-                WaitForSingleObject(thread, INFINITE);
-            }
+            wait(thread);
             ResetEvent(m_stop.get());
             CAutoLock control(m_controlLock);
             m_thread.reset();
@@ -192,7 +198,6 @@ public:
         m_handler = nullptr;
     }
 
-private:
     bool Push(std::unique_ptr<Item> item, bool front)
     {
         CAutoLock control(m_controlLock);

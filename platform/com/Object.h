@@ -23,6 +23,7 @@
 #include <oaidl.h>
 
 #include <atomic>
+#include <climits>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -206,12 +207,22 @@ private:
             const ULONG left = --m_references;
             if (left == 0)
             {
-                delete static_cast<Derived*>(&m_owner);
+                // The count is marked before anything of the object's end runs: a reference
+                // taken and dropped again during its end (a handler that holds the object while
+                // it runs, a message dispatched while it waits) never reaches 0 a second time.
+                m_references = dying;
+                auto* object = static_cast<Derived*>(&m_owner);
+                if constexpr (requires(Derived & ending) { ending.FinalRelease(); })
+                {
+                    object->FinalRelease();
+                }
+                delete object;
             }
             return left;
         }
 
     private:
+        static constexpr ULONG dying = ULONG_MAX / 2;
         Object& m_owner;
         std::atomic<ULONG> m_references{1};
     };
@@ -234,7 +245,9 @@ Ptr<T> Make(Args&&... args)
 // IUnknown may be asked for (and the inner unknown is what the outer object receives). A T with
 // a public `void FinalConstruct()` has it called once the object knows its controlling unknown,
 // so that a reference it takes on itself there is counted where its releases will go; what it
-// throws fails the creation.
+// throws fails the creation. A T with a public `void FinalRelease()` (which must not throw) has
+// it called when its count reaches 0, before it is destroyed and with the count marked, also when
+// its creation failed.
 template <class T>
 HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** out) noexcept
 {

@@ -1332,6 +1332,114 @@ TEST_F(DTMCoreSystemTest, TheFramesHandlerOfTheCommunicationsReleaseMayReleaseTh
     }
 }
 
+// The frame's thread, while the DTM's threads work, serving only their calls into it (as it
+// does during a call of its own) until a message stands in its queue for one of the DTM's
+// windows: the DTM's decoupled messages (WM_APP + 0x64), which the frame's loop has not reached.
+bool ServeCallsUntilADecoupledMessageWaits(DWORD deadline)
+{
+    constexpr UINT decoupledMessage = WM_APP + 0x64;
+    const Threading::CUniqueHandle never = Threading::CreateManualResetEvent();
+    HANDLE handle = never.get();
+    const ULONGLONG start = GetTickCount64();
+    MSG message{};
+    while (!PeekMessageW(&message, nullptr, decoupledMessage, decoupledMessage, PM_NOREMOVE))
+    {
+        if (GetTickCount64() - start > deadline)
+            return false;
+        DWORD index = 0;
+        CoWaitForMultipleHandles(0, 20, 1, &handle, &index);
+    }
+    return true;
+}
+
+// A DTM that is part of a frame's outer object which could not answer for IDtm yet when it made
+// the DTM holds no reference on itself: the frame's release of the outer object, right after it
+// asked to prepare the communication's release while an answer of the parent is outstanding,
+// ends the DTM at once. The shutdown under way ends with it, the report it posts reaches nobody,
+// and nothing of the DTM stays.
+TEST_F(DTMCoreSystemTest, AnAggregateReleasedRightAfterPreparingTheCommunicationsReleaseEndsOnce)
+{
+    constexpr wchar_t report[] = L"IDtmEvents::OnPreparedToReleaseCommunication";
+    {
+        const com::Ptr<CAggregatingOuter> outer = com::Make<CAggregatingOuter>();
+        ASSERT_EQ(outer->Aggregate(progId), S_OK);
+        m_frame.Attach(static_cast<IPersist*>(outer.Get()));
+    }
+    StartNewDevice();
+    m_channel->SetTiming(EAnswerTiming::Held);
+    ASSERT_TRUE(ManageEditSession(0, L""));
+    ASSERT_TRUE(m_control->WaitUntil([&] { return m_channel->HeldCount() > 0; }));
+    VARIANT_BOOL answer = VARIANT_FALSE;
+    ASSERT_EQ(m_frame.Interface<IDtm>(L"IDtm")->PrepareToReleaseCommunication(&answer), S_OK);
+    EXPECT_EQ(answer, VARIANT_TRUE);
+    const std::size_t reports = m_frame.Log().Count(report);
+    m_control.Reset();
+    m_communicationSet = false;
+    {
+        TestSupport::CWatchdog watchdog("the release of the aggregate", 60000);
+        EXPECT_EQ(m_frame.Release(), 0u);
+    }
+    EXPECT_TRUE(DtmServerCanUnload(20000)) << "the DTM or one of its threads stayed";
+    PumpMessages();
+    EXPECT_EQ(m_frame.Log().Count(report), reports) << "a report reached the frame after its release";
+}
+
+// A frame may ask to prepare the communication's release once more just as the report of the
+// first preparation waits for its message loop, and release the communication and then the DTM
+// in its handler of that report. The second call starts a shutdown of its own and returns at
+// once: no handler of the frame runs inside it, and each preparation is reported once, before
+// OnPreparedToRelease.
+TEST_F(DTMCoreSystemTest, APreparationAskedForAgainWhileTheFirstReportWaitsRunsNoHandlerInsideTheCall)
+{
+    constexpr wchar_t report[] = L"IDtmEvents::OnPreparedToReleaseCommunication";
+    constexpr wchar_t released[] = L"IDtmEvents::OnPreparedToRelease";
+    m_channel->SetTiming(EAnswerTiming::Inline);
+    StartNewDevice();
+    GoOnline();
+    com::Ptr<IDtm> dtm = m_frame.Interface<IDtm>(L"IDtm");
+    bool inSecondCall = false;
+    bool handlerInCall = false;
+    bool reacted = false;
+    VARIANT_BOOL inHandler[2] = {};
+    FrameScript script;
+    script.reactions[report] = [&] {
+        if (std::exchange(reacted, true))
+            return;
+        handlerInCall = inSecondCall;
+        TestSupport::CWatchdog watchdog("the frame's handler of OnPreparedToReleaseCommunication", 60000);
+        dtm->ReleaseCommunication(&inHandler[0]);
+        dtm->PrepareToRelease(&inHandler[1]);
+    };
+    m_frame.Container().SetScript(script);
+    VARIANT_BOOL first = VARIANT_FALSE;
+    ASSERT_EQ(dtm->PrepareToReleaseCommunication(&first), S_OK);
+    ASSERT_EQ(first, VARIANT_TRUE);
+    ASSERT_TRUE(ServeCallsUntilADecoupledMessageWaits(20000)) << "the first report was never posted";
+    VARIANT_BOOL second = VARIANT_FALSE;
+    {
+        TestSupport::CWatchdog watchdog("the second IDtm::PrepareToReleaseCommunication", 60000);
+        inSecondCall = true;
+        EXPECT_EQ(dtm->PrepareToReleaseCommunication(&second), S_OK);
+        inSecondCall = false;
+    }
+    EXPECT_EQ(second, VARIANT_TRUE);
+    EXPECT_EQ(m_frame.Log().Count(report), 0u) << "a report came inside the frame's call";
+    ASSERT_TRUE(m_frame.Log().WaitFor(released, 20000));
+    m_communicationSet = false;
+    EXPECT_FALSE(handlerInCall) << "the frame's handler ran inside its second call";
+    EXPECT_EQ(inHandler[0], VARIANT_TRUE);
+    EXPECT_EQ(inHandler[1], VARIANT_TRUE);
+    const std::vector<std::wstring> events = m_frame.Log().Methods();
+    const auto last = std::find(events.rbegin(), events.rend(), std::wstring(report));
+    const auto end = std::find(events.begin(), events.end(), std::wstring(released));
+    EXPECT_EQ(std::count(events.begin(), events.end(), std::wstring(report)), 2);
+    EXPECT_TRUE(last != events.rend() && last.base() <= end) << "a report came after OnPreparedToRelease";
+    m_frame.Container().SetScript({});
+    m_control.Reset();
+    dtm.Reset();
+    EXPECT_EQ(m_frame.Release(), 0u);
+}
+
 // The frame's handler of the data set's lock or unlock may pump, as a dialog does, and a user
 // interface may lock or unlock the data set from there, on the thread that is asking the frame.
 // The frame is asked for the lock whenever the DTM holds none (inside the handler of the first

@@ -118,6 +118,71 @@ TEST_F(ComTest, AnAggregateMayAskOnlyForTheInnerUnknown)
     EXPECT_EQ(sink, nullptr);
 }
 
+// An object that takes and drops a reference on its own count while it ends, as a handler that
+// its end runs may: the count is marked by then, so the object ends once.
+class CSelfHolding final : public com::Object<CSelfHolding, IPersist>
+{
+public:
+    static inline int finalReleases = 0;
+    static inline int destroyed = 0;
+    ~CSelfHolding()
+    {
+        OwnCount()->AddRef();
+        OwnCount()->Release();
+        ++destroyed;
+    }
+    void FinalRelease()
+    {
+        ++finalReleases;
+        OwnCount()->AddRef();
+        OwnCount()->Release();
+    }
+    STDMETHODIMP GetClassID(CLSID* id) override
+    {
+        *id = CLSID_NULL;
+        return S_OK;
+    }
+};
+
+class CSelfHoldingOuter final : public com::Object<CSelfHoldingOuter, IPersistStream>
+{
+public:
+    CSelfHoldingOuter()
+    {
+        com::Check(
+            com::CreateInstance<CSelfHolding>(Controlling(), IID_IUnknown, reinterpret_cast<void**>(m_inner.Out())));
+    }
+    STDMETHODIMP GetClassID(CLSID*) override { return E_NOTIMPL; }
+    STDMETHODIMP IsDirty() override { return S_FALSE; }
+    STDMETHODIMP Load(IStream*) override { return E_NOTIMPL; }
+    STDMETHODIMP Save(IStream*, BOOL) override { return E_NOTIMPL; }
+    STDMETHODIMP GetSizeMax(ULARGE_INTEGER*) override { return E_NOTIMPL; }
+
+    com::Ptr<IUnknown> m_inner;
+    using ExtraInterfaces = std::tuple<com::Aggregate<&CSelfHoldingOuter::m_inner>>;
+};
+
+TEST_F(ComTest, AReferenceTakenAndDroppedWhileTheObjectEndsDoesNotEndItAgain)
+{
+    for (const bool aggregated : {false, true})
+    {
+        SCOPED_TRACE(aggregated);
+        CSelfHolding::finalReleases = 0;
+        CSelfHolding::destroyed = 0;
+        const long before = com::Module::Count();
+        {
+            com::Ptr<IUnknown> holder;
+            if (aggregated)
+                holder = com::Make<CSelfHoldingOuter>();
+            else
+                holder = com::Make<CSelfHolding>();
+        }
+        EXPECT_EQ(CSelfHolding::finalReleases, 1);
+        EXPECT_EQ(CSelfHolding::destroyed, 1);
+        EXPECT_EQ(com::Module::Count(), before);
+    }
+}
+
 constexpr GUID classId = {0xDA742B5C, 0xC67F, 0x4B10, {0x9A, 0x40, 0xE2, 0xD2, 0x07, 0xBF, 0x7D, 0xF4}};
 constexpr com::ClassEntry classes[] = {
     {&classId, &com::CreateInstance<CUnlistedSink>, L"Quolan test sink", L"Apartment"}};
