@@ -98,7 +98,12 @@ function(quolan_test target)
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_link_libraries(${target} PRIVATE quolan_test_main ${A_LIBS})
     add_test(NAME ${target} COMMAND ${target})
-    set_tests_properties(${target} PROPERTIES TIMEOUT ${A_TIMEOUT})
+    # A test program passes only when GoogleTest's summary says that its cases ran: some faults
+    # end a Wine process quietly, with exit code 0 and no result line, and such a run fails. With
+    # a pass expression CTest ignores the exit code, so a failed case or a crash report fails it.
+    set_tests_properties(${target} PROPERTIES TIMEOUT ${A_TIMEOUT}
+        PASS_REGULAR_EXPRESSION "\\[==========\\] [0-9]+ tests? from [0-9]+ test suites? ran\\."
+        FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\];unhandled exception 0x")
     if(A_OWN_DESKTOP)
         # The emulator, tools/wine-exec, starts the executable through this launcher.
         add_dependencies(${target} quolan_own_desktop)
