@@ -21,6 +21,7 @@
 #include "foundation/xml/XMLUtilities.h"
 #include "foundation/xml/XmlDom.h"
 #include "platform/idl/NotificationIds.h"
+#include "platform/threads/HandOver.h"
 
 #include <chrono>
 
@@ -200,11 +201,15 @@ void CDTMCoreImpl::RunShutdown()
     {
         LogCurrent(GetTag(), Source("CDTMCoreImpl::ShutdownThread"));
     }
+    handover::At(handover::EPoint::ShutdownStep);
     try
     {
         m_communicationProvider.BeginRelease();
+        handover::At(handover::EPoint::ShutdownStep);
         m_worker.RemoveIf(Threading::CFlushPredicate<CommandRequest>());
+        handover::At(handover::EPoint::ShutdownStep);
         PushBackRequest(std::make_unique<CommandRequest>(ECommandRequestKind::ERequestCloseConnection, L""));
+        handover::At(handover::EPoint::ShutdownStep);
         auto last =
             std::make_unique<CommandRequest>(ECommandRequestKind::ERequestReleaseCommunicationOptimization, L"");
         ResetEvent(m_shutdownRequestsDone.get());
@@ -222,7 +227,9 @@ void CDTMCoreImpl::RunShutdown()
                 operations->CancelMethod();
             cancelled = running;
         }
+        handover::At(handover::EPoint::ShutdownStep);
         m_worker.Stop(false);
+        handover::At(handover::EPoint::ShutdownStep);
         m_communicationProvider.Uninitialize();
     }
     catch (...)
@@ -246,11 +253,13 @@ void CDTMCoreImpl::RunShutdown()
     // posted before the work counts as done, so that a release that waited for that work posts
     // its close behind it; under the lock, so that the frame's handler finds the work done.
     bool posted = false;
+    handover::At(handover::EPoint::ReportPost);
     {
         CAutoLock lock(m_shutdownLock);
         posted = PostPreparedToReleaseCommunication();
         SetEvent(m_shutdownWorkDone.get());
     }
+    handover::At(handover::EPoint::ReportPost);
     if (!posted)
         Notification().SignalPreparedToReleaseCommunication();
 }

@@ -8,6 +8,7 @@
 #include "foundation/errors/BaseException.h"
 #include "foundation/log/Logger.h"
 #include "foundation/threads/MessagePump.h"
+#include "platform/threads/HandOver.h"
 
 #include <optional>
 
@@ -298,6 +299,7 @@ bool CPersistenceManager::CountedWithoutFrame(Counted counted, Nested nested)
                 return true;
             }
         }
+        handover::At(handover::EPoint::PersistenceWait);
         const HANDLE answered = m_answered.get();
         WaitWithMessagePump(1, &answered, false, INFINITE);
     }

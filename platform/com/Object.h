@@ -17,6 +17,7 @@
 #include "platform/com/Guard.h"
 #include "platform/com/Module.h"
 #include "platform/com/Owners.h"
+#include "platform/threads/HandOver.h"
 
 #include <windows.h>
 
@@ -206,6 +207,7 @@ private:
             const ULONG left = --m_references;
             if (left == 0)
             {
+                handover::At(handover::EPoint::LastRelease);
                 delete static_cast<Derived*>(&m_owner);
             }
             return left;
