@@ -7,7 +7,6 @@
 #include "fdt/services/DTMStatus.h"
 #include "foundation/errors/BaseException.h"
 #include "foundation/log/Logger.h"
-#include "foundation/threads/MessagePump.h"
 #include "platform/threads/HandOver.h"
 
 #include <optional>
@@ -41,11 +40,6 @@ void CStorageHeader::ReadFromStream(CStreamWrapper& stream)
     }
     m_version = stream.ReadDWORD();
     m_itemCount = stream.ReadDWORD();
-}
-
-CPersistenceManager::CPersistenceManager() : m_answered(Threading::CreateManualResetEvent())
-{
-    SetEvent(m_answered.get());
 }
 
 CPersistenceManager::~CPersistenceManager()
@@ -274,48 +268,105 @@ void CPersistenceManager::ReadDataSet(CStreamWrapper& stream)
     m_modified = modified;
 }
 
-template <class Counted, class Nested>
-bool CPersistenceManager::CountedWithoutFrame(Counted counted, Nested nested)
+bool CPersistenceManager::LockDataSet()
 {
+    if (m_lockedElsewhere || !m_container)
+        return false;
+    {
+        std::lock_guard hold(m_countLock);
+        if (m_lockCount > 0)
+        {
+            ++m_lockCount;
+            return true;
+        }
+    }
+    // The DTM holds no lock, so only the frame can grant one, also while another call is asking
+    // it: this call may run inside the frame's handler of that ask (on this thread, or on the
+    // frame's while the worker asks), whose answer comes only after this call has returned.
+    handover::At(handover::EPoint::PersistenceAsk);
+    const bool granted = m_container->LockDataSet();
+    if (granted)
+    {
+        // A grant of that other ask may have counted meanwhile: the frame's lock goes back once,
+        // with the last unlock.
+        std::lock_guard hold(m_countLock);
+        ++m_lockCount;
+    }
+    return granted;
+}
+
+bool CPersistenceManager::UnlockDataSet()
+{
+    if (m_lockedElsewhere || !m_container)
+        return false;
+    bool offered = false;
     for (;;)
     {
         {
             std::lock_guard hold(m_countLock);
-            if (!m_asking)
-            {
-                if (counted())
-                    return true;
-                m_asking = true;
-                m_askingThread = GetCurrentThreadId();
-                m_nested = 0;
-                ResetEvent(m_answered.get());
+            if (m_lockCount <= (m_releasing ? 1 : 0))
                 return false;
-            }
-            // Called again from inside the frame's handler: the answer it would wait for comes
-            // only after this call has returned.
-            if (m_askingThread == GetCurrentThreadId())
+            if (m_lockCount > 1)
             {
-                nested();
+                --m_lockCount;
                 return true;
             }
+            if (offered)
+            {
+                // Counted on a lock that is being taken again: the frame's lock goes back from
+                // there.
+                if (m_relocking)
+                {
+                    m_lockCount = 0;
+                    return true;
+                }
+                m_releasing = true;
+                break;
+            }
         }
-        handover::At(handover::EPoint::PersistenceWait);
-        const HANDLE answered = m_answered.get();
-        WaitWithMessagePump(1, &answered, false, INFINITE);
+        // The last lock offers a modified data set for saving first, while the lock still holds;
+        // the frame's handler may lock or unlock meanwhile, so the count is looked at again.
+        RequestSaveIfDirty();
+        offered = true;
     }
+    bool released = false;
+    try
+    {
+        released = m_container->UnlockDataSet();
+    }
+    catch (...)
+    {
+        std::lock_guard hold(m_countLock);
+        m_releasing = false;
+        throw;
+    }
+    {
+        std::lock_guard hold(m_countLock);
+        m_releasing = false;
+        if (!released)
+            return false;
+        if (--m_lockCount == 0)
+            return true;
+        m_relocking = true;
+    }
+    Relock();
+    return true;
 }
 
-bool CPersistenceManager::IsAskingHere()
+void CPersistenceManager::Relock()
 {
-    std::lock_guard hold(m_countLock);
-    return m_asking && m_askingThread == GetCurrentThreadId();
-}
-
-bool CPersistenceManager::AskFrame(bool lock)
-{
-    std::optional<bool> answer;
+    bool held = false;
     for (;;)
     {
+        {
+            std::lock_guard hold(m_countLock);
+            if ((m_lockCount > 0) == held)
+            {
+                m_relocking = false;
+                return;
+            }
+        }
+        const bool lock = !held;
         bool granted = false;
         try
         {
@@ -323,80 +374,22 @@ bool CPersistenceManager::AskFrame(bool lock)
         }
         catch (...)
         {
-            Settle(lock, false);
-            throw;
+            // The release that this follows was granted and is answered so; a failure of the
+            // frame's counts as its refusal.
         }
-        if (!answer)
-            answer = granted;
-        if (Settle(lock, granted))
-            return *answer;
-        lock = true;
+        std::lock_guard hold(m_countLock);
+        if (granted)
+            held = lock;
+        else
+        {
+            // Refused again, the locks counted meanwhile hold nothing; a lock that the frame
+            // keeps although nobody counts it stays the frame's.
+            if (lock)
+                m_lockCount = 0;
+            m_relocking = false;
+            return;
+        }
     }
-}
-
-bool CPersistenceManager::Settle(bool locked, bool granted)
-{
-    std::lock_guard hold(m_countLock);
-    const int nested = std::exchange(m_nested, 0);
-    if (locked)
-        m_lockCount = granted ? 1 + nested : 0;
-    else if (!granted)
-        m_lockCount = 1 + nested;
-    else if (nested == 0)
-        m_lockCount = 0;
-    else
-    {
-        // The frame let the last lock go while this thread took a new one: that is a first lock.
-        m_lockCount = 0;
-        m_nested = nested - 1;
-        return false;
-    }
-    m_asking = false;
-    SetEvent(m_answered.get());
-    return true;
-}
-
-bool CPersistenceManager::LockDataSet()
-{
-    if (m_lockedElsewhere || !m_container)
-        return false;
-    const bool counted = CountedWithoutFrame(
-        [this] {
-            if (m_lockCount == 0)
-                return false;
-            ++m_lockCount;
-            return true;
-        },
-        [this] { ++m_nested; });
-    return counted || AskFrame(true);
-}
-
-bool CPersistenceManager::UnlockDataSet()
-{
-    if (m_lockedElsewhere || !m_container)
-        return false;
-    // The last unlock offers a modified data set for saving first, while the lock still holds;
-    // not from inside the frame's handler, where it lets no lock go.
-    if (m_lockCount == 1 && !IsAskingHere())
-        RequestSaveIfDirty();
-    bool answer = false;
-    const bool counted = CountedWithoutFrame(
-        [&] {
-            if (m_lockCount == 1)
-                return false;
-            answer = m_lockCount > 1;
-            if (answer)
-                --m_lockCount;
-            return true;
-        },
-        // Only what was taken meanwhile: the lock that the frame is asked about is not this
-        // call's to let go.
-        [&] {
-            answer = m_nested > 0;
-            if (answer)
-                --m_nested;
-        });
-    return counted ? answer : AskFrame(false);
 }
 
 void CPersistenceManager::RequestSaveIfDirty()

@@ -11,22 +11,21 @@
 // texts only. Version 2 adds the data-set state, 3 the modified-in-device flag, 4 the repository.
 //
 // Threads: save, load, size and dirty queries come from the frame's thread; locks, unlocks, save
-// requests and modified marks also from the command worker thread. No lock is held across a
-// call into the frame: one thread at a time asks the frame for the data-set lock or its release,
-// and another that needs the answer meanwhile waits for it, dispatching the calls into its
-// apartment (the asking thread's call into the frame may need the frame's thread).
+// requests and modified marks also from the command worker thread. No call waits for another:
+// the frame's handler of a lock or unlock may call back into the DTM, on its own thread or on the
+// frame's while the worker asks, and the answer that a waiting call needed would come only once
+// that handler has returned. The count's own guard is held for its changes only, never across a
+// call.
 #include "fdt/services/DTMStates.h"
 #include "foundation/streams/Repository.h"
 #include "foundation/streams/StreamWrapper.h"
 #include "foundation/text/StringObject.h"
-#include "foundation/threads/Handle.h"
 
 #include <objidl.h>
 
 #include <atomic>
 #include <cstdint>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,7 +71,7 @@ enum class EEmptyText
 class CPersistenceManager
 {
 public:
-    CPersistenceManager();
+    CPersistenceManager() = default;
     CPersistenceManager(const CPersistenceManager&) = delete;
     CPersistenceManager& operator=(const CPersistenceManager&) = delete;
     // Logs "Missing UnlockDataSet!" when a lock is still counted.
@@ -106,11 +105,13 @@ public:
         m_modified = true;
     }
 
-    // Counted: the frame is asked on the first lock and on the last unlock only. While the frame
-    // reports the lock held elsewhere, both are refused and the count stays. While the frame is
-    // asked, a call on the asking thread (the frame's handler, or a user interface that its
-    // pumping reaches) counts at once: a lock as a further lock, which stands or falls with the
-    // frame's answer to a first lock; an unlock only what was locked meanwhile.
+    // Counted: a lock while the DTM holds none asks the frame, and only the frame's grant counts;
+    // a further lock counts up at once; the last unlock offers a modified data set for saving,
+    // then asks the frame to let its lock go, and a refused release keeps the lock. A lock at a
+    // count of 0 asks the frame also while another call is asking it (another thread, or the
+    // frame's handler of an ask further out on this thread) and answers what the frame answers to
+    // it. Every lock answered true is given back by one unlock answered true. While the frame
+    // reports the lock held elsewhere, both are refused and the count stays.
     bool LockDataSet();
     bool UnlockDataSet();
     bool IsDataSetLocked() const { return m_lockCount > 0 && !m_lockedElsewhere; }
@@ -129,18 +130,9 @@ private:
     void WriteDataSet(CStreamWrapper& stream);
     // `changes`: the count of modified marks when the written data set was taken.
     void ClearDirty(std::uint32_t changes);
-    // Runs `counted` under the count's lock once no thread asks the frame, and answers true
-    // when it could do without the frame; otherwise this thread now asks the frame (AskFrame).
-    // On the thread that asks, called from inside the frame's handler, runs `nested` instead.
-    template <class Counted, class Nested>
-    bool CountedWithoutFrame(Counted counted, Nested nested);
-    bool IsAskingHere();
-    // Asks the frame for the lock or its release and answers the frame's answer; a throw from
-    // the frame counts as a refusal. What this thread counted meanwhile joins the count.
-    bool AskFrame(bool lock);
-    // The frame's answer into the count; false when the frame let the last lock go while this
-    // thread counted a new one, which then asks the frame for the lock again.
-    bool Settle(bool locked, bool granted);
+    // After the frame let the DTM's lock go: the locks counted meanwhile need the frame's lock
+    // again, and a lock taken again that nobody counts any more goes back.
+    void Relock();
     void ReadFromStream(CStreamWrapper& stream);
     void ReadDataSet(CStreamWrapper& stream);
     void Notify(EDTMNotificationKind kind);
@@ -148,13 +140,12 @@ private:
     CStorageHeader m_header;
     std::atomic<bool> m_lockedElsewhere{false};
     std::vector<Item> m_items;
-    std::mutex m_countLock; // guards the count's changes and what follows; never held across a call
+    std::mutex m_countLock; // guards the changes of what follows; never held across a call
     std::atomic<int> m_lockCount{0};
-    bool m_asking = false;
-    DWORD m_askingThread = 0;
-    // The locks less the unlocks that the asking thread made meanwhile; never below 0.
-    int m_nested = 0;
-    Threading::CUniqueHandle m_answered; // manual reset; set while no thread asks the frame
+    // The last lock is being given back: the count's last 1 is no other call's to let go.
+    bool m_releasing = false;
+    // The locks counted while the frame let the DTM's lock go wait for the frame's lock again.
+    bool m_relocking = false;
     std::atomic<bool> m_modified{true};
     std::atomic<std::uint32_t> m_changes{0};
     IDTMStatus* m_status = nullptr;

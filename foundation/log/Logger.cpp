@@ -121,8 +121,10 @@ bool CDefaultLogger::Log(ELogLevel level, std::wstring_view context, std::wstrin
     try
     {
         std::wstring body = FormatText(L"Level: %d", static_cast<int>(level));
+        // The context is most often the DTM's tag, which the frame's documents set: it is quoted
+        // as an outside text, so that no frame can make every record as long as its tag.
         if (!context.empty())
-            body.append(L", ").append(context);
+            body.append(L", ").append(LogExcerpt(context));
         body.append(L"\n").append(source).append(L"\n").append(message).append(L"\n").append(details).append(L"\n");
         std::lock_guard lock(m_lock);
         Write(body);

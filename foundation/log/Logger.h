@@ -54,6 +54,7 @@ public:
     // The text and a line feed, behind the time and thread header; no level filter.
     virtual bool LogText(std::wstring_view text) = 0;
     // "Level: <n>[, <context>]", then the source, the message and the details, each on a line.
+    // The context is quoted through LogExcerpt: it is most often the DTM's tag, an outside text.
     virtual bool Log(ELogLevel level, std::wstring_view context, std::wstring_view source, std::wstring_view message,
                      std::wstring_view details) = 0;
     virtual bool Configure(std::wstring_view configuration) = 0;

@@ -96,14 +96,17 @@ template <class Answer>
 HRESULT CFrameContainer::Handle(std::wstring method, std::vector<std::wstring> arguments, Answer&& answer) noexcept
 {
     return com::Guard([&]() -> HRESULT {
-        const FrameScript script = Script();
-        const auto failure = script.failures.find(method);
-        const auto reaction = script.reactions.find(method);
-        m_log.Record(std::move(method), std::move(arguments));
-        if (reaction != script.reactions.end())
+        const FrameScript reacting = Script();
+        const auto reaction = reacting.reactions.find(method);
+        m_log.Record(method, std::move(arguments));
+        if (reaction != reacting.reactions.end())
         {
             reaction->second();
         }
+        // Answered as the script stands once the handler has run: a handler may decide the
+        // answer of its own call, as a frame decides after what it did there.
+        const FrameScript script = Script();
+        const auto failure = script.failures.find(method);
         if (failure != script.failures.end())
         {
             return failure->second;

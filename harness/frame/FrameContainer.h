@@ -67,7 +67,8 @@ struct FrameScript
     // of its out values; it is recorded all the same.
     std::map<std::wstring, HRESULT, std::less<>> failures;
     // A method named here runs this once it is recorded, on the thread that took the call and
-    // before the call returns, as a frame's event handler would.
+    // before the call returns, as a frame's event handler would. The call's answer and failure
+    // are taken from the script as it stands after this has run.
     std::map<std::wstring, std::function<void()>, std::less<>> reactions;
 };
 

@@ -235,9 +235,20 @@ void CFdtActiveXImpl::Register(IDtmActiveXControl* self, VARIANT_BOOL* accepted)
         return;
     }
     // A refused registration is no registration: neither accepted nor the data lock.
-    m_dataLock = SUCCEEDED(result) && granted == VARIANT_TRUE;
+    m_registered = SUCCEEDED(result);
+    m_dataLock = m_registered && granted == VARIANT_TRUE;
     m_controller.SetDataLock(m_dataLock);
-    *accepted = SUCCEEDED(result) ? VARIANT_TRUE : VARIANT_FALSE;
+    *accepted = m_registered ? VARIANT_TRUE : VARIANT_FALSE;
+}
+
+bool CFdtActiveXImpl::IsBoundTo(BSTR invokeId, IUnknown& dtm) const
+{
+    if (std::wstring_view(invokeId != nullptr ? invokeId : L"", SysStringLen(invokeId)) != m_invokeId)
+    {
+        return false;
+    }
+    com::Ptr<IUnknown> identity;
+    return SUCCEEDED(dtm.QueryInterface(IID_PPV_ARGS(identity.Out()))) && identity.Get() == m_dtm.Get();
 }
 
 HRESULT CFdtActiveXImpl::Init(BSTR invokeId, BSTR functionCall, IUnknown* dtm, VARIANT_BOOL* accepted)
@@ -247,10 +258,17 @@ HRESULT CFdtActiveXImpl::Init(BSTR invokeId, BSTR functionCall, IUnknown* dtm, V
         return E_POINTER;
     }
     *accepted = VARIANT_FALSE;
-    // Bound already: a second registration would leave the first one with the DTM for good,
-    // since PrepareToRelease unregisters only the invoke id it holds.
-    if (dtm == nullptr || m_dtm)
+    if (dtm == nullptr)
     {
+        return S_OK;
+    }
+    // Bound already: the control keeps its one registration, since a second one would stay with
+    // the DTM for good (PrepareToRelease unregisters only the invoke id it holds). The same call
+    // again answers as the first did; another invoke id or another DTM is refused and changes
+    // nothing.
+    if (m_dtm)
+    {
+        *accepted = m_registered && IsBoundTo(invokeId, *dtm) ? VARIANT_TRUE : VARIANT_FALSE;
         return S_OK;
     }
     const std::wstring_view call(functionCall != nullptr ? functionCall : L"", SysStringLen(functionCall));
@@ -455,6 +473,7 @@ HRESULT CFdtActiveXImpl::PrepareToRelease(VARIANT_BOOL* ready)
             }
             m_texts.Reset();
             m_dtm.Reset();
+            m_registered = false;
             m_queue.clear();
         }
         *ready = VARIANT_TRUE;

@@ -44,7 +44,8 @@ public:
     virtual ~CFdtActiveXImpl();
 
     // IDtmActiveXControl::Init: binds to the DTM and registers; accepted only when the
-    // registration succeeded.
+    // registration succeeded. A bound control registers no more: the same Init again answers
+    // as the first did, any other is refused.
     HRESULT Init(BSTR invokeId, BSTR functionCall, IUnknown* dtm, VARIANT_BOOL* accepted);
     // IDtmActiveXControl::PrepareToRelease: VARIANT_FALSE while the edit model refuses to close.
     HRESULT PrepareToRelease(VARIANT_BOOL* ready);
@@ -95,10 +96,13 @@ private:
     void UpdateWithoutWindow(long code);
     HRESULT Apply(long code, const VARIANT& value);
     void Register(IDtmActiveXControl* self, VARIANT_BOOL* accepted);
+    // Whether the control is bound to this DTM object under this invoke id.
+    bool IsBoundTo(BSTR invokeId, IUnknown& dtm) const;
 
     com::Ptr<IUnknown> m_dtm;
     std::wstring m_invokeId;
     bool m_dataLock = false;
+    bool m_registered = false; // the DTM accepted the registration of the bound control
     CFdtSplitterWindow m_splitter;
     CNavigationArea m_navigation;
     CStatusArea m_status;

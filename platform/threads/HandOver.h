@@ -31,7 +31,8 @@ enum class EPoint
     ReportDispatch,   // the posted report being dispatched there
     TickerRun,        // the progress ticker's run and its steps
     GlobalTableFetch, // an interface fetched from the global interface table
-    PersistenceWait,  // the persistence manager waiting for the frame's answer to another thread
+    PersistenceAsk,   // the persistence manager asking the frame for a lock that another call
+                      // may be asking for meanwhile
     LastRelease,      // a COM object's last reference let go, before the object is destroyed
     Count
 };

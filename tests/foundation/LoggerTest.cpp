@@ -88,10 +88,14 @@ TEST(Logger, WritesRecordsToTheFileInTheirFormat)
         ASSERT_TRUE(logger.Configure(FileConfiguration(file)));
         EXPECT_TRUE(logger.Log(ELogLevel::LOG_LEVEL_INFO, L"IDtm::Config", L"source", L"message", L"details"));
         EXPECT_TRUE(logger.Log(ELogLevel::LOG_LEVEL_ERROR, L"", L"s", L"m", L""));
+        // A context that a caller handed in (the DTM's tag comes from the frame) is quoted like
+        // any outside text.
+        EXPECT_TRUE(logger.Log(ELogLevel::LOG_LEVEL_WARNING, std::wstring(LogExcerptHead + 1, L'c'), L"s", L"m", L"d"));
         EXPECT_TRUE(logger.LogText(L"free text"));
     }
     const std::regex expected(header + "Level: 3, IDtm::Config\nsource\nmessage\ndetails\n" + header +
-                              "Level: 1\ns\nm\n\n" + header + "free text\n");
+                              "Level: 1\ns\nm\n\n" + header +
+                              "Level: 2, c{512}\\.\\.\\. \\[513 characters\\]\ns\nm\nd\n" + header + "free text\n");
     EXPECT_TRUE(std::regex_match(file.Read(), expected)) << file.Read();
 }
 

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <random>
 #include <regex>
 #include <set>
@@ -37,6 +38,7 @@ namespace
 {
 constexpr wchar_t progId[] = L"TolvanetQuolan.DTMCore";
 constexpr wchar_t onlineUI[] = L"QuolanOnlineUI.UICtrl";
+constexpr long Offline = 1;
 constexpr long Online = 2;
 constexpr long PollingAddressParameter = 1;
 constexpr long DampingParameter = 10;
@@ -174,6 +176,15 @@ protected:
     }
 
     com::Ptr<IDTMBaseServices> Services() { return m_frame.Interface<IDTMBaseServices>(L"IDTMBaseServices"); }
+
+    // The data set's lock (or with false its unlock) as a user interface asks for it: the answer.
+    bool DataSetLock(bool take)
+    {
+        const com::Ptr<IDTMBaseServices> services = Services();
+        VARIANT_BOOL answer = VARIANT_FALSE;
+        EXPECT_EQ(take ? services->LockDataSet(&answer) : services->UnlockDataSet(&answer), S_OK);
+        return answer == VARIANT_TRUE;
+    }
     com::Ptr<IParameterAccess> Access() { return m_frame.Interface<IParameterAccess>(L"IParameterAccess"); }
 
     std::wstring Item(const wchar_t* name)
@@ -1177,8 +1188,9 @@ TEST_F(DTMCoreSystemTest, TheFramesHandlerOfTheCommunicationsReleaseMayReleaseTh
 
 // The frame's handler of the data set's lock or unlock may pump, as a dialog does, and a user
 // interface may lock or unlock the data set from there, on the thread that is asking the frame.
-// That call counts without asking the frame again; the frame is asked for the lock when the DTM
-// holds none and for its release when the DTM lets its last one go, and for nothing else.
+// The frame is asked for the lock whenever the DTM holds none (inside the handler of the first
+// lock it holds none yet) and for its release when the DTM lets its last one go, and for nothing
+// else; a lock counted while the last one is let go needs the frame's lock again.
 TEST_F(DTMCoreSystemTest, ALockOrUnlockFromInsideTheFramesHandlerOfALockCounts)
 {
     struct NestedCase
@@ -1190,17 +1202,11 @@ TEST_F(DTMCoreSystemTest, ALockOrUnlockFromInsideTheFramesHandlerOfALockCounts)
         std::size_t locks, unlocks; // the frame's calls in all
     };
     const NestedCase cases[] = {
-        {L"IFdtContainer::LockDataSet", {true, false, false, true}, {true, true, false, true}, 1, 1, 1},
+        {L"IFdtContainer::LockDataSet", {true, false, false, true}, {true, true, false, true}, 1, 3, 2},
         // The last lock is let go while a new one is taken: the frame is asked for it again.
         {L"IFdtContainer::UnlockDataSet", {false, true, true, false}, {false, true, true, true}, 1, 2, 2},
     };
     m_frame.ConfigureNewDevice();
-    const com::Ptr<IDTMBaseServices> services = Services();
-    const auto lock = [&](bool take) {
-        VARIANT_BOOL answer = VARIANT_FALSE;
-        EXPECT_EQ(take ? services->LockDataSet(&answer) : services->UnlockDataSet(&answer), S_OK);
-        return answer == VARIANT_TRUE;
-    };
     for (const NestedCase& row : cases)
     {
         SCOPED_TRACE(Utf8(row.handler));
@@ -1216,20 +1222,108 @@ TEST_F(DTMCoreSystemTest, ALockOrUnlockFromInsideTheFramesHandlerOfALockCounts)
             for (bool take : row.nested)
             {
                 PumpMessages();
-                answers.push_back(lock(take));
+                answers.push_back(DataSetLock(take));
             }
         };
         m_frame.Container().SetScript(script);
-        EXPECT_TRUE(lock(true));
-        EXPECT_TRUE(lock(false));
+        EXPECT_TRUE(DataSetLock(true));
+        EXPECT_TRUE(DataSetLock(false));
         m_frame.Container().SetScript({});
         EXPECT_EQ(answers, row.answers);
         for (int i = 0; i < row.unlocksAfter; ++i)
-            EXPECT_TRUE(lock(false)) << i;
-        EXPECT_FALSE(lock(false)) << "a lock is still counted";
+            EXPECT_TRUE(DataSetLock(false)) << i;
+        EXPECT_FALSE(DataSetLock(false)) << "a lock is still counted";
         EXPECT_EQ(m_frame.Log().Count(L"IFdtContainer::LockDataSet") - locksBefore, row.locks);
         EXPECT_EQ(m_frame.Log().Count(L"IFdtContainer::UnlockDataSet") - unlocksBefore, row.unlocks);
     }
+}
+
+// A lock asked from inside the frame's handler of the first lock finds none held yet: the frame
+// answers it there, and then refuses the first. The DTM holds the one lock that the frame granted,
+// and one unlock gives it back.
+TEST_F(DTMCoreSystemTest, ALockFromInsideTheFramesHandlerOfARefusedLockHoldsWhatTheFrameGranted)
+{
+    m_frame.ConfigureNewDevice();
+    const std::size_t locksBefore = m_frame.Log().Count(L"IFdtContainer::LockDataSet");
+    const std::size_t unlocksBefore = m_frame.Log().Count(L"IFdtContainer::UnlockDataSet");
+    bool reacted = false;
+    std::optional<bool> nested;
+    FrameScript script;
+    script.reactions[L"IFdtContainer::LockDataSet"] = [&] {
+        if (std::exchange(reacted, true))
+            return;
+        const TestSupport::CWatchdog watchdog("a lock from inside the frame's handler of a lock", 30000);
+        nested = DataSetLock(true);
+        FrameScript refusing = m_frame.Container().Script();
+        refusing.grantLock = false;
+        m_frame.Container().SetScript(refusing);
+    };
+    m_frame.Container().SetScript(script);
+    EXPECT_FALSE(DataSetLock(true)) << "the frame refused the first lock";
+    m_frame.Container().SetScript({});
+    EXPECT_EQ(nested, true) << "the frame granted the lock asked from its handler";
+    EXPECT_EQ(m_frame.Log().Count(L"IFdtContainer::LockDataSet") - locksBefore, 2u);
+    EXPECT_TRUE(DataSetLock(false)) << "the lock that the frame granted cannot be given back";
+    EXPECT_FALSE(DataSetLock(false)) << "a lock is still counted";
+    EXPECT_EQ(m_frame.Log().Count(L"IFdtContainer::UnlockDataSet") - unlocksBefore, 1u);
+}
+
+// An applied offline edit offers the data set for saving from the worker, which asks the frame
+// for the lock. The frame's handler of that ask runs on the frame's thread and locks, unlocks and
+// sets the DTM's parameters there: none of these may wait for the worker's answer, which comes
+// only once the handler has returned. The worker's save request follows, and every lock is given
+// back.
+TEST_F(DTMCoreSystemTest, TheFramesHandlerOfTheWorkersLockMayLockUnlockAndSetParameters)
+{
+    m_frame.ConfigureNewDevice();
+    RegisterControl();
+    const com::Ptr<IDtmParameter> parameters = m_frame.Interface<IDtmParameter>(L"IDtmParameter");
+    com::Bstr text;
+    ASSERT_EQ(parameters->GetParameters(com::Bstr(L"").Get(), text.Out()), S_OK);
+    const std::wstring retagged =
+        std::regex_replace(text.Text(), std::wregex(LR"re(fdt:tag=(["'])[^"']*(["']))re"), L"fdt:tag=$01PT-303$02");
+    com::Bstr error;
+    ASSERT_EQ(Access()->SetEngineeringValue(Offline, DampingParameter, com::Bstr(L"1.5").Get(), error.Out()), S_OK);
+    ASSERT_EQ(error.Text(), L"");
+
+    const DWORD frameThread = GetCurrentThreadId();
+    const std::size_t locksBefore = m_frame.Log().Count(L"IFdtContainer::LockDataSet");
+    const std::size_t unlocksBefore = m_frame.Log().Count(L"IFdtContainer::UnlockDataSet");
+    std::vector<bool> answers; // the lock, the unlock, the parameter document accepted
+    std::optional<DWORD> handlerThread;
+    std::size_t savesAfterHandler = 0;
+    FrameScript script;
+    script.reactions[L"IFdtContainer::LockDataSet"] = [&] {
+        if (handlerThread)
+            return;
+        handlerThread = GetCurrentThreadId();
+        const TestSupport::CWatchdog watchdog("a call from the frame's handler of the worker's lock", 30000);
+        answers.push_back(DataSetLock(true));
+        answers.push_back(DataSetLock(false));
+        VARIANT_BOOL accepted = VARIANT_FALSE;
+        EXPECT_EQ(parameters->SetParameters(com::Bstr(L"").Get(), com::Bstr(retagged).Get(), &accepted), S_OK);
+        answers.push_back(accepted == VARIANT_TRUE);
+        savesAfterHandler = m_frame.Log().Count(L"IFdtContainer::SaveRequest");
+    };
+    m_frame.Container().SetScript(script);
+    VARIANT_BOOL queued = VARIANT_FALSE;
+    ASSERT_EQ(Access()->ManageEditSession(Offline, 2, com::Bstr(L"").Get(), &queued), S_OK);
+    ASSERT_EQ(queued, VARIANT_TRUE);
+    AwaitWorker();
+    m_frame.Container().SetScript({});
+    AwaitWorker(); // and what the new tag queued behind it
+
+    ASSERT_TRUE(handlerThread) << "the applied edit asked the frame for no lock";
+    EXPECT_EQ(*handlerThread, frameThread);
+    EXPECT_EQ(answers, (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(Item(L"Tag"), L"PT-303");
+    EXPECT_GT(m_frame.Log().Count(L"IFdtContainer::SaveRequest"), savesAfterHandler)
+        << "the worker offered the applied edit for saving";
+    EXPECT_FALSE(DataSetLock(false)) << "a lock is still counted";
+    // The worker's, the handler's own and the parameter document's at least.
+    const std::size_t locks = m_frame.Log().Count(L"IFdtContainer::LockDataSet") - locksBefore;
+    EXPECT_GE(locks, 3u);
+    EXPECT_EQ(m_frame.Log().Count(L"IFdtContainer::UnlockDataSet") - unlocksBefore, locks);
 }
 
 // A method asked for just before the release may be listed behind other work, taken by the worker
@@ -1483,25 +1577,20 @@ TEST_F(DTMCoreSystemTest, EveryPrivateEntryRefusesANullOutPointerAndChangesNothi
         EXPECT_EQ(call->method, L"IDtmEvents::OnFunctionChanged");
 }
 
-// A megabyte of text that the DTM refuses, sent to every entry that takes a text, before the
-// device type is known and online: each call adds a bounded record to the log, which quotes the
-// text's head and says its length.
-TEST_F(DTMCoreSystemTest, ARefusedMegabyteTextCostsTheLogABoundedRecordAtEveryEntry)
+// Calls each member of the DTM and of its channels that takes a text with `text` (the members of
+// `skip` aside): each call adds less than 16 KB to the log. Answers the members called.
+std::size_t CallEachEntryWithText(CTestFrame& frame, const std::wstring& text, const std::set<std::wstring>& skip,
+                                  const char* state)
 {
-    const std::wstring text = L"<FDT " + std::wstring(1 << 20, L'a');
-    // What shows the user a dialog, and the frame's first step, which would take the text as the tag.
-    const std::set<std::wstring> skip = {L"IUserInteraction.ShowMessage", L"IUserInteraction.ShowDialog",
-                                         L"IDtm.Environment"};
     std::vector<com::Ptr<ITypeLib>> libraries = PrivateLibraries();
     com::Ptr<ITypeLib> fdt;
-    ASSERT_EQ(LoadRegTypeLib(LIBID_Fdt100, 1, 20100, 0, &fdt), S_OK);
+    EXPECT_EQ(LoadRegTypeLib(LIBID_Fdt100, 1, 20100, 0, &fdt), S_OK);
     libraries.push_back(std::move(fdt));
     std::mt19937 random(1);
     CLateBoundFuzzer caller(std::move(libraries), {}, random, [](const std::wstring&) {});
     const std::wstring log = LogFilePath();
-    const ULONGLONG start = SizeOf(log);
     std::size_t members = 0;
-    const auto callEach = [&](IUnknown& object, const char* state) {
+    const auto callEach = [&](IUnknown& object) {
         ULONGLONG size = SizeOf(log);
         caller.CallEachWithText(object, text, skip, [&](const std::wstring& member) {
             ++members;
@@ -1510,34 +1599,47 @@ TEST_F(DTMCoreSystemTest, ARefusedMegabyteTextCostsTheLogABoundedRecordAtEveryEn
             size = now;
         });
     };
-    // The DTM, and its channels, which the frame reaches through the DTM's collection.
-    const auto round = [&](const char* state) {
-        callEach(*m_frame.Dtm(), state);
-        // Before its device type the DTM has no channels to hand out.
-        com::Ptr<IDispatch> channels;
-        if (m_frame.Interface<IDtmChannel>(L"IDtmChannel")->GetChannels(channels.Out()) != S_OK || !channels)
-            return;
-        com::Ptr<IChannelDictionary> dictionary;
-        ASSERT_HRESULT_SUCCEEDED(
-            channels->QueryInterface(IID_IChannelDictionary, reinterpret_cast<void**>(dictionary.Out())));
-        LONG count = 0;
+    callEach(*frame.Dtm());
+    // Before its device type the DTM has no channels to hand out.
+    com::Ptr<IDispatch> channels;
+    if (frame.Interface<IDtmChannel>(L"IDtmChannel")->GetChannels(channels.Out()) != S_OK || !channels)
+        return members;
+    com::Ptr<IChannelDictionary> dictionary;
+    EXPECT_HRESULT_SUCCEEDED(
+        channels->QueryInterface(IID_IChannelDictionary, reinterpret_cast<void**>(dictionary.Out())));
+    LONG count = 0;
+    if (dictionary)
         dictionary->get_Count(&count);
-        for (LONG position = 1; position <= count; ++position)
-        {
-            com::Ptr<IUnknown> channel;
-            if (dictionary->FindChannel(*com::Variant(static_cast<long>(position)).Get(), channel.Out()) == S_OK)
-                callEach(*channel.Get(), state);
-        }
-    };
+    for (LONG position = 1; position <= count; ++position)
+    {
+        com::Ptr<IUnknown> channel;
+        if (dictionary->FindChannel(*com::Variant(static_cast<long>(position)).Get(), channel.Out()) == S_OK)
+            callEach(*channel.Get());
+    }
+    return members;
+}
+
+// What shows the user a dialog, and the frame's first step, which would take the text as the tag.
+const std::set<std::wstring> notCalledWithText = {L"IUserInteraction.ShowMessage", L"IUserInteraction.ShowDialog",
+                                                  L"IDtm.Environment"};
+
+// A megabyte of text that the DTM refuses, sent to every entry that takes a text, before the
+// device type is known and online: each call adds a bounded record to the log, which quotes the
+// text's head and says its length.
+TEST_F(DTMCoreSystemTest, ARefusedMegabyteTextCostsTheLogABoundedRecordAtEveryEntry)
+{
+    const std::wstring text = L"<FDT " + std::wstring(1 << 20, L'a');
+    const std::wstring log = LogFilePath();
+    const ULONGLONG start = SizeOf(log);
     m_frame.InitNewDataSet();
     m_frame.Environment();
-    round("NewEnabled");
+    std::size_t members = CallEachEntryWithText(m_frame, text, notCalledWithText, "NewEnabled");
     m_frame.InitNew(DeviceTypesOf(m_frame.GetInformation()).front());
     m_frame.Config();
     Connect();
     GoOnline();
     AwaitWorker();
-    round("online");
+    members += CallEachEntryWithText(m_frame, text, notCalledWithText, "online");
     AwaitWorker();
     EXPECT_GT(members, 40u);
     const ULONGLONG end = SizeOf(log);
@@ -1546,6 +1648,41 @@ TEST_F(DTMCoreSystemTest, ARefusedMegabyteTextCostsTheLogABoundedRecordAtEveryEn
     const std::string written = TailOf(log, start);
     EXPECT_NE(written.find("<FDT aaaa"), std::string::npos);
     EXPECT_NE(written.find("[1048581 characters]"), std::string::npos);
+}
+
+// The frame's parameter document may carry a tag of a megabyte, which the DTM takes; the tag is
+// the context of every record the DTM writes, and the log quotes it by its head and length as it
+// quotes other outside texts, while the DTM keeps it whole.
+TEST_F(DTMCoreSystemTest, AMegabyteTagCostsTheLogABoundedRecordAtEveryEntry)
+{
+    StartNewDevice();
+    const std::wstring tag(1 << 20, L't');
+    const com::Ptr<IDtmParameter> parameters = m_frame.Interface<IDtmParameter>(L"IDtmParameter");
+    com::Bstr text;
+    ASSERT_EQ(parameters->GetParameters(com::Bstr(L"").Get(), text.Out()), S_OK);
+    const std::wstring document = std::regex_replace(text.Text(), std::wregex(LR"re(fdt:tag=(["'])[^"']*(["']))re"),
+                                                     L"fdt:tag=$01" + tag + L"$02");
+    ASSERT_NE(document.find(tag), std::wstring::npos) << text.Text();
+    VARIANT_BOOL done = VARIANT_FALSE;
+    ASSERT_EQ(parameters->SetParameters(com::Bstr(L"").Get(), com::Bstr(document).Get(), &done), S_OK);
+    ASSERT_EQ(done, VARIANT_TRUE);
+
+    // The DTM keeps the whole tag for its own document.
+    ASSERT_EQ(parameters->GetParameters(com::Bstr(L"").Get(), text.Out()), S_OK);
+    const std::wstring again = text.Text();
+    const std::size_t at = again.find(tag);
+    ASSERT_NE(at, std::wstring::npos);
+    EXPECT_NE(again.at(at - 1), L't');
+    EXPECT_NE(again.at(at + tag.size()), L't');
+
+    const std::wstring log = LogFilePath();
+    const ULONGLONG start = SizeOf(log);
+    // Short texts, each refused with a record of its own.
+    EXPECT_GT(CallEachEntryWithText(m_frame, L"no document", notCalledWithText, "connected"), 40u);
+    AwaitWorker();
+    const std::string written = TailOf(log, start);
+    // The context ends the record's first line: the tag's first 512 characters and its length.
+    EXPECT_NE(written.find(", " + std::string(512, 't') + "... [1048576 characters]\n"), std::string::npos);
 }
 } // namespace
 

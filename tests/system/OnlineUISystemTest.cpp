@@ -535,6 +535,33 @@ TEST_F(OnlineUISystemTest, AWindowOpenedOnlineOnADataSetNotConsistentHasItReadAn
     EXPECT_GE(RequestsOf(13), 1u) << "the device was not read again";
 }
 
+// A frame may initialise its control again. The control stays registered with its DTM once: the
+// same Init again answers as the first did, an Init under another invoke id or with another DTM
+// is refused, and the one release leaves the DTM holding nothing of the control.
+TEST_F(OnlineUISystemTest, ARepeatedInitKeepsTheOneRegistrationThatTheReleaseTakesBack)
+{
+    OpenUI();
+    const std::size_t changes = m_frame.Log().Count(L"IDtmEvents::OnFunctionChanged");
+    EXPECT_TRUE(m_host->Init(L"online-1", FunctionCallDocument(L"3"), *m_frame.Dtm()));
+    EXPECT_FALSE(m_host->Init(L"online-2", FunctionCallDocument(L"3"), *m_frame.Dtm()));
+    CTestFrame other;
+    other.Create(progId);
+    other.ConfigureNewDevice();
+    EXPECT_FALSE(m_host->Init(L"online-1", FunctionCallDocument(L"3"), *other.Dtm()));
+    EXPECT_TRUE(m_host->Init(L"online-1", FunctionCallDocument(L"3"), *m_frame.Dtm()));
+    // Each registration tells the frame that the functions changed.
+    EXPECT_EQ(m_frame.Log().Count(L"IDtmEvents::OnFunctionChanged"), changes);
+    other.PrepareToRelease();
+    EXPECT_EQ(other.Release(), 0u);
+
+    // The control still shows its device.
+    OpenPage(L"Basic setup", L"Damping");
+    EXPECT_EQ(CloseUI(), 0u) << "a registration outlived the release";
+    const std::optional<long> faults =
+        FaultsAfterUnloading(L"QuolanOnlineUI.dll", [] { PumpUntil([] { return false; }, 300); });
+    EXPECT_TRUE(faults.has_value()) << "something holds the control's module";
+}
+
 TEST_F(OnlineUISystemTest, OpeningAndClosingRepeatedlyLeavesNoWindowHookTimerOrReferenceBehind)
 {
     const auto threadWindows = [] { return ThreadWindows().size(); };

@@ -579,9 +579,11 @@ TEST(PersistenceManager, AChangeMarkedWhileTheDataSetIsWrittenStaysDirty)
     EXPECT_TRUE(dtm.manager.IsDirty());
 }
 
-// The worker's save request and the frame's thread lock at once: the frame is asked once, and
-// the lock lasts until both have unlocked.
-TEST(PersistenceManager, TwoThreadsLockingAtOnceAskTheFrameOnce)
+// The worker's save request and the frame's thread lock at once. The second call cannot tell
+// whether it runs inside the frame's handler of the first one's ask, so it does not wait for that
+// answer: it asks the frame itself and is answered at once. Both grants count, and the frame's
+// lock goes back when both have unlocked.
+TEST(PersistenceManager, TwoThreadsLockingAtOnceAreEachAnsweredByTheFrame)
 {
     Dtm dtm(true);
     const Threading::CUniqueHandle asked = Threading::CreateManualResetEvent();
@@ -597,37 +599,24 @@ TEST(PersistenceManager, TwoThreadsLockingAtOnceAskTheFrameOnce)
     });
     EXPECT_CALL(dtm.container, UnlockDataSet()).Times(1).WillOnce(Return(true));
     std::atomic<bool> first = false;
-    std::atomic<bool> second = false;
-    std::atomic<HWND> probe = nullptr;
-    const Threading::CUniqueHandle probing = Threading::CreateManualResetEvent();
     {
         CTestThread one([&] { first = dtm.manager.LockDataSet(); });
         ASSERT_EQ(WaitForSingleObject(asked.get(), 10000), WAIT_OBJECT_0);
-        // The second thread would ask now; it must wait for the first one's answer instead, and
-        // dispatch meanwhile: a message sent to its window is answered only from inside that wait.
-        CTestThread two([&] {
-            probe = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-            SetEvent(probing.get());
-            second = dtm.manager.LockDataSet();
-            DestroyWindow(probe);
-        });
-        ASSERT_EQ(WaitForSingleObject(probing.get(), 10000), WAIT_OBJECT_0);
-        ASSERT_NE(probe.load(), nullptr);
-        DWORD_PTR result = 0;
-        EXPECT_NE(SendMessageTimeoutW(probe, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result), 0)
-            << "the second thread did not wait for the first one's answer";
-        EXPECT_EQ(asks, 1);
+        bool second = false;
+        CTestThread two([&] { second = dtm.manager.LockDataSet(); });
+        EXPECT_TRUE(two.Join(10000)) << "the second lock waited for the first one's answer";
+        EXPECT_TRUE(second);
+        EXPECT_TRUE(dtm.manager.IsDataSetLocked());
         SetEvent(answer.get());
         ASSERT_TRUE(one.Join(10000));
-        ASSERT_TRUE(two.Join(10000));
     }
     EXPECT_TRUE(first);
-    EXPECT_TRUE(second);
-    EXPECT_EQ(asks, 1);
+    EXPECT_EQ(asks, 2);
     EXPECT_TRUE(dtm.manager.UnlockDataSet());
     EXPECT_TRUE(dtm.manager.IsDataSetLocked());
     EXPECT_TRUE(dtm.manager.UnlockDataSet());
     EXPECT_FALSE(dtm.manager.IsDataSetLocked());
+    EXPECT_FALSE(dtm.manager.UnlockDataSet());
 }
 
 TEST(PersistenceManager, LocksAreCountedAndTheLastUnlockOffersADirtyDataSetFirst)
@@ -674,21 +663,63 @@ TEST(PersistenceManager, RefusedFrameLockCountsNothing)
     EXPECT_FALSE(dtm.manager.IsDataSetLocked());
 }
 
-// A lock taken from inside the frame's handler of the first lock counts on that lock: refused,
-// it leaves nothing counted and nothing to unlock.
-TEST(PersistenceManager, ALockFromInsideARefusedFirstLockCountsNothing)
+// A lock taken from inside the frame's handler of the first lock finds no lock held yet: the
+// frame is asked for it there and its answer is the result, whatever the frame then answers to
+// the first. Each granted lock is given back by one unlock.
+TEST(PersistenceManager, ALockFromInsideTheFramesHandlerOfTheFirstIsTheFramesToGrant)
 {
-    Dtm dtm(true);
-    bool nested = false;
-    EXPECT_CALL(dtm.container, LockDataSet()).WillOnce([&] {
-        nested = dtm.manager.LockDataSet();
-        return false;
-    });
-    EXPECT_CALL(dtm.container, UnlockDataSet()).Times(0);
-    EXPECT_FALSE(dtm.manager.LockDataSet());
-    EXPECT_TRUE(nested);
-    EXPECT_FALSE(dtm.manager.IsDataSetLocked());
-    EXPECT_FALSE(dtm.manager.UnlockDataSet());
+    struct NestedCase
+    {
+        bool grantFirst, grantNested;
+        int unlocks; // the unlocks that answer true afterwards
+    };
+    constexpr NestedCase cases[] = {{false, true, 1}, {true, false, 1}, {true, true, 2}, {false, false, 0}};
+    for (const NestedCase& row : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "first " << row.grantFirst << ", nested " << row.grantNested);
+        Dtm dtm(true);
+        bool nested = !row.grantNested;
+        EXPECT_CALL(dtm.container, LockDataSet())
+            .WillOnce([&] {
+                nested = dtm.manager.LockDataSet();
+                return row.grantFirst;
+            })
+            .WillOnce(Return(row.grantNested));
+        EXPECT_CALL(dtm.container, UnlockDataSet()).Times(row.unlocks > 0 ? 1 : 0);
+        EXPECT_EQ(dtm.manager.LockDataSet(), row.grantFirst);
+        EXPECT_EQ(nested, row.grantNested);
+        for (int i = 0; i < row.unlocks; ++i)
+            EXPECT_TRUE(dtm.manager.UnlockDataSet()) << i;
+        EXPECT_FALSE(dtm.manager.IsDataSetLocked());
+        EXPECT_FALSE(dtm.manager.UnlockDataSet());
+    }
+}
+
+// The frame's handler of the last unlock takes a new lock, which counts at once: the frame's lock
+// went with the release, so the frame is asked for it again; refused, nothing is left counted.
+TEST(PersistenceManager, ALockTakenWhileTheLastOneIsGivenBackAsksTheFrameAgain)
+{
+    for (const bool grantAgain : {true, false})
+    {
+        SCOPED_TRACE(grantAgain);
+        Dtm dtm(true);
+        dtm.MakeClean();
+        EXPECT_CALL(dtm.container, LockDataSet()).WillOnce(Return(true)).WillOnce(Return(grantAgain));
+        bool nested = false;
+        EXPECT_CALL(dtm.container, UnlockDataSet())
+            .WillOnce([&] {
+                EXPECT_FALSE(dtm.manager.UnlockDataSet()) << "the lock under release is not the handler's";
+                nested = dtm.manager.LockDataSet();
+                return true;
+            })
+            .WillRepeatedly(Return(true));
+        ASSERT_TRUE(dtm.manager.LockDataSet());
+        EXPECT_TRUE(dtm.manager.UnlockDataSet());
+        EXPECT_TRUE(nested);
+        EXPECT_EQ(dtm.manager.IsDataSetLocked(), grantAgain);
+        EXPECT_EQ(dtm.manager.UnlockDataSet(), grantAgain);
+        EXPECT_FALSE(dtm.manager.IsDataSetLocked());
+    }
 }
 
 TEST(PersistenceManager, SaveRequestOfACleanDataSetAsksNothing)

@@ -286,12 +286,13 @@ TEST_F(ControlFixture, AFailedRegistrationIsNotAccepted)
     EXPECT_EQ(dtm->CallsOf(L"Unregister"), CallList{L"Unregister(invoke-1,false)"});
 }
 
-// A control bound to its DTM refuses another Init until it is released: every registration it
-// made is undone by its PrepareToRelease.
-TEST_F(ControlFixture, ASecondInitBeforeTheReleaseIsRefusedAndRegistersNothing)
+// A control bound to its DTM registers no more until it is released, so that its PrepareToRelease
+// undoes every registration it made: another Init is refused, the same one answers as it did.
+TEST_F(ControlFixture, ASecondInitBeforeTheReleaseRegistersNothing)
 {
     ASSERT_TRUE(Open());
     EXPECT_FALSE(host.Init(L"invoke-2", FunctionCall, dtm->Unknown()));
+    EXPECT_TRUE(host.Init(L"invoke-1", FunctionCall, dtm->Unknown()));
     EXPECT_EQ(dtm->CallsOf(L"Register"), CallList{L"Register(QuolanOnlineUI.UICtrl,invoke-1,true)"});
     EXPECT_TRUE(host.PrepareToRelease());
     EXPECT_EQ(dtm->CallsOf(L"Unregister"), CallList{L"Unregister(invoke-1,true)"});
