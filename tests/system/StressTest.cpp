@@ -194,6 +194,32 @@ void Pump(DWORD milliseconds)
     harness::PumpUntil([] { return false; }, milliseconds);
 }
 
+// Serves the calls that other apartments make on this thread, and nothing else, until the first
+// message posted to the thread is one for another window (or for the thread itself); that message
+// stays in the queue. False when none came within the time.
+bool ServeCallsUntilAPostWaits(DWORD milliseconds)
+{
+    const ULONGLONG end = GetTickCount64() + milliseconds;
+    for (;;)
+    {
+        MSG waiting;
+        if (PeekMessageW(&waiting, nullptr, 0, 0, PM_NOREMOVE | PM_QS_POSTMESSAGE))
+        {
+            // COM posts each call from another apartment to its window of the thread.
+            if (harness::ClassOf(waiting.hwnd) != L"OleMainThreadWndClass")
+                return true;
+            if (PeekMessageW(&waiting, waiting.hwnd, 0, 0, PM_REMOVE | PM_QS_POSTMESSAGE))
+                DispatchMessageW(&waiting);
+            continue;
+        }
+        const ULONGLONG now = GetTickCount64();
+        if (now >= end)
+            return false;
+        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(std::min<ULONGLONG>(end - now, 50)),
+                                    QS_POSTMESSAGE | QS_SENDMESSAGE, 0);
+    }
+}
+
 std::size_t ThreadsOfThisProcess()
 {
     const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
@@ -370,14 +396,17 @@ struct CRig
         return left;
     }
 
-    // A frame that asks twice for the communication's release, the second time as the DTM's
-    // shutdown ends: `pause` ms after its last progress (100 %), or sooner once a message waits
-    // for the frame's thread. Its handler of each report lets the communication go and prepares
-    // the DTM's release, as frames do; the frame then waits for the DTM to say that it may go and
-    // lets it go. Seen from the frame: no handler runs inside its own call, a true answer never
-    // comes from a DTM whose release is prepared, and nothing is reported after OnPreparedToRelease.
-    // Answers the count of the last release.
-    ULONG AskTwiceAndLetGoInTheHandler(DWORD pause)
+    // A frame that asks twice for the communication's release, the second time just as the DTM's
+    // report is on its way: between the two calls it serves only the calls that reach its thread
+    // from the DTM's threads, and asks again once a message waits for another window of its thread
+    // (the report, posted and not yet dispatched), without dispatching it. Its parent answers each
+    // request inside the request's call, so that nothing of its own is posted meanwhile. Its
+    // handler of each report lets the communication go and prepares the DTM's release, as frames
+    // do; the frame then waits for the DTM to say that it may go and lets it go. Seen from the
+    // frame: no handler runs inside its own call, a true answer never comes from a DTM whose
+    // release is prepared, and nothing is reported after OnPreparedToRelease. Answers the count of
+    // the last release.
+    ULONG AskTwiceAndLetGoInTheHandler()
     {
         CFrameLog& log = frame.Log();
         const std::size_t from = log.Calls().size();
@@ -397,6 +426,10 @@ struct CRig
             releasePrepared = releasePrepared || answer == VARIANT_TRUE;
         };
         frame.Container().SetScript(script);
+        channel->SetTiming(EAnswerTiming::Inline);
+        // What the DTM has posted so far goes first, so that the message that ends the wait below
+        // comes after the first call.
+        Pump(0);
         const auto ask = [&] {
             inCall = true;
             const bool accepted = AskToReleaseCommunication(*dtm.Get());
@@ -405,20 +438,7 @@ struct CRig
         };
         if (ask())
         {
-            EXPECT_TRUE(log.WaitUntil(
-                [&] {
-                    const std::vector<FrameCall> calls = log.Calls();
-                    return std::any_of(calls.begin() + static_cast<long>(from), calls.end(), [](const FrameCall& call) {
-                        return call.method == reportOfTheCommunication ||
-                               (call.method == L"IDtmEvents::OnProgress" && call.arguments.size() > 2 &&
-                                call.arguments[2] == L"100");
-                    });
-                },
-                20000))
-                << "the shutdown neither ended its progress nor reported";
-            const ULONGLONG start = GetTickCount64();
-            while (GetTickCount64() - start < pause && (HIWORD(GetQueueStatus(QS_POSTMESSAGE)) & QS_POSTMESSAGE) == 0)
-                SwitchToThread();
+            EXPECT_TRUE(ServeCallsUntilAPostWaits(20000)) << "nothing was posted to the frame after the shutdown began";
         }
         const bool preparedBefore = releasePrepared;
         if (ask())
@@ -899,7 +919,7 @@ TEST_F(StressTest, ReleaseAbortOrCloseAtARandomMomentAlwaysEndsAndLeavesNothing)
                 if (ending == EEnd::AtOnce)
                     EXPECT_EQ(rig.ReleaseAtOnceAfterAsking(), 0u);
                 else if (ending == EEnd::AskTwice)
-                    EXPECT_EQ(rig.AskTwiceAndLetGoInTheHandler(static_cast<DWORD>(Below(8))), 0u);
+                    EXPECT_EQ(rig.AskTwiceAndLetGoInTheHandler(), 0u);
                 else
                     EXPECT_EQ(rig.ReleaseInOrder(), 0u);
                 atOnce += ending == EEnd::AtOnce ? 1 : 0;
@@ -1157,7 +1177,7 @@ TEST_F(StressTest, DamagedDocumentsAtEveryEntryAndRandomCallsInRandomStatesAreSu
         methods.Reset();
         access.Reset();
         dtm.Reset();
-        EXPECT_EQ(rig.AskTwiceAndLetGoInTheHandler(static_cast<DWORD>(Below(8))), 0u);
+        EXPECT_EQ(rig.AskTwiceAndLetGoInTheHandler(), 0u);
         std::printf("[ stress ] frame: %zu rounds, 1 asked twice, seed %u\n", round, m_seed);
         return;
     }
