@@ -16,6 +16,13 @@ if(QUOLAN_CHECKED)
     add_compile_options(-fsanitize=undefined -fsanitize-undefined-trap-on-error)
     add_compile_definitions(_GLIBCXX_ASSERTIONS)
 endif()
+# The test builds' hand-over points wait when a test asks them to; the product has none.
+if(QUOLAN_WIDEN)
+    if(NOT QUOLAN_TESTS)
+        message(FATAL_ERROR "QUOLAN_WIDEN is for the test builds, which build the tests (QUOLAN_TESTS)")
+    endif()
+    add_compile_definitions(QUOLAN_WIDEN_WINDOWS)
+endif()
 # The DLLs live in someone else's process: no runtime DLL of ours may travel with them.
 add_link_options(-static -static-libgcc -static-libstdc++)
 

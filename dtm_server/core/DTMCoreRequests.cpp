@@ -21,6 +21,7 @@
 #include "foundation/xml/XMLUtilities.h"
 #include "foundation/xml/XmlDom.h"
 #include "platform/idl/NotificationIds.h"
+#include "platform/threads/HandOver.h"
 
 #include <chrono>
 
@@ -209,11 +210,15 @@ void CDTMCoreImpl::RunShutdown()
     {
         LogCurrent(GetTag(), Source("CDTMCoreImpl::ShutdownThread"));
     }
+    handover::At(handover::EPoint::ShutdownStep);
     try
     {
         m_communicationProvider.BeginRelease();
+        handover::At(handover::EPoint::ShutdownStep);
         m_worker.RemoveIf(Threading::CFlushPredicate<CommandRequest>());
+        handover::At(handover::EPoint::ShutdownStep);
         PushBackRequest(std::make_unique<CommandRequest>(ECommandRequestKind::ERequestCloseConnection, L""));
+        handover::At(handover::EPoint::ShutdownStep);
         auto last =
             std::make_unique<CommandRequest>(ECommandRequestKind::ERequestReleaseCommunicationOptimization, L"");
         ResetEvent(m_shutdownRequestsDone.get());
@@ -231,7 +236,9 @@ void CDTMCoreImpl::RunShutdown()
                 operations->CancelMethod();
             cancelled = running;
         }
+        handover::At(handover::EPoint::ShutdownStep);
         m_worker.Stop(false);
+        handover::At(handover::EPoint::ShutdownStep);
         m_communicationProvider.Uninitialize();
     }
     catch (...)
@@ -261,6 +268,7 @@ void CDTMCoreImpl::EndShutdownWork()
     // posts its close behind them; under the lock, so that the frame's handler finds the work
     // done and a preparation accepted from now on starts a shutdown of its own.
     unsigned unposted = 0;
+    handover::At(handover::EPoint::ReportPost);
     {
         CAutoLock lock(m_shutdownLock);
         for (; m_reportsOwed > 0; --m_reportsOwed)
@@ -268,6 +276,7 @@ void CDTMCoreImpl::EndShutdownWork()
         m_shutdownUnderWay = false;
         SetEvent(m_shutdownWorkDone.get());
     }
+    handover::At(handover::EPoint::ReportPost);
     for (; unposted > 0; --unposted)
         Notification().SignalPreparedToReleaseCommunication();
 }

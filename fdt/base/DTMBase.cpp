@@ -7,6 +7,7 @@
 #include "foundation/log/Logger.h"
 #include "foundation/text/LanguageSupport.h"
 #include "foundation/xml/XMLLoader.h"
+#include "platform/threads/HandOver.h"
 
 namespace
 {
@@ -286,6 +287,7 @@ void CDTMBase::CReportReceiver::OnDecoupledMessage(UINT message, WPARAM, LPARAM 
 {
     if (message == WM_DECOUPLED_MESSAGE && lParam == preparedToReleaseCommunication)
     {
+        handover::At(handover::EPoint::ReportDispatch);
         m_dtm.ReportPreparedToReleaseCommunication();
     }
 }

@@ -7,6 +7,7 @@
 #include "fdt/services/DTMStatus.h"
 #include "foundation/errors/BaseException.h"
 #include "foundation/log/Logger.h"
+#include "platform/threads/HandOver.h"
 
 #include <optional>
 
@@ -282,6 +283,7 @@ bool CPersistenceManager::LockDataSet()
     // The DTM holds no lock, so only the frame can grant one, also while another call is asking
     // it: this call may run inside the frame's handler of that ask (on this thread, or on the
     // frame's while the worker asks), whose answer comes only after this call has returned.
+    handover::At(handover::EPoint::PersistenceAsk);
     const bool granted = m_container->LockDataSet();
     if (granted)
     {

@@ -1,6 +1,7 @@
 #include "foundation/threads/GIT.h"
 
 #include "foundation/errors/BaseException.h"
+#include "platform/threads/HandOver.h"
 
 #include <comdef.h>
 
@@ -53,6 +54,7 @@ HRESULT CGIT::GetInterface(DWORD cookie, REFIID iid, void** result)
     {
         return E_INVALIDARG;
     }
+    handover::At(handover::EPoint::GlobalTableFetch);
     const HRESULT hr = Table().GetInterfaceFromGlobal(cookie, iid, result);
     if (FAILED(hr) && *result)
     {

@@ -2,6 +2,7 @@
 
 #include "foundation/errors/BaseException.h"
 #include "foundation/threads/MessagePump.h"
+#include "platform/threads/HandOver.h"
 
 #include <algorithm>
 
@@ -176,6 +177,7 @@ void CProgressTickerImpl::ThreadLoop()
 
 void CProgressTickerImpl::RunOnce()
 {
+    handover::At(handover::EPoint::TickerRun);
     Run run{};
     {
         CAutoLock lock(m_lock);
@@ -192,6 +194,7 @@ void CProgressTickerImpl::RunOnce()
         {
             RunTimed(run);
         }
+        handover::At(handover::EPoint::TickerRun);
         run.progress->SignalProgress(run.text, 100, false);
     }
     catch (...)
@@ -218,6 +221,7 @@ void CProgressTickerImpl::RunStepped(const Run& run)
                 return;
             }
             percent = std::min(percent + run.step, 100);
+            handover::At(handover::EPoint::TickerRun);
             run.progress->SignalProgress(run.text, percent, run.show);
         }
     }

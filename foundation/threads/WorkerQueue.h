@@ -9,6 +9,7 @@
 #include "foundation/threads/AutoLock.h"
 #include "foundation/threads/Handle.h"
 #include "foundation/threads/MessagePump.h"
+#include "platform/threads/HandOver.h"
 
 #include <atomic>
 #include <cstddef>
@@ -200,6 +201,7 @@ private:
 
     bool Push(std::unique_ptr<Item> item, bool front)
     {
+        handover::At(handover::EPoint::WorkerPush);
         CAutoLock control(m_controlLock);
         if (!m_thread || !m_running)
         {
@@ -262,6 +264,7 @@ private:
                 m_paused = false;
                 break;
             case WAIT_OBJECT_0 + 1:
+                handover::At(handover::EPoint::WorkerPop);
                 if (auto item = Pop())
                 {
                     RunItem(*item);

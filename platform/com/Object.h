@@ -17,6 +17,7 @@
 #include "platform/com/Guard.h"
 #include "platform/com/Module.h"
 #include "platform/com/Owners.h"
+#include "platform/threads/HandOver.h"
 
 #include <windows.h>
 
@@ -211,6 +212,7 @@ private:
                 // taken and dropped again during its end (a handler that holds the object while
                 // it runs, a message dispatched while it waits) never reaches 0 a second time.
                 m_references = dying;
+                handover::At(handover::EPoint::LastRelease);
                 auto* object = static_cast<Derived*>(&m_owner);
                 if constexpr (requires(Derived & ending) { ending.FinalRelease(); })
                 {

@@ -12,6 +12,7 @@
 #include "platform/com/Object.h"
 #include "platform/com/Owners.h"
 #include "support/Watchdog.h"
+#include "system/AggregatingOuter.h"
 #include "system/LateBoundFuzzer.h"
 #include "system/RecordingHtmlHelp.h"
 #include "system/ServerModule.h"
@@ -122,30 +123,6 @@ std::string TailOf(const std::wstring& path, ULONGLONG offset)
     CloseHandle(file);
     return tail;
 }
-
-// An outer object of the frame's that holds the DTM as a part of itself and hands every
-// interface but its own on to it.
-class CAggregatingOuter final : public com::Object<CAggregatingOuter, IPersist>
-{
-public:
-    STDMETHODIMP GetClassID(CLSID* id) override
-    {
-        *id = CLSID_NULL;
-        return S_OK;
-    }
-    HRESULT Aggregate(const wchar_t* name)
-    {
-        CLSID classId{};
-        const HRESULT found = CLSIDFromProgID(name, &classId);
-        if (FAILED(found))
-            return found;
-        return CoCreateInstance(classId, Controlling(), CLSCTX_INPROC_SERVER, IID_IUnknown,
-                                reinterpret_cast<void**>(m_inner.Out()));
-    }
-
-    com::Ptr<IUnknown> m_inner;
-    using ExtraInterfaces = std::tuple<com::Aggregate<&CAggregatingOuter::m_inner>>;
-};
 
 class DTMCoreSystemTest : public testing::Test
 {

@@ -9,6 +9,11 @@
 // several processes: QUOLAN_SOAK_PARTS=n of them, this one being QUOLAN_SOAK_PART=k (from 0).
 // The exhaustive loops take every n-th case from the k-th on; each process releases
 // releasesPerProcess DTMs. `./dev test --soak` runs the parts.
+//
+// The release and frame loops widen the windows between the DTM's threads
+// (platform/threads/HandOver.h) with waits drawn from the case's seed, and play the frames that
+// let go early: one that releases an aggregated DTM at once after asking for the communication's
+// release, and one that asks twice while its handler of the report lets go of the DTM.
 #include "harness/frame/RecordingControl.h"
 
 #include "harness/channel/ParentChannel.h"
@@ -20,6 +25,7 @@
 #include "support/CrashReport.h"
 #include "support/MemoryStreams.h"
 #include "support/Watchdog.h"
+#include "system/AggregatingOuter.h"
 #include "system/LateBoundFuzzer.h"
 #include "system/ServerModule.h"
 
@@ -57,6 +63,8 @@ constexpr long Online = 2;
 constexpr long DampingParameter = 10;
 constexpr long FirstMenu = 1005002;
 constexpr long LastMenu = 1005017;
+constexpr wchar_t reportOfTheCommunication[] = L"IDtmEvents::OnPreparedToReleaseCommunication";
+constexpr wchar_t reportOfTheRelease[] = L"IDtmEvents::OnPreparedToRelease";
 
 bool Flag(const char* name)
 {
@@ -117,15 +125,25 @@ void At(const char* format, Arguments... arguments)
 std::string g_creationFailure;
 
 // Creates the DTM with a deadline of its own: a creation that hangs ends the run at once and says
-// so, instead of using up the time of the whole program.
-void CreateDtm(CTestFrame& frame)
+// so, instead of using up the time of the whole program. An aggregated DTM is a part of an outer
+// object of the frame's, which the frame holds in its place.
+void CreateDtm(CTestFrame& frame, bool aggregated = false)
 {
     if (!g_creationFailure.empty())
         throw std::runtime_error("the DTM could not be created earlier in this run: " + g_creationFailure);
     TestSupport::CWatchdog watchdog("the creation of the DTM", 60000);
     try
     {
-        frame.Create(progId);
+        if (!aggregated)
+        {
+            frame.Create(progId);
+            return;
+        }
+        const com::Ptr<CAggregatingOuter> outer = com::Make<CAggregatingOuter>();
+        const HRESULT created = outer->Aggregate(progId);
+        if (FAILED(created))
+            throw CFrameStepError(L"CoCreateInstance as a part", std::to_wstring(created));
+        frame.Attach(static_cast<IPersist*>(outer.Get()));
     }
     catch (const CFrameStepError& error)
     {
@@ -133,6 +151,21 @@ void CreateDtm(CTestFrame& frame)
         throw;
     }
 }
+
+// Widens the hand-over points between the DTM's threads while it lives, with waits drawn from the
+// seed. The DTMs read the variable in this process; the seed comes from the case's, so that
+// QUOLAN_SEED replays the waits as well.
+class CWidenedWindows
+{
+public:
+    explicit CWidenedWindows(unsigned seed)
+    {
+        SetEnvironmentVariableA("QUOLAN_WIDEN_SEED", std::to_string(seed).c_str());
+    }
+    CWidenedWindows(const CWidenedWindows&) = delete;
+    CWidenedWindows& operator=(const CWidenedWindows&) = delete;
+    ~CWidenedWindows() { SetEnvironmentVariableA("QUOLAN_WIDEN_SEED", nullptr); }
+};
 
 // The ordinary run ends, naming the step under way, before CTest's time-out of the program (600 s)
 // would end it without a word: the deadlines of the single tests add up to more than that. Never
@@ -159,6 +192,32 @@ unsigned Seed()
 void Pump(DWORD milliseconds)
 {
     harness::PumpUntil([] { return false; }, milliseconds);
+}
+
+// Serves the calls that other apartments make on this thread, and nothing else, until the first
+// message posted to the thread is one for another window (or for the thread itself); that message
+// stays in the queue. False when none came within the time.
+bool ServeCallsUntilAPostWaits(DWORD milliseconds)
+{
+    const ULONGLONG end = GetTickCount64() + milliseconds;
+    for (;;)
+    {
+        MSG waiting;
+        if (PeekMessageW(&waiting, nullptr, 0, 0, PM_NOREMOVE | PM_QS_POSTMESSAGE))
+        {
+            // COM posts each call from another apartment to its window of the thread.
+            if (harness::ClassOf(waiting.hwnd) != L"OleMainThreadWndClass")
+                return true;
+            if (PeekMessageW(&waiting, waiting.hwnd, 0, 0, PM_REMOVE | PM_QS_POSTMESSAGE))
+                DispatchMessageW(&waiting);
+            continue;
+        }
+        const ULONGLONG now = GetTickCount64();
+        if (now >= end)
+            return false;
+        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(std::min<ULONGLONG>(end - now, 50)),
+                                    QS_POSTMESSAGE | QS_SENDMESSAGE, 0);
+    }
 }
 
 std::size_t ThreadsOfThisProcess()
@@ -200,12 +259,12 @@ struct CRig
     bool communicationSet = false;
     std::size_t refusedForAMethod = 0;
 
-    CRig()
+    explicit CRig(bool aggregated = false)
     {
         frame.SetDeadline(20000);
         channel = CParentChannel::Create(transmitter);
         channel->SetTiming(EAnswerTiming::Later);
-        CreateDtm(frame);
+        CreateDtm(frame, aggregated);
     }
 
     void StartNewDevice()
@@ -283,13 +342,136 @@ struct CRig
             if (!MethodRuns())
                 throw;
         }
+        CancelTheRunningMethod();
+        frame.PrepareToReleaseCommunication();
+    }
+
+    void CancelTheRunningMethod()
+    {
         ++refusedForAMethod;
         const std::size_t ended = control->Count(5001);
         VARIANT_BOOL done = VARIANT_FALSE;
         EXPECT_EQ(frame.Interface<IMethodInteraction>(L"CancelMethod")->CancelMethod(com::Bstr(L"").Get(), &done),
                   S_OK);
         EXPECT_TRUE(control->WaitFor(5001, ended + 1)) << "the cancelled method never ended";
-        frame.PrepareToReleaseCommunication();
+    }
+
+    // IDtm::PrepareToReleaseCommunication as the frame calls it itself, without pumping; a method
+    // that cannot let the communication go is cancelled first, as above. Answers the DTM's answer.
+    bool AskToReleaseCommunication(IDtm& dtm)
+    {
+        for (int asked = 0;; ++asked)
+        {
+            VARIANT_BOOL answer = VARIANT_FALSE;
+            const HRESULT result = dtm.PrepareToReleaseCommunication(&answer);
+            EXPECT_EQ(result, S_OK);
+            if (answer == VARIANT_TRUE || asked > 0 || !MethodRuns())
+                return answer == VARIANT_TRUE;
+            CancelTheRunningMethod();
+        }
+    }
+
+    // The frame lets go of the DTM at once after asking for the communication's release, while an
+    // answer of the parent is still on its way (unless a method waits for the user): the DTM goes
+    // with that last release, and its report, which can come only then, reaches nobody. Answers the
+    // count of the last release.
+    ULONG ReleaseAtOnceAfterAsking()
+    {
+        if (!MethodRuns())
+        {
+            const std::size_t requests = channel->Requests().size();
+            VARIANT_BOOL queued = VARIANT_FALSE;
+            Access()->RequestParameterRead(Online, com::Bstr(L"stress").Get(), DampingParameter, VARIANT_FALSE,
+                                           &queued);
+            EXPECT_TRUE(harness::PumpUntil([&] { return channel->Requests().size() > requests; }, 20000))
+                << "no request reached the parent";
+        }
+        const std::size_t reports = frame.Log().Count(reportOfTheCommunication);
+        EXPECT_TRUE(AskToReleaseCommunication(*frame.Interface<IDtm>(L"IDtm").Get()));
+        control.Reset();
+        const ULONG left = frame.Release();
+        communicationSet = false;
+        EXPECT_EQ(frame.Log().Count(reportOfTheCommunication), reports)
+            << "the report of a DTM that the frame had let go reached the frame";
+        return left;
+    }
+
+    // A frame that asks twice for the communication's release, the second time just as the DTM's
+    // report is on its way: between the two calls it serves only the calls that reach its thread
+    // from the DTM's threads, and asks again once a message waits for another window of its thread
+    // (the report, posted and not yet dispatched), without dispatching it. Its parent answers each
+    // request inside the request's call, so that nothing of its own is posted meanwhile. Its
+    // handler of each report lets the communication go and prepares the DTM's release, as frames
+    // do; the frame then waits for the DTM to say that it may go and lets it go. Seen from the
+    // frame: no handler runs inside its own call, a true answer never comes from a DTM whose
+    // release is prepared, and nothing is reported after OnPreparedToRelease. Answers the count of
+    // the last release.
+    ULONG AskTwiceAndLetGoInTheHandler()
+    {
+        CFrameLog& log = frame.Log();
+        const std::size_t from = log.Calls().size();
+        const std::size_t releases = log.Count(reportOfTheRelease);
+        com::Ptr<IDtm> dtm = frame.Interface<IDtm>(L"IDtm");
+        bool inCall = false;
+        bool releasePrepared = false;
+        std::size_t handledInCall = 0;
+        const FrameScript before = frame.Container().Script();
+        FrameScript script = before;
+        script.reactions[reportOfTheCommunication] = [&] {
+            handledInCall += inCall ? 1 : 0;
+            VARIANT_BOOL answer = VARIANT_FALSE;
+            dtm->ReleaseCommunication(&answer);
+            answer = VARIANT_FALSE;
+            dtm->PrepareToRelease(&answer);
+            releasePrepared = releasePrepared || answer == VARIANT_TRUE;
+        };
+        frame.Container().SetScript(script);
+        channel->SetTiming(EAnswerTiming::Inline);
+        // What the DTM has posted so far goes first, so that the message that ends the wait below
+        // comes after the first call.
+        Pump(0);
+        const auto ask = [&] {
+            inCall = true;
+            const bool accepted = AskToReleaseCommunication(*dtm.Get());
+            inCall = false;
+            return accepted;
+        };
+        if (ask())
+        {
+            EXPECT_TRUE(ServeCallsUntilAPostWaits(20000)) << "nothing was posted to the frame after the shutdown began";
+        }
+        const bool preparedBefore = releasePrepared;
+        if (ask())
+        {
+            EXPECT_FALSE(releasePrepared) << "PrepareToReleaseCommunication answered true on a DTM whose release the "
+                                          << (preparedBefore ? "frame's handler had prepared before"
+                                                             : "frame's handler prepared inside the call");
+        }
+        EXPECT_TRUE(log.WaitFor(reportOfTheRelease, 20000, releases + 1))
+            << "the DTM never said that it may go once the frame's handler had let the communication go";
+        frame.Container().SetScript(before);
+        communicationSet = false;
+        EXPECT_EQ(handledInCall, 0u) << "the frame's handler of " << Utf8(reportOfTheCommunication)
+                                     << " ran inside the frame's own call of PrepareToReleaseCommunication";
+        dtm.Reset();
+        control.Reset();
+        const ULONG left = frame.Release();
+        ExpectNothingReportedAfterTheRelease(from);
+        return left;
+    }
+
+    // What the frame was told since the call `from`: nothing of the communication after the DTM
+    // said that it may go.
+    void ExpectNothingReportedAfterTheRelease(std::size_t from)
+    {
+        const std::vector<FrameCall> calls = frame.Log().Calls();
+        bool released = false;
+        for (std::size_t call = from; call < calls.size(); ++call)
+        {
+            EXPECT_FALSE(released && calls[call].method == reportOfTheCommunication)
+                << Utf8(reportOfTheCommunication) << " came after " << Utf8(reportOfTheRelease);
+            released = released || calls[call].method == reportOfTheRelease;
+        }
     }
 
     // Whether a method has shown a page (5000) since the last method ended (5001).
@@ -630,9 +812,11 @@ enum class EWork
 
 enum class EEnd
 {
-    Release, // the FDT order
-    Abort,   // the parent aborts the connection first
-    Close,   // the frame closes the project before it releases the communication
+    Release,  // the FDT order
+    Abort,    // the parent aborts the connection first
+    Close,    // the frame closes the project before it releases the communication
+    AtOnce,   // the frame asks for the communication's release and lets the DTM go at once
+    AskTwice, // the frame asks twice, and its handler of the report lets the DTM go
 };
 
 TEST_F(StressTest, ReleaseAbortOrCloseAtARandomMomentAlwaysEndsAndLeavesNothing)
@@ -654,18 +838,23 @@ TEST_F(StressTest, ReleaseAbortOrCloseAtARandomMomentAlwaysEndsAndLeavesNothing)
     std::size_t freed = 0;            // released in a method with the current fixed, and freed
     std::size_t leftByAbort = 0;      // the current still fixed after the parent's abort
     std::size_t methodsCancelled = 0; // a method kept the communication until the user cancelled it
+    std::size_t atOnce = 0;           // an aggregate let go at once after the frame asked
+    std::size_t askedTwice = 0;       // the frame asked twice and let go in its handler
     for (; round < cycles && (Soak() || Clock::now() < end); ++round)
     {
         const auto work = static_cast<EWork>(Below(5));
-        const auto ending = static_cast<EEnd>(Below(3));
+        const auto ending = static_cast<EEnd>(Below(5));
+        // A DTM that is a part of an outer object holds no reference on itself.
+        const bool aggregated = ending == EEnd::AtOnce || Below(4) == 0;
         const std::string where = Where(round) + ", work " + std::to_string(static_cast<int>(work)) + ", end " +
-                                  std::to_string(static_cast<int>(ending));
+                                  std::to_string(static_cast<int>(ending)) + (aggregated ? ", aggregated" : "");
         SCOPED_TRACE(where);
         {
             // No wait of the test fires inside a call that never returns: this ends the run.
             TestSupport::CWatchdog watchdog(g_step, 120000);
             At("the release loop's start of %s", where.c_str());
-            CRig rig;
+            const CWidenedWindows widened(m_seed + static_cast<unsigned>(round));
+            CRig rig(aggregated);
             rig.StartNewDevice();
             if (work != EWork::Connecting)
                 rig.GoOnline();
@@ -723,8 +912,18 @@ TEST_F(StressTest, ReleaseAbortOrCloseAtARandomMomentAlwaysEndsAndLeavesNothing)
                     EXPECT_EQ(ready, VARIANT_FALSE);
                     break;
                 }
+                case EEnd::AtOnce:
+                case EEnd::AskTwice: break;
                 }
-                EXPECT_EQ(rig.ReleaseInOrder(), 0u);
+                At("the release loop's release of %s", where.c_str());
+                if (ending == EEnd::AtOnce)
+                    EXPECT_EQ(rig.ReleaseAtOnceAfterAsking(), 0u);
+                else if (ending == EEnd::AskTwice)
+                    EXPECT_EQ(rig.AskTwiceAndLetGoInTheHandler(), 0u);
+                else
+                    EXPECT_EQ(rig.ReleaseInOrder(), 0u);
+                atOnce += ending == EEnd::AtOnce ? 1 : 0;
+                askedTwice += ending == EEnd::AskTwice ? 1 : 0;
                 methodsCancelled += rig.refusedForAMethod;
             }
             catch (const CFrameStepError& error)
@@ -761,8 +960,8 @@ TEST_F(StressTest, ReleaseAbortOrCloseAtARandomMomentAlwaysEndsAndLeavesNothing)
             return;
     }
     std::printf("[ stress ] release: %zu cycles, %zu fixed currents freed, %zu left fixed by an abort, %zu methods "
-                "cancelled first, seed %u\n",
-                round, freed, leftByAbort, methodsCancelled, m_seed);
+                "cancelled first, %zu let go at once, %zu asked twice, seed %u\n",
+                round, freed, leftByAbort, methodsCancelled, atOnce, askedTwice, m_seed);
 }
 
 // Small damage to a document: a cut, a changed, removed or doubled character, or markup dropped in.
@@ -799,7 +998,7 @@ TEST_F(StressTest, DamagedDocumentsAtEveryEntryAndRandomCallsInRandomStatesAreSu
     const std::vector<std::wstring> types = DeviceTypesOf(information);
     ASSERT_FALSE(types.empty());
     const std::wstring user = PlanningEngineerInformation();
-    const com::Ptr<IDtm> dtm = rig.frame.Interface<IDtm>(L"IDtm");
+    com::Ptr<IDtm> dtm = rig.frame.Interface<IDtm>(L"IDtm");
     // A damaged device type or user information before the real ones.
     const auto end = Clock::now() + Budget(2, 10);
     std::size_t round = 0;
@@ -829,15 +1028,14 @@ TEST_F(StressTest, DamagedDocumentsAtEveryEntryAndRandomCallsInRandomStatesAreSu
     rig.Connect();
     rig.GoOnline();
 
-    const com::Ptr<IDtmParameter> parameters = rig.frame.Interface<IDtmParameter>(L"IDtmParameter");
+    com::Ptr<IDtmParameter> parameters = rig.frame.Interface<IDtmParameter>(L"IDtmParameter");
     com::Bstr text;
     ASSERT_EQ(parameters->GetParameters(com::Bstr(L"").Get(), text.Out()), S_OK);
     const std::wstring parameterDocument = text.Text();
-    const com::Ptr<IDtmDocumentation> documentation = rig.frame.Interface<IDtmDocumentation>(L"IDtmDocumentation");
-    const com::Ptr<IDtmActiveXInformation> activeX =
-        rig.frame.Interface<IDtmActiveXInformation>(L"IDtmActiveXInformation");
-    const com::Ptr<IMethodInteraction> methods = rig.frame.Interface<IMethodInteraction>(L"IMethodInteraction");
-    const com::Ptr<IParameterAccess> access = rig.Access();
+    com::Ptr<IDtmDocumentation> documentation = rig.frame.Interface<IDtmDocumentation>(L"IDtmDocumentation");
+    com::Ptr<IDtmActiveXInformation> activeX = rig.frame.Interface<IDtmActiveXInformation>(L"IDtmActiveXInformation");
+    com::Ptr<IMethodInteraction> methods = rig.frame.Interface<IMethodInteraction>(L"IMethodInteraction");
+    com::Ptr<IParameterAccess> access = rig.Access();
     const std::wstring call = FunctionCallDocument(L"3");
     const std::wstring controls = L"<ListOfControls><Control tag='10'/></ListOfControls>";
     const std::wstring response = L"<Response clicked=\"ok\"/>";
@@ -893,7 +1091,8 @@ TEST_F(StressTest, DamagedDocumentsAtEveryEntryAndRandomCallsInRandomStatesAreSu
     rig.ExpectPagesDescribeThemselves();
 
     // Calls in any order from the frame and the user interface, each in whatever state the ones
-    // before left.
+    // before left, with the windows between the DTM's threads widened.
+    const CWidenedWindows widened(m_seed);
     const std::vector<std::function<void()>> calls = {
         [&] { rig.StartUpload(); },
         [&] {
@@ -960,9 +1159,28 @@ TEST_F(StressTest, DamagedDocumentsAtEveryEntryAndRandomCallsInRandomStatesAreSu
         Pump(static_cast<DWORD>(Below(20)));
         ++round;
     }
-    // The frame knows from its own calls' answers whether the communication is set, and lets it go
-    // in the FDT order: only once the DTM has said that it may.
+    // The frame knows from its own calls' answers whether the communication is set. It lets it go
+    // in the FDT order, only once the DTM has said that it may; or, as a frame that asks twice and
+    // lets the DTM go from its handler of the report, with the communication set again first.
     At("the frame loop's release after %zu rounds", round);
+    if (!rig.communicationSet && Below(2) == 0)
+    {
+        VARIANT_BOOL set = VARIANT_FALSE;
+        dtm->SetCommunication(rig.channel.Get(), &set);
+        rig.communicationSet = set == VARIANT_TRUE;
+    }
+    if (rig.communicationSet && Below(2) == 0)
+    {
+        parameters.Reset();
+        documentation.Reset();
+        activeX.Reset();
+        methods.Reset();
+        access.Reset();
+        dtm.Reset();
+        EXPECT_EQ(rig.AskTwiceAndLetGoInTheHandler(), 0u);
+        std::printf("[ stress ] frame: %zu rounds, 1 asked twice, seed %u\n", round, m_seed);
+        return;
+    }
     if (rig.communicationSet)
     {
         rig.PrepareToReleaseCommunication();
@@ -970,12 +1188,12 @@ TEST_F(StressTest, DamagedDocumentsAtEveryEntryAndRandomCallsInRandomStatesAreSu
         rig.communicationSet = false;
     }
     VARIANT_BOOL answer = VARIANT_FALSE;
-    const std::size_t events = rig.frame.Log().Count(L"IDtmEvents::OnPreparedToRelease");
+    const std::size_t events = rig.frame.Log().Count(reportOfTheRelease);
     EXPECT_EQ(dtm->PrepareToRelease(&answer), S_OK);
     EXPECT_EQ(answer, VARIANT_TRUE);
-    EXPECT_TRUE(rig.frame.Log().WaitFor(L"IDtmEvents::OnPreparedToRelease", 20000, events + 1));
+    EXPECT_TRUE(rig.frame.Log().WaitFor(reportOfTheRelease, 20000, events + 1));
     rig.control.Reset();
-    std::printf("[ stress ] frame: %zu rounds, seed %u\n", round, m_seed);
+    std::printf("[ stress ] frame: %zu rounds, 0 asked twice, seed %u\n", round, m_seed);
 }
 
 // Two DTMs with their online user interfaces open in one process: each talks to its own device
