@@ -30,6 +30,7 @@
 #include "platform/idl/NotificationIds.h"
 
 #include <mutex>
+#include <utility>
 
 namespace
 {
@@ -230,9 +231,10 @@ bool CDTMCoreImpl::Callback_SetParameters(CDTMParameterDocument& document)
     document.WriteTo(m_slaveAddress);
     const bool moved = m_slaveAddress.GetSlaveAddressText() != before;
     changed = moved || changed;
+    // The new address first: a worker that closes the old connection on the move connects there.
+    m_hartAccess.SetShortAddress(m_slaveAddress.GetSlaveAddress());
     if (moved && IsCommunicationSetNow())
         ForgetConnectedDevice();
-    m_hartAccess.SetShortAddress(m_slaveAddress.GetSlaveAddress());
     LinkSlaveAddressWithDeviceModel();
     if (IExportService* exporter = m_deviceModel ? m_deviceModel->GetExportService() : nullptr)
         exporter->ReadExportedParameters(&document);
@@ -243,8 +245,9 @@ void CDTMCoreImpl::ForgetConnectedDevice()
 {
     // Whatever answers at the new address is another device until its identity is checked, and
     // the online data set mirrors the old one. The connection still open goes to the old address:
-    // it is closed before any other work, so that the next exchange connects to the new one and
-    // checks the identity there first.
+    // the worker closes it before the next request that may talk to the device, whatever was
+    // queued where, so that the next exchange connects to the new one and checks the identity
+    // there first. The close queued here does it at once when the worker is idle.
     // Counted first: an upload that runs meanwhile and marks the data set consistent after this
     // invalidation sees the count changed when it ends.
     ++m_deviceMoves;
@@ -252,7 +255,22 @@ void CDTMCoreImpl::ForgetConnectedDevice()
     m_consistencyFailed = false;
     if (IOnlineConsistencyService* consistency = m_deviceModel ? m_deviceModel->GetOnlineConsistencyService() : nullptr)
         consistency->InvalidateOnlineDataSet();
-    PushFrontRequest(std::make_unique<CommandRequest>(ECommandRequestKind::ERequestCloseConnection, L""));
+    {
+        CAutoLock lock(m_lock);
+        m_connectionToMovedDevice = true;
+    }
+    PushFrontRequest(std::make_unique<CommandRequest>(ECommandRequestKind::ERequestCloseConnection, L"",
+                                                      std::wstring(MovedDeviceClose), L""));
+}
+
+void CDTMCoreImpl::CloseConnectionToMovedDevice()
+{
+    {
+        CAutoLock lock(m_lock);
+        if (!std::exchange(m_connectionToMovedDevice, false))
+            return;
+    }
+    CloseConnection();
 }
 
 void CDTMCoreImpl::SetDeviceReadPending(bool pending)

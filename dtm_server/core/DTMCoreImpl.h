@@ -208,6 +208,11 @@ private:
     // more, the online data set is not consistent, and the open connection is closed. Frame's
     // thread.
     void ForgetConnectedDevice();
+    // Closes the connection that a move left to the old address, when there is one. Worker
+    // thread, before each request that may talk to the device.
+    void CloseConnectionToMovedDevice();
+    // The data of the close that a move queues: it closes only what the move left open.
+    static constexpr wchar_t MovedDeviceClose[] = L"MovedDevice";
     // A confirmed identity holds for the connection it was checked on: on any other (or none)
     // it is not known. Worker thread.
     void ForgetIdentityOfAnotherConnection();
@@ -320,6 +325,9 @@ private:
     std::wstring m_printFunctionCall;
     std::wstring m_printResult;
     bool m_deviceReadPending = false; // under m_lock
+    // The frame moved the device and the connection open then, to the old address, is not closed
+    // yet. Under m_lock.
+    bool m_connectionToMovedDevice = false;
     CCriticalSection m_lock;
     std::atomic<bool> m_methodRunning{false};
     bool m_deviceTypeRegistered = false;

@@ -50,7 +50,18 @@ void CDTMCoreImpl::ProcessRequest(CommandRequest& request)
     request.MarkTaken();
     try
     {
-        switch (request.Kind())
+        // Nothing goes over a connection that a move of the device left to the old address. The
+        // kinds that only hand the parent's interface over or tell the user interfaces talk to
+        // no device.
+        const ECommandRequestKind kind = request.Kind();
+        if (kind != ECommandRequestKind::ERequestOptimizeCommunication &&
+            kind != ECommandRequestKind::ERequestReleaseCommunicationOptimization &&
+            kind != ECommandRequestKind::ERequestParameterChanged)
+            CloseConnectionToMovedDevice();
+        // The move's own close is done by now: a connection made since, to the new address, stays.
+        if (kind == ECommandRequestKind::ERequestCloseConnection && request.Data() == MovedDeviceClose)
+            return;
+        switch (kind)
         {
         case ECommandRequestKind::ERequestUpload: TransferParameters(ETransfer::Upload); break;
         case ECommandRequestKind::ERequestDownload: TransferParameters(ETransfer::Download); break;

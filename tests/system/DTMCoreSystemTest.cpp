@@ -713,6 +713,41 @@ TEST_F(DTMCoreSystemTest, AMoveDuringAnUploadLeavesTheDataSetNotConsistent)
     EXPECT_EQ(Item(L"IsIdentityCheckNeeded"), L"1");
 }
 
+// The frame moves the device while the worker is busy with a read at the old address, and the
+// user writes at once: the write waits behind the read, and nothing of it goes over the
+// connection still open to the old address. The device at the new address hears command 0 before
+// the write; the old device hears nothing more, and the connection to the new address stays.
+TEST_F(DTMCoreSystemTest, AWriteAskedForRightAfterAMoveGoesOnlyToTheDeviceAtTheNewAddress)
+{
+    CSimulatedTransmitter other;
+    GoOnlineWithAnotherDeviceAt5(other);
+    AnswerDialogs(L"buttonOk"); // the loop warning
+    m_channel->SetTiming(EAnswerTiming::Held);
+    ASSERT_TRUE(RequestRead(TagParameter));
+    ASSERT_TRUE(m_control->WaitUntil([&] { return m_channel->HeldCount() > 0; })) << "the read never went";
+    m_transmitter.ClearRequests();
+    other.ClearRequests();
+
+    MoveTo(L"5");
+    SetAndWrite(DampingParameter, L"3.5");
+    m_channel->SetTiming(EAnswerTiming::Later);
+    m_channel->ReleaseHeld();
+    ASSERT_TRUE(m_control->WaitUntil([&] { return RequestsOf(34) + other.RequestsOf(34).size() > 0; }))
+        << "the write reached no device";
+    AwaitWorker();
+
+    std::vector<int> old;
+    for (const LoggedRequest& request : m_transmitter.Requests())
+        old.push_back(request.command);
+    EXPECT_EQ(old, std::vector<int>{}) << "the old device was talked to after the move";
+    const std::vector<LoggedRequest> there = other.Requests();
+    ASSERT_FALSE(there.empty());
+    EXPECT_EQ(there.front().command, 0) << "the device at the new address was not identified first";
+    ASSERT_EQ(other.RequestsOf(34).size(), 1u);
+    EXPECT_EQ(other.RequestsOf(34).front().data, (std::vector<std::uint8_t>{0x40, 0x60, 0x00, 0x00}));
+    EXPECT_TRUE(m_channel->IsConnected()) << "the close queued by the move ended the connection to the new address";
+}
+
 TEST_F(DTMCoreSystemTest, TheLoopWarningGuardsTheDampingWrite)
 {
     StartNewDevice();
