@@ -91,6 +91,15 @@ function(quolan_dll target)
     target_link_libraries(${target} PRIVATE ${A_LIBS})
 endfunction()
 
+# quolan_add_gtest(<name> <program> [ARGS...]): a CTest test that runs a GoogleTest program under
+# Wine and judges it by tools/run-gtest: it passes only when the program's summary says that its
+# cases ran and it exits 0. A pass expression alone would not do: with one CTest ignores the exit
+# code, and a program that a watchdog ends after its summary, or that fails its end, would pass.
+function(quolan_add_gtest name program)
+    add_test(NAME ${name}
+             COMMAND ${PROJECT_SOURCE_DIR}/tools/run-gtest ${CMAKE_CROSSCOMPILING_EMULATOR} ${program} ${ARGN})
+endfunction()
+
 # quolan_test(<target> [OWN_DESKTOP] SOURCES ... LIBS ...): one GoogleTest executable, run whole
 # under Wine (a process costs about 0.8 s there, so CTest sees executables, not single cases).
 # OWN_DESKTOP runs it on a desktop of its own, which every executable whose tests rely on the
@@ -104,13 +113,8 @@ function(quolan_test target)
     add_executable(${target} ${A_SOURCES})
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_link_libraries(${target} PRIVATE quolan_test_main ${A_LIBS})
-    add_test(NAME ${target} COMMAND ${target})
-    # A test program passes only when GoogleTest's summary says that its cases ran: some faults
-    # end a Wine process quietly, with exit code 0 and no result line, and such a run fails. With
-    # a pass expression CTest ignores the exit code, so a failed case or a crash report fails it.
-    set_tests_properties(${target} PROPERTIES TIMEOUT ${A_TIMEOUT}
-        PASS_REGULAR_EXPRESSION "\\[==========\\] [0-9]+ tests? from [0-9]+ test suites? ran\\."
-        FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\];unhandled exception 0x")
+    quolan_add_gtest(${target} $<TARGET_FILE:${target}>)
+    set_tests_properties(${target} PROPERTIES TIMEOUT ${A_TIMEOUT})
     if(A_OWN_DESKTOP)
         # The emulator, tools/wine-exec, starts the executable through this launcher.
         add_dependencies(${target} quolan_own_desktop)

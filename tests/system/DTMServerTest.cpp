@@ -5,6 +5,7 @@
 #include "platform/com/Object.h"
 #include "platform/com/Owners.h"
 #include "support/MemoryStreams.h"
+#include "system/AggregatingOuter.h"
 #include "system/ServerModule.h"
 
 #include <Fdt.h>
@@ -21,7 +22,6 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace
@@ -203,34 +203,14 @@ TEST_F(DTMServerTest, AnotherDeviceTypeIsRefusedAndTheReleaseStillEndsTheDtm)
     EXPECT_TRUE(DtmServerCanUnload(5000));
 }
 
-// A frame's own object that builds the DTM into itself and hands every interface but its
-// identity on to it.
-class COuterObject final : public com::Object<COuterObject, IPersist>
-{
-public:
-    STDMETHODIMP GetClassID(CLSID* id) override
-    {
-        *id = CLSID_NULL;
-        return S_OK;
-    }
-    HRESULT Aggregate()
-    {
-        return CoCreateInstance(classId, Controlling(), CLSCTX_INPROC_SERVER, IID_IUnknown,
-                                reinterpret_cast<void**>(m_inner.Out()));
-    }
-
-    com::Ptr<IUnknown> m_inner;
-    using ExtraInterfaces = std::tuple<com::Aggregate<&COuterObject::m_inner>>;
-};
-
-// A DTM made by the class, or built into a COuterObject; the identity of either, null on failure.
+// A DTM made by the class, or built into a CAggregatingOuter; the identity of either, null on failure.
 com::Ptr<IUnknown> CreatePlainOrAggregated(bool aggregated)
 {
     com::Ptr<IUnknown> identity;
     if (aggregated)
     {
-        const com::Ptr<COuterObject> outer = com::Make<COuterObject>();
-        EXPECT_EQ(outer->Aggregate(), S_OK);
+        const com::Ptr<CAggregatingOuter> outer = com::Make<CAggregatingOuter>();
+        EXPECT_EQ(outer->Aggregate(progId), S_OK);
         EXPECT_EQ(outer->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(identity.Out())), S_OK);
     }
     else
