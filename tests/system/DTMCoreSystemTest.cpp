@@ -11,6 +11,7 @@
 #include "harness/transmitter/SimulatedTransmitter.h"
 #include "platform/com/Object.h"
 #include "platform/com/Owners.h"
+#include "support/HexBytes.h"
 #include "support/Watchdog.h"
 #include "system/AggregatingOuter.h"
 #include "system/LateBoundFuzzer.h"
@@ -2117,6 +2118,13 @@ TEST_F(EditSessionQueueTest, ACancelledWriteIsNotAuditedAndShowsTheDevicesValue)
     ExpectTheOneAuditEvent(audited, L"0.50", L"4.50", L"3.50");
 }
 
+// A row of a table of cases is named by its `name`.
+template <class Row>
+std::string RowName(const testing::TestParamInfo<Row>& info)
+{
+    return info.param.name;
+}
+
 // The two ways to drop queued writes: the requester's (`CancelParameterWrite`), or all of them
 // (`ManageEditSession` action 7).
 struct DropRoad
@@ -2167,9 +2175,8 @@ TEST_P(DroppedWriteTest, KeepsTheAuditOfTheWriteUnderWay)
     EXPECT_EQ(ValueOf(*Access().Get(), DampingParameter), L"3.50");
 }
 
-INSTANTIATE_TEST_SUITE_P(EditSessionQueueTest, DroppedWriteTest,
-                         testing::Values(DropRoad{"CancelParameterWrite", false}, DropRoad{"CancelAllWrites", true}),
-                         [](const testing::TestParamInfo<DropRoad>& info) { return std::string(info.param.name); });
+constexpr DropRoad dropRoads[] = {{"CancelParameterWrite", false}, {"CancelAllWrites", true}};
+INSTANTIATE_TEST_SUITE_P(EditSessionQueueTest, DroppedWriteTest, testing::ValuesIn(dropRoads), RowName<DropRoad>);
 
 constexpr long InputTransferFunction = 14;
 constexpr long CutoffMode = 21;
@@ -2181,7 +2188,7 @@ struct EmptyWrite
     long parameter; // set and written in front of the dropout point's write
     const wchar_t* value;
     std::uint8_t command; // the one write that reaches the device, and its request
-    std::vector<std::uint8_t> request;
+    const char* request;
     const wchar_t* audited; // the name in its audit event, and the name in none
     const wchar_t* notAudited;
     const wchar_t* shown; // the value the parameter's field shows afterwards
@@ -2217,32 +2224,18 @@ TEST_P(EmptyWriteTest, IsNotAuditedAndShowsTheDevicesValue)
     EXPECT_EQ(RequestsOf(47) + RequestsOf(177), 1u) << "one write on the wire";
     const std::vector<LoggedRequest> sent = m_transmitter.RequestsOf(write.command);
     EXPECT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent.empty() ? std::vector<std::uint8_t>() : sent.front().data, write.request);
+    EXPECT_EQ(sent.empty() ? "" : Hex(sent.front().data), write.request);
     ExpectTheOneAuditEvent(audited, write.audited, write.audited, write.notAudited);
     EXPECT_EQ(ValueOf(*Access().Get(), write.parameter), write.shown);
     EXPECT_EQ(ValueOf(*Access().Get(), DropoutPoint), write.dropoutShown);
 }
 
-INSTANTIATE_TEST_SUITE_P(EditSessionQueueTest, EmptyWriteTest,
-                         testing::Values(EmptyWrite{"HiddenByTheTransferFunction",
-                                                    InputTransferFunction,
-                                                    L"0",
-                                                    47,
-                                                    {0x00},
-                                                    L"input_transfer_function",
-                                                    L"dropout_point",
-                                                    L"0",
-                                                    L"5.00"},
-                                         // The cutoff mode's write leaves the device's mode, which shows the dropout
-                                         // point again: its write goes out with the device's mode.
-                                         EmptyWrite{"ReadOnlyCutoffMode",
-                                                    CutoffMode,
-                                                    L"255",
-                                                    177,
-                                                    {0x02, 0x40, 0xF0, 0x00, 0x00},
-                                                    L"dropout_point",
-                                                    L"cutoff_mode",
-                                                    L"2",
-                                                    L"7.50"}),
-                         [](const testing::TestParamInfo<EmptyWrite>& info) { return std::string(info.param.name); });
+constexpr EmptyWrite emptyWrites[] = {
+    {"HiddenByTheTransferFunction", InputTransferFunction, L"0", 47, "00", L"input_transfer_function", L"dropout_point",
+     L"0", L"5.00"},
+    // The cutoff mode's write leaves the device's mode, which shows the dropout point again: its
+    // write goes out with the device's mode.
+    {"ReadOnlyCutoffMode", CutoffMode, L"255", 177, "02 40 F0 00 00", L"dropout_point", L"cutoff_mode", L"2", L"7.50"},
+};
+INSTANTIATE_TEST_SUITE_P(EditSessionQueueTest, EmptyWriteTest, testing::ValuesIn(emptyWrites), RowName<EmptyWrite>);
 } // namespace
