@@ -24,6 +24,11 @@ CBaseException Caught(const wchar_t* source)
 
 constexpr int DeviceStatusParameter = 0;
 
+EWriteOutcome OutcomeOf(bool accepted)
+{
+    return accepted ? EWriteOutcome::Accepted : EWriteOutcome::Refused;
+}
+
 // The empty exception of a failed pre-write action, which ends the write before anything is
 // sent: silent like any failed action, but the value was not written.
 class CPreWriteActionFailed final : public CBaseException
@@ -102,30 +107,30 @@ bool CCommunicationService::ReadParameter(int id)
     }
 }
 
-bool CCommunicationService::WriteParameter(int id, bool refreshDependents)
+EWriteOutcome CCommunicationService::WriteParameter(int id, bool refreshDependents)
 {
     try
     {
         if (m_selector.HasWriteCommand(id) && !m_parameters.HasParameter(id))
-            return ExecuteWriteCommand(GetCommandIdentifierForParameterWrite(id));
+            return OutcomeOf(ExecuteWriteCommand(GetCommandIdentifierForParameterWrite(id)));
         const auto& parameter = m_parameters.GetPrimitiveParameter(id);
         if (!parameter.IsVisible() || !parameter.IsWritable())
-            return true;
-        const bool outcome = ExecuteWriteCommand(GetCommandIdentifierForParameterWrite(id));
+            return EWriteOutcome::NothingToWrite;
+        const bool accepted = ExecuteWriteCommand(GetCommandIdentifierForParameterWrite(id));
         // Also after a refused write: the device may have changed the dependents anyway.
         if (refreshDependents)
             RefreshDependentParameters(id);
-        return outcome;
+        return OutcomeOf(accepted);
     }
     catch (const CPreWriteActionFailed&)
     {
-        return false; // it has logged itself
+        return EWriteOutcome::PreWriteActionFailed;
     }
     catch (...)
     {
         const auto error = Caught(L"CCommunicationService::WriteParameter");
         if (!error.IsSet())
-            return true; // a failed post-write action, after the device accepted: it has logged itself
+            return EWriteOutcome::Accepted; // a failed post-write action: it has logged itself
         ReportParameterFailure(id, true, error);
     }
 }

@@ -57,6 +57,14 @@ struct CommunicationRequest
     std::int32_t parameterId = 0;
 };
 
+enum class EWriteOutcome
+{
+    Accepted,             // the device took the value
+    Refused,              // the device answered with a refusal, a lasting busy or an error
+    NothingToWrite,       // the parameter is hidden or read-only: nothing was sent
+    PreWriteActionFailed, // it kept the value from being sent; the action has logged itself
+};
+
 class ICommunication
 {
 public:
@@ -66,9 +74,9 @@ public:
     // empty reply where data are expected. Response codes of types 1 and 2 are no failure.
     // A failure that throws has already been logged and shown to the frame.
     virtual bool ReadParameter(int id) = 0;
-    // True when the device accepted the value (or there was nothing to write); false when it
-    // refused it or when a failed pre-write action kept it from being sent.
-    virtual bool WriteParameter(int id, bool refreshDependents) = 0;
+    // What became of the value; a failure that throws has already been logged and shown to the
+    // frame.
+    virtual EWriteOutcome WriteParameter(int id, bool refreshDependents) = 0;
     virtual void HandleCommunicationRequest(const CommunicationRequest* request) = 0;
     virtual ICommunicationOptimizer* GetCommunicationOptimizer() = 0;
     virtual void SetCommunicationOptimizer(std::unique_ptr<ICommunicationOptimizer> optimizer) = 0;
@@ -118,7 +126,7 @@ public:
     ~CCommunicationService() override;
 
     bool ReadParameter(int id) override;
-    bool WriteParameter(int id, bool refreshDependents) override;
+    EWriteOutcome WriteParameter(int id, bool refreshDependents) override;
     void HandleCommunicationRequest(const CommunicationRequest* request) override;
     ICommunicationOptimizer* GetCommunicationOptimizer() override { return m_optimizer.get(); }
     void SetCommunicationOptimizer(std::unique_ptr<ICommunicationOptimizer> optimizer) override;

@@ -122,7 +122,8 @@ std::wstring CUIServiceBase::GetParameterDescription(int dataSet, std::int32_t i
     return m_describer->GetParameterDescription(static_cast<std::uint32_t>(id), true);
 }
 
-std::wstring CUIServiceBase::SetEngineeringValue(int dataSet, std::int32_t id, const std::wstring& text)
+std::wstring CUIServiceBase::SetEngineeringValue(int dataSet, std::int32_t id, const std::wstring& text,
+                                                 std::wstring* auditEvent)
 {
     std::wstring error;
     try
@@ -146,7 +147,9 @@ std::wstring CUIServiceBase::SetEngineeringValue(int dataSet, std::int32_t id, c
         }
         CAuditTrailEvent event;
         event.InitVariableEvent(parameter->GetName(), before, parameter->GetEngineeringValue());
-        if (m_audit)
+        if (auditEvent)
+            *auditEvent = event.GetXML();
+        else if (m_audit)
             m_audit->LogEvent(event.GetXML(), true);
         return {};
     }

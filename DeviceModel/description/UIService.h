@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CBrandingManager;
 class CCommunicationService;
@@ -42,11 +43,10 @@ public:
     // Inside an open transaction; the cache is empty afterwards either way.
     virtual void CommitCachedEvents() = 0;
     virtual void DiscardCachedEvents() = 0;
-    // The cached variable events of one parameter (by name), after its online write: sent in a
-    // transaction of their own (true when that transaction opened), or dropped when the write
-    // was cancelled or refused. Other cached events stay.
-    virtual bool CommitCachedEvents(const std::wstring& parameterName) = 0;
-    virtual void DiscardCachedEvents(const std::wstring& parameterName) = 0;
+    // The events of one online write that the device took, which the write carried past the
+    // cache: sent in a transaction of their own (true when that transaction opened); nothing at
+    // all without events.
+    virtual bool CommitEvents(const std::vector<std::wstring>& events) = 0;
 };
 
 class IUIService
@@ -62,8 +62,11 @@ public:
     // Without a type pointer nothing is written; without a builder the type is 5.
     virtual std::wstring GetParameterDescription(int dataSet, std::int32_t id, std::int32_t* typeCode) = 0;
     virtual std::wstring GetParameterDescription(int dataSet, std::int32_t id) = 0;
-    // Never throws: the error text, empty exactly when the value was taken.
-    virtual std::wstring SetEngineeringValue(int dataSet, std::int32_t id, const std::wstring& text) = 0;
+    // Never throws: the error text, empty exactly when the value was taken. The change's audit
+    // event is cached until the data set's edits are applied or discarded, or with `auditEvent`
+    // handed to the caller (an online edit, whose write carries it until the device took it).
+    virtual std::wstring SetEngineeringValue(int dataSet, std::int32_t id, const std::wstring& text,
+                                             std::wstring* auditEvent) = 0;
     // Takes ownership when the service has a view builder; otherwise the builder is dropped.
     virtual void SetCustomParameterDescriptionBuilder(std::unique_ptr<IParameterDescriptionBuilder> builder) = 0;
     virtual void ExecutePreEditActions(int dataSet, const std::wstring& layoutDescription, std::int32_t viewId) = 0;
@@ -87,7 +90,8 @@ public:
                              std::int32_t viewId) override;
     std::wstring GetParameterDescription(int dataSet, std::int32_t id, std::int32_t* typeCode) override;
     std::wstring GetParameterDescription(int dataSet, std::int32_t id) override;
-    std::wstring SetEngineeringValue(int dataSet, std::int32_t id, const std::wstring& text) override;
+    std::wstring SetEngineeringValue(int dataSet, std::int32_t id, const std::wstring& text,
+                                     std::wstring* auditEvent) override;
     void SetCustomParameterDescriptionBuilder(std::unique_ptr<IParameterDescriptionBuilder> builder) override;
     void ExecutePreEditActions(int dataSet, const std::wstring& layoutDescription, std::int32_t viewId) override;
     void ExecutePreEditActions(int dataSet, const std::wstring& listOfControls) override;

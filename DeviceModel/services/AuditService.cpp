@@ -4,31 +4,14 @@
 #include "fdt/services/DTMNotification.h"
 #include "foundation/errors/BaseException.h"
 #include "foundation/text/LanguageSupport.h"
-#include "foundation/xml/NamespaceManager.h"
-#include "foundation/xml/XMLLoader.h"
-#include "foundation/xml/XMLUtilities.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace
 {
 constexpr wchar_t notStartedText[] = L"Fail to log audit trail event: service not started yet.";
 constexpr wchar_t commitFailedText[] =
     L"Fail to commit cached audit trail event: service not started yet. They are discarded.";
-
-// The parameter a cached variable event records; empty for any other event or an unreadable one.
-std::wstring VariableEventName(const std::wstring& eventXml)
-{
-    try
-    {
-        const XmlDocumentPtr document = GetXMLLoader().LoadFromString(eventXml, false, g_NullNamespaceManager);
-        return CXMLUtilities::GetAttributeValue(document.Get(), L"//AuditTrailVariableEvent", L"fdt:name", false);
-    }
-    catch (...)
-    {
-        return {};
-    }
-}
 
 // The detail of a failure record: the formatted exception, empty for anything but a CBaseException.
 std::wstring FailureDetail()
@@ -90,9 +73,8 @@ void CAuditService::LogEvent(const std::wstring& eventXml, bool cache)
 {
     if (cache)
     {
-        CachedEvent event{eventXml, VariableEventName(eventXml)};
         std::lock_guard hold(m_cacheLock);
-        m_cache.push_back(std::move(event));
+        m_cache.push_back(eventXml);
         return;
     }
     Send(eventXml, L"Fail to log audit event.");
@@ -124,19 +106,13 @@ void CAuditService::Send(const std::wstring& eventXml, const wchar_t* failureTex
     }
 }
 
-template <typename Select>
-std::vector<CAuditService::CachedEvent> CAuditService::TakeCached(Select select)
+std::vector<std::wstring> CAuditService::TakeCached()
 {
     std::lock_guard hold(m_cacheLock);
-    std::vector<CachedEvent> taken;
-    const auto kept =
-        std::stable_partition(m_cache.begin(), m_cache.end(), [&](const CachedEvent& event) { return !select(event); });
-    std::move(kept, m_cache.end(), std::back_inserter(taken));
-    m_cache.erase(kept, m_cache.end());
-    return taken;
+    return std::exchange(m_cache, {});
 }
 
-void CAuditService::SendCached(const std::vector<CachedEvent>& events)
+void CAuditService::SendCached(const std::vector<std::wstring>& events)
 {
     if (!m_started)
     {
@@ -148,9 +124,9 @@ void CAuditService::SendCached(const std::vector<CachedEvent>& events)
     {
         if (!m_transaction)
             EnsureAuditTransactionStarted();
-        for (const CachedEvent& event : events)
+        for (const std::wstring& event : events)
             if (m_dtmBase)
-                m_dtmBase->SignalAuditTrailEvent(event.xml);
+                m_dtmBase->SignalAuditTrailEvent(event);
     }
     catch (...)
     {
@@ -161,27 +137,21 @@ void CAuditService::SendCached(const std::vector<CachedEvent>& events)
 void CAuditService::CommitCachedEvents()
 {
     // Taken out first: events cached while the frame is called wait for the next commit.
-    SendCached(TakeCached([](const CachedEvent&) { return true; }));
+    SendCached(TakeCached());
 }
 
 void CAuditService::DiscardCachedEvents()
 {
-    TakeCached([](const CachedEvent&) { return true; });
+    TakeCached();
 }
 
-bool CAuditService::CommitCachedEvents(const std::wstring& parameterName)
+bool CAuditService::CommitEvents(const std::vector<std::wstring>& events)
 {
-    const auto events = TakeCached([&](const CachedEvent& event) { return event.parameterName == parameterName; });
     if (events.empty() || !StartTransaction())
         return false;
     SendCached(events);
     StopTransaction();
     return true;
-}
-
-void CAuditService::DiscardCachedEvents(const std::wstring& parameterName)
-{
-    TakeCached([&](const CachedEvent& event) { return event.parameterName == parameterName; });
 }
 
 std::size_t CAuditService::GetCachedEventCount() const

@@ -29,23 +29,16 @@ public:
     void LogStandardEvent(const std::wstring& eventXml) override;
     void CommitCachedEvents() override;
     void DiscardCachedEvents() override;
-    bool CommitCachedEvents(const std::wstring& parameterName) override;
-    void DiscardCachedEvents(const std::wstring& parameterName) override;
+    bool CommitEvents(const std::vector<std::wstring>& events) override;
 
     bool IsTransactionOpen() const { return m_transaction; }
     std::size_t GetCachedEventCount() const;
 
 private:
-    struct CachedEvent
-    {
-        std::wstring xml;
-        std::wstring parameterName; // of a variable event; empty for others
-    };
-    // Removes and answers the cached events that `select` picks, in their order.
-    template <typename Select>
-    std::vector<CachedEvent> TakeCached(Select select);
+    // Removes and answers every cached event, in order.
+    std::vector<std::wstring> TakeCached();
     void Send(const std::wstring& eventXml, const wchar_t* failureText);
-    void SendCached(const std::vector<CachedEvent>& events);
+    void SendCached(const std::vector<std::wstring>& events);
     void LogFailure(const wchar_t* text) const;
     [[noreturn]] void EnsureAuditTransactionStarted() const;
 
@@ -54,5 +47,5 @@ private:
     ICommonServices* m_services;
     IDTMNotification* m_dtmBase;
     mutable std::mutex m_cacheLock;
-    std::vector<CachedEvent> m_cache;
+    std::vector<std::wstring> m_cache;
 };

@@ -156,8 +156,10 @@ void CDownloadService::DownloadParameters()
         CBaseException error;
         try
         {
-            // A write refused by its response code (write protection) answers false.
-            accepted = m_communication->WriteParameter(id, false);
+            // A write refused by its response code (write protection) or kept from the device by
+            // its pre-write action failed; a parameter that is not to be written is done.
+            const EWriteOutcome outcome = m_communication->WriteParameter(id, false);
+            accepted = outcome == EWriteOutcome::Accepted || outcome == EWriteOutcome::NothingToWrite;
         }
         catch (...)
         {

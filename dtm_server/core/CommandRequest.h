@@ -44,6 +44,22 @@ enum class EEditSessionAction : std::int32_t
     EExecuteCommand = 14,
 };
 
+// What one write of an online parameter knows of the edit it sends.
+struct ParameterWrite
+{
+    // The value as the user left it when the write was asked for. A read that was already on the
+    // wire can store the device's old value before the write goes; the write puts this back
+    // first, so it never sends the old value to the device.
+    std::vector<std::uint8_t> written;
+    // The value as the device last gave it, before the user's edit: a write that sends nothing
+    // puts it back, so that the data set does not show a value the device never took as the
+    // device's.
+    std::vector<std::uint8_t> device;
+    // The audit-trail events of the edits this write sends: they reach the frame once the device
+    // has taken the value, and go with the request otherwise.
+    std::vector<std::wstring> auditEvents;
+};
+
 class CommandRequest
 {
 public:
@@ -93,16 +109,9 @@ public:
     const std::wstring& UIKey() const { return m_uiKey; }
     // The requester key, which the edit-session predicate of the worker queue matches.
     const std::wstring& Key() const { return m_requesterKey; }
-    // A parameter write's value as the user left it when the write was asked for. A read that
-    // was already on the wire can store the device's old value before the write goes; the write
-    // puts this back first, so it never sends the old value to the device.
-    void SetWrittenValue(std::vector<std::uint8_t> bytes) { m_writtenValue = std::move(bytes); }
-    const std::vector<std::uint8_t>& WrittenValue() const { return m_writtenValue; }
-    // The same write's parameter value as the device last gave it, before the user's edit: a
-    // write that never reaches the device puts it back, so that the data set does not show the
-    // value the device never took as the device's.
-    void SetDeviceValue(std::vector<std::uint8_t> bytes) { m_deviceValue = std::move(bytes); }
-    const std::vector<std::uint8_t>& DeviceValue() const { return m_deviceValue; }
+    // An online parameter write carries its own bookkeeping from the frame's thread to the worker.
+    void SetWrite(ParameterWrite write) { m_write = std::move(write); }
+    const ParameterWrite& Write() const { return m_write; }
 
 private:
     ECommandRequestKind m_kind;
@@ -112,8 +121,7 @@ private:
     std::int32_t m_subKind = 0;
     std::wstring m_uiKey;
     std::wstring m_requesterKey;
-    std::vector<std::uint8_t> m_writtenValue;
-    std::vector<std::uint8_t> m_deviceValue;
+    ParameterWrite m_write;
     HANDLE m_doneEvent = nullptr;
     std::function<void()> m_onDropped;
     bool m_taken = false;

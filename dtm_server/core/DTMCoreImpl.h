@@ -174,10 +174,9 @@ private:
     void HandlePrintRequest();
     void CloseConnection();
     void HandleEditSessionRequest(const CommandRequest& request);
-    // `write`: for a parameter write, its request (the value the user asked to write and the
-    // device's value before the edit); none for the other sub-kinds.
+    // `write`: for a parameter write, what its request carries; none for the other sub-kinds.
     bool ExecuteManageEditSessionFromOnlineView(int subKind, const std::wstring& data,
-                                                const CommandRequest* write = nullptr);
+                                                const ParameterWrite* write = nullptr);
     bool ExecuteCommandFromOnlineView(int subKind, const std::wstring& command);
     void ExecutePreEditActions(int dataSet, const std::wstring& listOfControls);
     void ExecutePostEditAction(int dataSet, std::int32_t parameterId);
@@ -222,14 +221,22 @@ private:
     // bring its message with every read.
     void UploadConsistentDataSet(bool retryAfterFailure = true);
     void ReadParameterFromDevice(std::int32_t parameterId);
-    void WriteParameterToDevice(std::int32_t parameterId, const CommandRequest* write);
-    // A write that never reached the device (not made, cancelled or dropped unrun) changed
-    // nothing: its cached audit events go, the data set shows the device's value again where it
-    // still shows the one this write was to send, and the user interfaces read the parameter anew.
+    // Sends the write and gives the audit trail its events once the device took the value.
+    void WriteParameterToDevice(std::int32_t parameterId, const ParameterWrite* write);
+    // A write that never reached the device (not made, cancelled, dropped unrun or sending
+    // nothing) changed nothing: the data set shows the device's value again where it still shows
+    // the one this write was to send, and the user interfaces read the parameter anew. Its audit
+    // events go with its request.
     void AbandonWrite(std::int32_t parameterId, std::span<const std::uint8_t> writtenValue,
                       std::span<const std::uint8_t> deviceValue);
-    // Frame's thread: a write request of the parameter carries the value the user left and the
-    // device's value before the edit, and abandons the write when it goes unrun.
+    // Frame's thread: sets the value of the online data set. The device's value before the edit,
+    // and the edit's audit event, stay with the edit until its write is asked for, which carries
+    // them: a write that never reaches the device puts the value back, and only one that does
+    // gives the audit trail the events. The error text, empty when the value was taken.
+    std::wstring SetOnlineValue(std::int32_t parameterId, const std::wstring& text);
+    // Frame's thread: a write request of the parameter carries the value the user left, the
+    // device's value before the edit and the edit's audit events, and abandons the write when it
+    // goes unrun.
     void PrepareWrite(CommandRequest& request, std::int32_t parameterId);
 
     void InitializeDeviceModel(CDeviceType& deviceType);
@@ -351,11 +358,13 @@ private:
     // failure.
     std::atomic<bool> m_consistencyCancelled{false};
     // The online values the user edited and whose write has not been asked for yet: the device's
-    // value before the first such edit, and the value the last edit left. Under the parameter lock.
+    // value before the first such edit, the value the last edit left, and the audit events of the
+    // edits since the device's value. Frame's thread, under the parameter lock.
     struct EditedValue
     {
         std::vector<std::uint8_t> device;
         std::vector<std::uint8_t> edited;
+        std::vector<std::wstring> auditEvents;
     };
     std::map<std::int32_t, EditedValue> m_editedValues;
     // Last: made by the constructor, it goes first, before everything it was given.

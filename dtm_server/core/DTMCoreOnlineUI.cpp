@@ -40,6 +40,19 @@ namespace
 {
 constexpr int LoopWarningList = 46001;
 
+// The parameter id that an edit-session request carries as unsigned decimal text; another text
+// throws.
+std::int32_t ParameterIdOf(const std::wstring& data)
+{
+    return static_cast<std::int32_t>(CConversions::to_unsigned_long(data, 10));
+}
+
+std::vector<std::uint8_t> BytesOf(const CPrimitiveParameter& parameter)
+{
+    const auto data = parameter.GetData();
+    return {data.begin(), data.end()};
+}
+
 template <class T>
 HRESULT Preset(T* out, T value)
 {
@@ -129,34 +142,36 @@ HRESULT CDTMCoreImpl::SetEngineeringValue(long dataSet, long parameterId, BSTR t
     if (FAILED(Preset<BSTR>(errorText, nullptr)))
         return E_POINTER;
     return Guarded("CDTMCoreImpl::SetEngineeringValue", [&] {
-        if (dataSet != 2)
-        {
-            *errorText = Copy(UI().SetEngineeringValue(dataSet, parameterId, XmlDom::ToText(text)));
-            return;
-        }
-        // The device's value before the edit stays known until the write is asked for: a write
-        // that never reaches the device puts it back.
-        IVirtualMemory& online = DataSet(2);
-        CParameterLockHold hold(online.GetLock());
-        const auto* parameter = online.HasParameter(parameterId)
-                                    ? dynamic_cast<const CPrimitiveParameter*>(online.GetParameter(parameterId))
-                                    : nullptr;
-        const auto bytes = [&] {
-            const auto data = parameter->GetData();
-            return std::vector<std::uint8_t>(data.begin(), data.end());
-        };
-        std::vector<std::uint8_t> before = parameter != nullptr ? bytes() : std::vector<std::uint8_t>();
-        const std::wstring error = UI().SetEngineeringValue(dataSet, parameterId, XmlDom::ToText(text));
-        if (parameter != nullptr && error.empty())
-        {
-            EditedValue& edited = m_editedValues[parameterId];
-            // Not what the last edit left: it came from the device since.
-            if (edited.edited != before)
-                edited.device = std::move(before);
-            edited.edited = bytes();
-        }
-        *errorText = Copy(error);
+        const std::wstring value = XmlDom::ToText(text);
+        *errorText = Copy(dataSet == 2 ? SetOnlineValue(parameterId, value)
+                                       : UI().SetEngineeringValue(dataSet, parameterId, value, nullptr));
     });
+}
+
+std::wstring CDTMCoreImpl::SetOnlineValue(std::int32_t parameterId, const std::wstring& text)
+{
+    IVirtualMemory& online = DataSet(2);
+    CParameterLockHold hold(online.GetLock());
+    const auto* parameter = online.HasParameter(parameterId)
+                                ? dynamic_cast<const CPrimitiveParameter*>(online.GetParameter(parameterId))
+                                : nullptr;
+    std::vector<std::uint8_t> before = parameter != nullptr ? BytesOf(*parameter) : std::vector<std::uint8_t>();
+    std::wstring auditEvent;
+    const std::wstring error =
+        UI().SetEngineeringValue(2, parameterId, text, parameter != nullptr ? &auditEvent : nullptr);
+    if (parameter == nullptr || !error.empty())
+        return error;
+    EditedValue& edited = m_editedValues[parameterId];
+    // Not what the last edit left: it came from the device since, over the earlier edits.
+    if (edited.edited != before)
+    {
+        edited.device = std::move(before);
+        edited.auditEvents.clear();
+    }
+    edited.edited = BytesOf(*parameter);
+    if (!auditEvent.empty())
+        edited.auditEvents.push_back(std::move(auditEvent));
+    return error;
 }
 
 HRESULT CDTMCoreImpl::GetFunctionCallKind(BSTR functionCall, long* kind)
@@ -393,18 +408,12 @@ void CDTMCoreImpl::ReadParameterFromDevice(std::int32_t parameterId)
     Communication().HandleCommunicationRequest(&request);
 }
 
-void CDTMCoreImpl::WriteParameterToDevice(std::int32_t parameterId, const CommandRequest* write)
+void CDTMCoreImpl::WriteParameterToDevice(std::int32_t parameterId, const ParameterWrite* write)
 {
     IVirtualMemory& online = DataSet(2);
-    IAuditService* audit = m_deviceModel->GetAuditService();
-    std::span<const std::uint8_t> writtenValue;
-    std::vector<std::uint8_t> deviceValue;
-    if (write != nullptr)
-    {
-        writtenValue = write->WrittenValue();
-        deviceValue = write->DeviceValue();
-    }
-    std::wstring name;
+    const ParameterWrite unprepared;
+    const ParameterWrite& own = write != nullptr ? *write : unprepared;
+    std::vector<std::uint8_t> deviceValue = own.device;
     bool warn = false;
     {
         CParameterLockHold hold(online.GetLock());
@@ -412,12 +421,11 @@ void CDTMCoreImpl::WriteParameterToDevice(std::int32_t parameterId, const Comman
         // upload before this write) stored the device's value over it: that is the device's value
         // now, and the user's goes back for the write.
         if (const auto current = online.GetPrimitiveParameter(parameterId).GetData();
-            !writtenValue.empty() && !std::ranges::equal(current, writtenValue))
+            !own.written.empty() && !std::ranges::equal(current, own.written))
         {
             deviceValue.assign(current.begin(), current.end());
-            online.CompareValue(parameterId, writtenValue);
+            online.CompareValue(parameterId, own.written);
         }
-        name = online.GetPrimitiveParameter(parameterId).GetName();
         if (const auto* list = dynamic_cast<CHARTIndexArray*>(online.GetParameter(LoopWarningList)))
             for (std::size_t index = 0; index < list->GetElementCount() && !warn; ++index)
                 warn = list->GetParameterIdAtIndex(static_cast<int>(index)) == parameterId;
@@ -426,29 +434,22 @@ void CDTMCoreImpl::WriteParameterToDevice(std::int32_t parameterId, const Comman
                            GetLanguageText(L"DTMCOREIMPL_DEVICE_LOOP_WARNING_VARIABLES_MSG"), 2,
                            4) == static_cast<int>(EMessageResult::Cancel))
     {
-        AbandonWrite(parameterId, writtenValue, deviceValue);
+        AbandonWrite(parameterId, own.written, deviceValue);
         return;
     }
-    bool accepted = false;
-    try
+    // What a write request does, but with its outcome. A failure that throws, or a device that
+    // refuses the value by response code (write protection, too large, too small), leaves the
+    // events unsent; the reply's parameters are no longer valid then.
+    switch (Communication().WriteParameter(parameterId, true))
     {
-        // What a write request does, but with its outcome: a device that refuses the value by
-        // response code (write protection, too large, too small) answers without an exception.
-        accepted = Communication().WriteParameter(parameterId, true);
+    case EWriteOutcome::Accepted:
+        if (IAuditService* audit = m_deviceModel->GetAuditService())
+            audit->CommitEvents(own.auditEvents);
+        break;
+    case EWriteOutcome::Refused: break;
+    case EWriteOutcome::NothingToWrite:
+    case EWriteOutcome::PreWriteActionFailed: AbandonWrite(parameterId, own.written, deviceValue); break;
     }
-    catch (...)
-    {
-        if (audit)
-            audit->DiscardCachedEvents(name);
-        throw;
-    }
-    // The audit trail records the change only once the device accepted it.
-    if (!audit)
-        return;
-    if (accepted)
-        audit->CommitCachedEvents(name);
-    else
-        audit->DiscardCachedEvents(name);
 }
 
 void CDTMCoreImpl::AbandonWrite(std::int32_t parameterId, std::span<const std::uint8_t> writtenValue,
@@ -457,17 +458,13 @@ void CDTMCoreImpl::AbandonWrite(std::int32_t parameterId, std::span<const std::u
     if (!m_deviceModel)
         return;
     IVirtualMemory& online = DataSet(2);
-    std::wstring name;
     {
         CParameterLockHold hold(online.GetLock());
         CPrimitiveParameter& parameter = online.GetPrimitiveParameter(parameterId);
-        name = parameter.GetName();
         // A read or a later edit since then is newer than both values.
         if (!deviceValue.empty() && !writtenValue.empty() && std::ranges::equal(parameter.GetData(), writtenValue))
             parameter.SetData(deviceValue);
     }
-    if (IAuditService* audit = m_deviceModel->GetAuditService())
-        audit->DiscardCachedEvents(name);
     GetUIManager().NotifyAll(ENotifyParameterInvalidated, CConversions::to_string(parameterId));
 }
 
@@ -475,21 +472,25 @@ void CDTMCoreImpl::PrepareWrite(CommandRequest& request, std::int32_t parameterI
 {
     IVirtualMemory& online = DataSet(2);
     CParameterLockHold hold(online.GetLock());
-    const auto value = online.GetPrimitiveParameter(parameterId).GetData();
-    std::vector<std::uint8_t> written(value.begin(), value.end());
-    std::vector<std::uint8_t> device = written;
+    ParameterWrite write;
+    write.written = BytesOf(online.GetPrimitiveParameter(parameterId));
+    write.device = write.written;
     if (const auto edited = m_editedValues.find(parameterId); edited != m_editedValues.end())
     {
-        // The value the user's edit left is still there: the device's is the one before the edit.
-        if (edited->second.edited == written)
-            device = edited->second.device;
+        // The value the user's edit left is still there: the device's is the one before the edit,
+        // and the edit's events go with this write. Otherwise a read brought the device's value
+        // since, which the write sends back: no change.
+        if (edited->second.edited == write.written)
+        {
+            write.device = std::move(edited->second.device);
+            write.auditEvents = std::move(edited->second.auditEvents);
+        }
         m_editedValues.erase(edited);
     }
-    request.SetWrittenValue(written);
-    request.SetDeviceValue(device);
-    request.OnDropped([this, parameterId, written = std::move(written), device = std::move(device)] {
+    request.OnDropped([this, parameterId, written = write.written, device = write.device] {
         AbandonWrite(parameterId, written, device);
     });
+    request.SetWrite(std::move(write));
 }
 
 void CDTMCoreImpl::RequestPrinting(const std::wstring& documentationId)
@@ -499,7 +500,7 @@ void CDTMCoreImpl::RequestPrinting(const std::wstring& documentationId)
 }
 
 bool CDTMCoreImpl::ExecuteManageEditSessionFromOnlineView(int subKind, const std::wstring& data,
-                                                          const CommandRequest* write)
+                                                          const ParameterWrite* write)
 {
     using Action = EEditSessionAction;
     const auto action = static_cast<Action>(subKind);
@@ -520,8 +521,7 @@ bool CDTMCoreImpl::ExecuteManageEditSessionFromOnlineView(int subKind, const std
     if (m_identityCheckState != 1)
     {
         if (action == Action::EWriteParameter && write != nullptr)
-            AbandonWrite(static_cast<std::int32_t>(CConversions::to_unsigned_long(data, 10)), write->WrittenValue(),
-                         write->DeviceValue());
+            AbandonWrite(ParameterIdOf(data), write->written, write->device);
         return false;
     }
     // A failed exchange leaves no record here: the communication service has reported it.
@@ -529,12 +529,8 @@ bool CDTMCoreImpl::ExecuteManageEditSessionFromOnlineView(int subKind, const std
     {
         switch (action)
         {
-        case Action::EReadParameter:
-            ReadParameterFromDevice(static_cast<std::int32_t>(CConversions::to_unsigned_long(data, 10)));
-            break;
-        case Action::EWriteParameter:
-            WriteParameterToDevice(static_cast<std::int32_t>(CConversions::to_unsigned_long(data, 10)), write);
-            break;
+        case Action::EReadParameter: ReadParameterFromDevice(ParameterIdOf(data)); break;
+        case Action::EWriteParameter: WriteParameterToDevice(ParameterIdOf(data), write); break;
         case Action::EExecuteCommand: ExecuteCommandFromOnlineView(subKind, data); break;
         default: break;
         }
@@ -584,18 +580,17 @@ void CDTMCoreImpl::HandleEditSessionRequest(const CommandRequest& request)
             }
             else if (communicationSet && action == Action::EExecutePostEditAction)
             {
-                const auto parameterId = static_cast<std::int32_t>(CConversions::to_unsigned_int(data, 10));
+                const std::int32_t parameterId = ParameterIdOf(data);
                 editActionEnded = true;
                 ExecutePostEditAction(dataSet, parameterId);
                 ExecuteManageEditSessionFromOnlineView(request.SubKind(), data);
             }
             else if (communicationSet)
-                ExecuteManageEditSessionFromOnlineView(request.SubKind(), data, &request);
+                ExecuteManageEditSessionFromOnlineView(request.SubKind(), data, &request.Write());
             else if (action == Action::EPrintDocumentation)
                 RequestPrinting(data);
             else if (action == Action::EWriteParameter)
-                AbandonWrite(static_cast<std::int32_t>(CConversions::to_unsigned_long(data, 10)),
-                             request.WrittenValue(), request.DeviceValue());
+                AbandonWrite(ParameterIdOf(data), request.Write().written, request.Write().device);
             return;
         }
         switch (action)
@@ -852,7 +847,7 @@ bool CDTMCoreImpl::QueueConsistencyUploadRequest(std::unique_ptr<CommandRequest>
 bool CDTMCoreImpl::QueueReadRequest(std::unique_ptr<CommandRequest> request)
 {
     // A text that is no parameter id fails, with an optimizer or without.
-    const int id = static_cast<int>(CConversions::to_unsigned_long(request->Data(), 10));
+    const int id = ParameterIdOf(request->Data());
     ICommunicationOptimizer* optimizer = Optimizer();
     if (!optimizer)
         return PushBackRequest(std::move(request));
@@ -867,7 +862,7 @@ bool CDTMCoreImpl::QueueReadRequest(std::unique_ptr<CommandRequest> request)
 
 bool CDTMCoreImpl::QueueWriteRequest(std::unique_ptr<CommandRequest> request)
 {
-    const auto id = static_cast<std::int32_t>(CConversions::to_unsigned_long(request->Data(), 10));
+    const auto id = ParameterIdOf(request->Data());
     if (ICommunicationOptimizer* optimizer = Optimizer())
         optimizer->RemoveCommandParameters(id);
     // The same write as one asked for through RequestParameterWrite, for an online parameter.

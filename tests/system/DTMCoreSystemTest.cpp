@@ -11,6 +11,7 @@
 #include "harness/transmitter/SimulatedTransmitter.h"
 #include "platform/com/Object.h"
 #include "platform/com/Owners.h"
+#include "support/HexBytes.h"
 #include "support/Watchdog.h"
 #include "system/AggregatingOuter.h"
 #include "system/LateBoundFuzzer.h"
@@ -301,16 +302,16 @@ protected:
         ASSERT_EQ(done, VARIANT_TRUE);
     }
 
-    // What the online user interface does with a committed value: sets it, then asks for its write.
-    void SetAndWrite(long parameterId, const wchar_t* value)
+    // What the online user interface does with a committed value: sets it, then asks for its write
+    // (with `priority` in front of the queued work).
+    void SetAndWrite(long parameterId, const wchar_t* value, VARIANT_BOOL priority = VARIANT_TRUE)
     {
         com::Bstr error;
         ASSERT_EQ(Access()->SetEngineeringValue(Online, parameterId, com::Bstr(value).Get(), error.Out()), S_OK);
         ASSERT_EQ(error.Text(), L"");
         VARIANT_BOOL queued = VARIANT_FALSE;
-        ASSERT_EQ(
-            Access()->RequestParameterWrite(Online, com::Bstr(onlineUI).Get(), parameterId, VARIANT_TRUE, &queued),
-            S_OK);
+        ASSERT_EQ(Access()->RequestParameterWrite(Online, com::Bstr(onlineUI).Get(), parameterId, priority, &queued),
+                  S_OK);
         ASSERT_EQ(queued, VARIANT_TRUE);
     }
 
@@ -928,6 +929,32 @@ TEST_F(DTMCoreSystemTest, AWriteBehindAConsistencyUploadSendsTheUsersValue)
     EXPECT_EQ(m_transmitter.RequestsOf(34).front().data, (std::vector<std::uint8_t>{0x40, 0x90, 0x00, 0x00}));
     AwaitWorker();
     EXPECT_EQ(ValueOf(*Access().Get(), DampingParameter), L"4.50");
+}
+
+// Each edit's audit event goes with its own data set: an online write brings the trail only the
+// change it sent, not an offline edit of the same parameter, and applying the offline edits
+// brings only theirs, not an online edit whose write was never asked for.
+TEST_F(DTMCoreSystemTest, OfflineAndOnlineEditsOfAParameterAreAuditedEachWithItsOwnChange)
+{
+    StartNewDevice();
+    GoOnline();
+    AwaitWorker();
+    AnswerDialogs(L"buttonOk"); // the loop warning
+    const std::size_t audited = AuditEvents().size();
+    com::Bstr error;
+    ASSERT_EQ(Access()->SetEngineeringValue(Offline, DampingParameter, com::Bstr(L"1.5").Get(), error.Out()), S_OK);
+    ASSERT_EQ(error.Text(), L"");
+
+    SetAndWrite(DampingParameter, L"3.5");
+    ASSERT_TRUE(m_control->WaitUntil([&] { return RequestsOf(34) == 1; }));
+    ExpectTheOneAuditEvent(audited, L"0.50", L"3.50", L"1.50");
+
+    ASSERT_EQ(Access()->SetEngineeringValue(Online, TagParameter, com::Bstr(L"PT-909").Get(), error.Out()), S_OK);
+    ASSERT_EQ(error.Text(), L"");
+    VARIANT_BOOL queued = VARIANT_FALSE;
+    ASSERT_EQ(Access()->ManageEditSession(Offline, 2, com::Bstr(L"").Get(), &queued), S_OK);
+    ASSERT_EQ(queued, VARIANT_TRUE);
+    ExpectTheOneAuditEvent(audited + 1, L"sensor_damping_value", L"1.50", L"PT-909");
 }
 
 TEST_F(DTMCoreSystemTest, AMethodRunsIsAnsweredAndCancelled)
@@ -2090,4 +2117,125 @@ TEST_F(EditSessionQueueTest, ACancelledWriteIsNotAuditedAndShowsTheDevicesValue)
     ASSERT_TRUE(m_control->WaitUntil([&] { return RequestsOf(34) == 1; }));
     ExpectTheOneAuditEvent(audited, L"0.50", L"4.50", L"3.50");
 }
+
+// A row of a table of cases is named by its `name`.
+template <class Row>
+std::string RowName(const testing::TestParamInfo<Row>& info)
+{
+    return info.param.name;
+}
+
+// The two ways to drop queued writes: the requester's (`CancelParameterWrite`), or all of them
+// (`ManageEditSession` action 7).
+struct DropRoad
+{
+    const char* name;
+    bool allWrites;
+};
+
+void PrintTo(const DropRoad& road, std::ostream* out)
+{
+    *out << road.name;
+}
+
+class DroppedWriteTest : public EditSessionQueueTest, public testing::WithParamInterface<DropRoad>
+{};
+
+// The user edits again while a write is on the wire and asks for that write too, then drops it:
+// the audit trail records the write that reached the device, and the field shows what the device
+// answered, whichever way the queued write was dropped.
+TEST_P(DroppedWriteTest, KeepsTheAuditOfTheWriteUnderWay)
+{
+    StartNewDevice();
+    GoOnline();
+    AwaitWorker();
+    AnswerDialogs(L"buttonOk"); // the loop warning
+    m_transmitter.ClearRequests();
+    const std::size_t audited = AuditEvents().size();
+    m_channel->SetTiming(EAnswerTiming::Held);
+    SetAndWrite(DampingParameter, L"3.5");
+    ASSERT_TRUE(m_control->WaitUntil([&] { return m_channel->HeldCount() > 0; })) << "the write never went";
+    SetAndWrite(DampingParameter, L"4.5");
+    if (GetParam().allWrites)
+        ASSERT_TRUE(ManageEditSession(7, L""));
+    else
+    {
+        VARIANT_BOOL cancelled = VARIANT_FALSE;
+        ASSERT_EQ(Access()->CancelParameterWrite(com::Bstr(onlineUI).Get(), VARIANT_FALSE, &cancelled), S_OK);
+        ASSERT_EQ(cancelled, VARIANT_TRUE);
+    }
+    m_channel->SetTiming(EAnswerTiming::Later);
+    m_channel->ReleaseHeld();
+    AwaitWorker();
+
+    const std::vector<LoggedRequest> writes = m_transmitter.RequestsOf(34);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes.front().data, (std::vector<std::uint8_t>{0x40, 0x60, 0x00, 0x00}));
+    ExpectTheOneAuditEvent(audited, L"0.50", L"3.50", L"4.50");
+    EXPECT_EQ(ValueOf(*Access().Get(), DampingParameter), L"3.50");
+}
+
+constexpr DropRoad dropRoads[] = {{"CancelParameterWrite", false}, {"CancelAllWrites", true}};
+INSTANTIATE_TEST_SUITE_P(EditSessionQueueTest, DroppedWriteTest, testing::ValuesIn(dropRoads), RowName<DropRoad>);
+
+constexpr long InputTransferFunction = 14;
+constexpr long CutoffMode = 21;
+constexpr long DropoutPoint = 22;
+
+struct EmptyWrite
+{
+    const char* name;
+    long parameter; // set and written in front of the dropout point's write
+    const wchar_t* value;
+    std::uint8_t command; // the one write that reaches the device, and its request
+    const char* request;
+    const wchar_t* audited; // the name in its audit event, and the name in none
+    const wchar_t* notAudited;
+    const wchar_t* shown; // the value the parameter's field shows afterwards
+    const wchar_t* dropoutShown;
+};
+
+void PrintTo(const EmptyWrite& write, std::ostream* out)
+{
+    *out << write.name;
+}
+
+class EmptyWriteTest : public EditSessionQueueTest, public testing::WithParamInterface<EmptyWrite>
+{};
+
+// A write that sends nothing changes nothing in the device. Queued behind another write that the
+// user asks for in front of it: the transfer function's write hides the dropout point, and the
+// cutoff mode is read-only, so their writes send nothing. Neither is audited and the field shows
+// the device's value; a write that did go out is audited once. The device starts at square root
+// with cutoff mode 2 and dropout point 5.0.
+TEST_P(EmptyWriteTest, IsNotAuditedAndShowsTheDevicesValue)
+{
+    const EmptyWrite& write = GetParam();
+    ASSERT_TRUE(m_transmitter.Exchange(47, std::vector<std::uint8_t>{0x01}));
+    ASSERT_TRUE(m_transmitter.Exchange(177, std::vector<std::uint8_t>{0x02, 0x40, 0xA0, 0x00, 0x00}));
+    HoldTheWorker();
+    AnswerDialogs(L"buttonOk"); // the loop warning
+    ASSERT_EQ(ValueOf(*Access().Get(), DropoutPoint), L"5.00");
+    const std::size_t audited = AuditEvents().size();
+    SetAndWrite(DropoutPoint, L"7.5", VARIANT_FALSE);
+    SetAndWrite(write.parameter, write.value, VARIANT_TRUE);
+    Release();
+
+    EXPECT_EQ(RequestsOf(47) + RequestsOf(177), 1u) << "one write on the wire";
+    const std::vector<LoggedRequest> sent = m_transmitter.RequestsOf(write.command);
+    EXPECT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent.empty() ? "" : Hex(sent.front().data), write.request);
+    ExpectTheOneAuditEvent(audited, write.audited, write.audited, write.notAudited);
+    EXPECT_EQ(ValueOf(*Access().Get(), write.parameter), write.shown);
+    EXPECT_EQ(ValueOf(*Access().Get(), DropoutPoint), write.dropoutShown);
+}
+
+constexpr EmptyWrite emptyWrites[] = {
+    {"HiddenByTheTransferFunction", InputTransferFunction, L"0", 47, "00", L"input_transfer_function", L"dropout_point",
+     L"0", L"5.00"},
+    // The cutoff mode's write leaves the device's mode, which shows the dropout point again: its
+    // write goes out with the device's mode.
+    {"ReadOnlyCutoffMode", CutoffMode, L"255", 177, "02 40 F0 00 00", L"dropout_point", L"cutoff_mode", L"2", L"7.50"},
+};
+INSTANTIATE_TEST_SUITE_P(EditSessionQueueTest, EmptyWriteTest, testing::ValuesIn(emptyWrites), RowName<EmptyWrite>);
 } // namespace

@@ -110,7 +110,7 @@ TEST_P(HartStack, AWriteSendsTheRightBytesAndReadsItsDependentsBack)
     EXPECT_CALL(status, SetIsModifiedInDevice(true)).Times(1);
     Parameter(Damping).GetValueWrapper().SetFloat(2.0F);
 
-    EXPECT_FALSE(OnWorker([&] { return service.WriteParameter(Damping, true); }).Failed());
+    EXPECT_FALSE(OnWorker([&] { return service.WriteParameter(Damping, true) == EWriteOutcome::Accepted; }).Failed());
 
     const auto requests = Requests();
     ASSERT_EQ((std::vector<int>{34, 15}), Commands());

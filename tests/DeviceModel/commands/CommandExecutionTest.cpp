@@ -53,7 +53,7 @@ TEST_F(CommandTest, WriteSendsTheValueMostSignificantByteFirstAndReadsDependents
     EXPECT_CALL(status, SetIsModifiedInDevice(true)).Times(1);
     Parameter(Damping).GetValueWrapper().SetFloat(2.0F);
 
-    EXPECT_TRUE(service.WriteParameter(Damping, true));
+    EXPECT_EQ(service.WriteParameter(Damping, true), EWriteOutcome::Accepted);
 
     const auto requests = Requests();
     ASSERT_EQ(Commands(requests), (std::vector<int>{34, 15})) << "two dependents, one read command";
@@ -71,7 +71,7 @@ TEST_F(CommandTest, RefusedWriteIsReportedToTheCallerAndShownOnce)
         .Times(1);
     Parameter(Damping).GetValueWrapper().SetFloat(200.0F);
 
-    EXPECT_FALSE(service.WriteParameter(Damping, true));
+    EXPECT_EQ(service.WriteParameter(Damping, true), EWriteOutcome::Refused);
 
     EXPECT_EQ(Commands(Requests()), (std::vector<int>{34, 15})) << "dependents are read after a refusal too";
     ASSERT_FALSE(notifier.notifications.empty());
@@ -267,12 +267,12 @@ TEST_F(CommandTest, FailedActionAroundAWrite)
     Parameter(Damping).GetValueWrapper().SetFloat(2.0F);
 
     Parameter(Damping).SetPreWriteAction(900);
-    EXPECT_FALSE(service.WriteParameter(Damping, true));
+    EXPECT_EQ(service.WriteParameter(Damping, true), EWriteOutcome::PreWriteActionFailed);
     EXPECT_TRUE(Requests().empty());
 
     Parameter(Damping).SetPreWriteAction(0);
     Parameter(Damping).SetPostWriteAction(901);
-    EXPECT_TRUE(service.WriteParameter(Damping, true));
+    EXPECT_EQ(service.WriteParameter(Damping, true), EWriteOutcome::Accepted);
     EXPECT_EQ(Commands(Requests()), std::vector<int>{34});
 }
 
@@ -320,8 +320,12 @@ TEST_F(CommandTest, HandlingDecidesWhatIsSent)
         std::int32_t handling;
         std::vector<int> read;
         std::vector<int> written;
+        EWriteOutcome outcome;
     };
-    const HandlingCase cases[] = {{0, {15}, {}}, {1, {}, {34}}, {2, {15}, {34}}, {3, {}, {}}};
+    const HandlingCase cases[] = {{0, {15}, {}, EWriteOutcome::NothingToWrite},
+                                  {1, {}, {34}, EWriteOutcome::Accepted},
+                                  {2, {15}, {34}, EWriteOutcome::Accepted},
+                                  {3, {}, {}, EWriteOutcome::NothingToWrite}};
     for (const auto& c : cases)
     {
         Parameter(Damping).SetHandling(c.handling);
@@ -329,7 +333,7 @@ TEST_F(CommandTest, HandlingDecidesWhatIsSent)
         EXPECT_TRUE(service.ReadParameter(Damping));
         EXPECT_EQ(Commands(Requests()), c.read) << "handling " << c.handling;
         device.ClearRequests();
-        EXPECT_TRUE(service.WriteParameter(Damping, false));
+        EXPECT_EQ(service.WriteParameter(Damping, false), c.outcome) << "handling " << c.handling;
         EXPECT_EQ(Commands(Requests()), c.written) << "handling " << c.handling;
     }
 }

@@ -25,8 +25,7 @@ public:
     void LogStandardEvent(const std::wstring& eventXml) override { events.emplace_back(eventXml, false); }
     void CommitCachedEvents() override {}
     void DiscardCachedEvents() override {}
-    bool CommitCachedEvents(const std::wstring&) override { return true; }
-    void DiscardCachedEvents(const std::wstring&) override {}
+    bool CommitEvents(const std::vector<std::wstring>&) override { return true; }
     std::vector<std::pair<std::wstring, bool>> events;
 };
 
@@ -71,16 +70,25 @@ protected:
     CMenuBuilder service{&parameters, nullptr, &services, nullptr, nullptr, &audit, &methods};
 };
 
+// Cached for the data set's edits, or handed to the caller for the write that sends the value.
 TEST_F(UIServiceTest, AcceptedTextIsSetAndRecordedForTheAuditTrail)
 {
-    EXPECT_EQ(service.SetEngineeringValue(2, 10, L"42.5"), L"");
+    const auto expectEvent = [](const std::wstring& xml, const wchar_t* from, const wchar_t* to) {
+        const XmlDocumentPtr event = GetXMLLoader().LoadFromString(xml, false, g_FdtNamespaceManager);
+        EXPECT_EQ(DocumentXml::Attribute(*event.Get(), L"//AuditTrailVariableEvent", L"fdt:name"), L"pressure");
+        EXPECT_EQ(DocumentXml::Attribute(*event.Get(), L"//ChangedFrom/AuditTrailVariable", L"fdt:display"), from);
+        EXPECT_EQ(DocumentXml::Attribute(*event.Get(), L"//ChangedTo/AuditTrailVariable", L"fdt:display"), to);
+    };
+    EXPECT_EQ(service.SetEngineeringValue(2, 10, L"42.5", nullptr), L"");
     EXPECT_EQ(online.GetPrimitiveParameter(10).GetEngineeringValue(), L"42.5");
     ASSERT_EQ(audit.events.size(), 1u);
     EXPECT_TRUE(audit.events[0].second);
-    const XmlDocumentPtr event = GetXMLLoader().LoadFromString(audit.events[0].first, false, g_FdtNamespaceManager);
-    EXPECT_EQ(DocumentXml::Attribute(*event.Get(), L"//AuditTrailVariableEvent", L"fdt:name"), L"pressure");
-    EXPECT_EQ(DocumentXml::Attribute(*event.Get(), L"//ChangedFrom/AuditTrailVariable", L"fdt:display"), L"0.0");
-    EXPECT_EQ(DocumentXml::Attribute(*event.Get(), L"//ChangedTo/AuditTrailVariable", L"fdt:display"), L"42.5");
+    expectEvent(audit.events[0].first, L"0.0", L"42.5");
+
+    std::wstring handed;
+    EXPECT_EQ(service.SetEngineeringValue(2, 10, L"50", &handed), L"");
+    EXPECT_EQ(audit.events.size(), 1u) << "not cached";
+    expectEvent(handed, L"42.5", L"50.0");
 }
 
 TEST_F(UIServiceTest, RefusedTextsAnswerTheirErrorAndRecordNothing)
@@ -89,10 +97,12 @@ TEST_F(UIServiceTest, RefusedTextsAnswerTheirErrorAndRecordNothing)
     online.GetPrimitiveParameter(10).SetFromEngineeringValue(L"500", rangeError);
     ASSERT_FALSE(rangeError.empty());
 
-    EXPECT_EQ(service.SetEngineeringValue(2, 10, L"500"), rangeError);
-    EXPECT_EQ(service.SetEngineeringValue(2, 999, L"1"), L"The parameter does not exist");
-    EXPECT_EQ(service.SetEngineeringValue(7, 10, L"1"), L"Unknown error");
+    std::wstring handed;
+    EXPECT_EQ(service.SetEngineeringValue(2, 10, L"500", &handed), rangeError);
+    EXPECT_EQ(service.SetEngineeringValue(2, 999, L"1", nullptr), L"The parameter does not exist");
+    EXPECT_EQ(service.SetEngineeringValue(7, 10, L"1", nullptr), L"Unknown error");
     EXPECT_TRUE(audit.events.empty());
+    EXPECT_EQ(handed, L"");
 }
 
 TEST_F(UIServiceTest, DescriptionsFollowTheRequestsDataSet)

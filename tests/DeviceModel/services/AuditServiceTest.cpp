@@ -90,25 +90,24 @@ TEST_F(AuditServiceTest, AFrameThatRefusesTheTransactionLeavesItClosed)
     EXPECT_FALSE(audit.IsTransactionOpen());
 }
 
-TEST_F(AuditServiceTest, AnOnlineWriteSendsOnlyItsOwnParametersEvents)
+// An online write's events go out in a transaction of their own and leave the cache alone.
+TEST_F(AuditServiceTest, AnOnlineWritesEventsGoOutInTheirOwnTransaction)
 {
     audit.Start();
-    const std::wstring damping = VariableEvent(L"damping", L"1.0", L"2.0");
     const std::wstring tag = VariableEvent(L"tag", L"A", L"B");
-    audit.LogEvent(damping, true);
+    const std::vector<std::wstring> damping = {VariableEvent(L"damping", L"1.0", L"2.0"),
+                                               VariableEvent(L"damping", L"2.0", L"3.0")};
     audit.LogEvent(tag, true);
     {
         InSequence order;
         EXPECT_CALL(frame, SignalAuditTrailTransaction(true)).WillOnce(Return(true));
-        EXPECT_CALL(frame, SignalAuditTrailEvent(damping));
+        EXPECT_CALL(frame, SignalAuditTrailEvent(damping[0]));
+        EXPECT_CALL(frame, SignalAuditTrailEvent(damping[1]));
         EXPECT_CALL(frame, SignalAuditTrailTransaction(false)).WillOnce(Return(true));
     }
-    EXPECT_TRUE(audit.CommitCachedEvents(L"damping"));
+    EXPECT_TRUE(audit.CommitEvents(damping));
     EXPECT_EQ(audit.GetCachedEventCount(), 1u);
-    // A refused or cancelled write drops its event; nothing goes to the frame.
-    audit.DiscardCachedEvents(L"tag");
-    EXPECT_EQ(audit.GetCachedEventCount(), 0u);
-    EXPECT_FALSE(audit.CommitCachedEvents(L"tag"));
+    EXPECT_FALSE(audit.CommitEvents({})) << "no transaction without events";
 }
 
 TEST_F(AuditServiceTest, CachingOnOneThreadWhileAnotherCommitsLosesNothing)

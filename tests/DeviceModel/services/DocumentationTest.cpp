@@ -42,7 +42,7 @@ class MockCommunication : public ICommunication
 {
 public:
     MOCK_METHOD(bool, ReadParameter, (int), (override));
-    MOCK_METHOD(bool, WriteParameter, (int, bool), (override));
+    MOCK_METHOD(EWriteOutcome, WriteParameter, (int, bool), (override));
     MOCK_METHOD(void, HandleCommunicationRequest, (const CommunicationRequest*), (override));
     MOCK_METHOD(ICommunicationOptimizer*, GetCommunicationOptimizer, (), (override));
     MOCK_METHOD(void, SetCommunicationOptimizer, (std::unique_ptr<ICommunicationOptimizer>), (override));
@@ -348,9 +348,10 @@ public:
     {
         return m_inner.GetParameterDescription(dataSet, id);
     }
-    std::wstring SetEngineeringValue(int dataSet, std::int32_t id, const std::wstring& text) override
+    std::wstring SetEngineeringValue(int dataSet, std::int32_t id, const std::wstring& text,
+                                     std::wstring* auditEvent) override
     {
-        return m_inner.SetEngineeringValue(dataSet, id, text);
+        return m_inner.SetEngineeringValue(dataSet, id, text, auditEvent);
     }
     void SetCustomParameterDescriptionBuilder(std::unique_ptr<IParameterDescriptionBuilder> builder) override
     {

@@ -39,7 +39,7 @@ public:
             ThrowError(EFrameworkError::NoResponse, L"the device kept silent");
         return !refused.contains(id);
     }
-    bool WriteParameter(int, bool) override { return true; }
+    EWriteOutcome WriteParameter(int, bool) override { return EWriteOutcome::Accepted; }
     void HandleCommunicationRequest(const CommunicationRequest*) override {}
     ICommunicationOptimizer* GetCommunicationOptimizer() override { return optimizer.get(); }
     void SetCommunicationOptimizer(std::unique_ptr<ICommunicationOptimizer> replacement) override

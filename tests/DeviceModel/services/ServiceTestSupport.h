@@ -72,8 +72,7 @@ public:
     void LogStandardEvent(const std::wstring& eventXml) override { calls.push_back(eventXml); }
     void CommitCachedEvents() override {}
     void DiscardCachedEvents() override {}
-    bool CommitCachedEvents(const std::wstring&) override { return true; }
-    void DiscardCachedEvents(const std::wstring&) override {}
+    bool CommitEvents(const std::vector<std::wstring>&) override { return true; }
 
     // The fdt:display of every function event, in order.
     std::vector<std::wstring> Displays() const;

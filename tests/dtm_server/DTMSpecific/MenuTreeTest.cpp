@@ -247,12 +247,12 @@ TEST_F(MenuTreeTest, ControlDataOfEveryMenuParameterCarriesItsTexts)
 TEST_F(MenuTreeTest, DampingRefusesAValueBeyondItsRangeAndKeepsItsValue)
 {
     const std::wstring before = Online(SensorDampingValue).GetEngineeringValue();
-    const std::wstring error = menus.SetEngineeringValue(2, SensorDampingValue, L"129");
+    const std::wstring error = menus.SetEngineeringValue(2, SensorDampingValue, L"129", nullptr);
     EXPECT_FALSE(error.empty());
     EXPECT_THAT(error, Not(HasSubstr(L"##")));
     EXPECT_THAT(error, HasSubstr(L"128")) << testing::PrintToString(error);
     EXPECT_EQ(Online(SensorDampingValue).GetEngineeringValue(), before);
-    EXPECT_EQ(menus.SetEngineeringValue(2, SensorDampingValue, L"2"), L"");
+    EXPECT_EQ(menus.SetEngineeringValue(2, SensorDampingValue, L"2", nullptr), L"");
     EXPECT_EQ(Online(SensorDampingValue).GetValueWrapper().GetFloat(), 2.0F);
 }
 
