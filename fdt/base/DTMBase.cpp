@@ -6,6 +6,7 @@
 #include "foundation/errors/FailureHandling.h"
 #include "foundation/log/Logger.h"
 #include "foundation/text/LanguageSupport.h"
+#include "foundation/threads/MessagePump.h"
 #include "foundation/xml/XMLLoader.h"
 #include "platform/threads/HandOver.h"
 
@@ -49,7 +50,7 @@ bool CDTMBase::Initialize(HMODULE module, IDtm* self)
         Callback_GetLoggerConfiguration();
         impl = std::make_unique<CDTMBaseImpl>();
         impl->Initialize(this, module, m_decoupler);
-        impl->GetFrameCalls().SetWake([window = m_reportWindow] { PostContinueEnd(window); });
+        impl->OutgoingCalls()->SetWake([window = m_reportWindow] { PostContinueEnd(window); });
         m_impl = std::move(impl);
         initialized = true;
         // A language whose texts cannot be loaded leaves the DTM working with the texts it has.
@@ -101,23 +102,20 @@ void CDTMBase::Terminate()
     });
 }
 
-bool CDTMBase::EndOrDefer(std::function<void()> destroy)
-{
-    if (!InsideFrameCallOfThreads())
-    {
-        Terminate();
-        return true;
-    }
-    Log(5, "CDTMBase::EndOrDefer", L"The end waits for a call into the frame");
-    m_ending = true;
-    Protect([&] { LetThreadsFinish(); });
-    m_destroy = std::move(destroy);
-    return false;
-}
-
 bool CDTMBase::InsideFrameCallOfThreads() const
 {
-    return m_impl != nullptr && !m_impl->GetFrameCalls().NoneInFlight();
+    if (m_impl == nullptr)
+    {
+        return false;
+    }
+    CFrameCalls& calls = *m_impl->OutgoingCalls();
+    // A call that only waits for this thread to serve it ends once served; one that this thread
+    // is serving already, below the caller, stays in flight.
+    for (int pass = 0; pass < 3 && !calls.NoneInFlight(); ++pass)
+    {
+        ServePendingCalls();
+    }
+    return !calls.NoneInFlight();
 }
 
 void CDTMBase::LetFrameGo()
@@ -355,24 +353,15 @@ void CDTMBase::AsynchronousReleaseDTM()
 
 void CDTMBase::ContinueEnd()
 {
-    if (InsideFrameCallOfThreads())
+    // A message of an earlier wake may be dispatched while the frame's handler of the decoupled
+    // release's report pumps: the release that runs below goes on by itself.
+    if (m_inDecoupledRelease || InsideFrameCallOfThreads())
     {
         return;
     }
     if (std::exchange(m_releaseDue, false))
     {
-        // Only a count that reached 0 already keeps the object beyond the decoupled release.
-        const bool released = m_destroy != nullptr;
         ReleaseDecoupled();
-        if (!released)
-        {
-            return;
-        }
-    }
-    if (auto destroy = std::exchange(m_destroy, nullptr))
-    {
-        Terminate();
-        destroy();
     }
 }
 
@@ -381,6 +370,7 @@ void CDTMBase::ReleaseDecoupled()
     // The frame may release the DTM in its handler of OnPreparedToRelease; an aggregate that
     // could not name its identity holds no reference on itself.
     const com::Ptr<IUnknown> holder = HoldDuringHandler();
+    m_inDecoupledRelease = true;
     Log(5, "CDTMBase::AsynchronousReleaseDTM", {});
     // The request that was running when the frame prepared the release has ended by now.
     Protect([&] {
@@ -391,6 +381,7 @@ void CDTMBase::ReleaseDecoupled()
     });
     Notification().SignalPreparedToRelease();
     Terminate();
+    m_inDecoupledRelease = false;
     // The last thing: when the frame holds no reference any more, this (or the holder after it)
     // destroys the object.
     com::Ptr<IDtm> self = std::move(m_self);

@@ -19,10 +19,8 @@
 // thread while one of those threads has a call in flight into the frame (CFrameCalls), since
 // the frame may be inside its handler of that call, right below the wait. The end then does what
 // needs no waiting at once and leaves the rest to the base's message window, which the end of
-// the last call in flight wakes: so PrepareToRelease answers without stopping the worker, the
-// decoupled release waits for no call before it stops the threads and reports, and a final
-// release there ends the DTM after the handler has returned, keeping the COM object (and with it
-// the module) until then.
+// the last call in flight wakes: so PrepareToRelease answers without stopping the worker, and the
+// decoupled release waits for no call before it stops the threads and reports.
 #include "fdt/channels/Channel.h"
 #include "fdt/channels/ChannelAdministration.h"
 #include "fdt/services/ContainerServices.h"
@@ -70,10 +68,6 @@ public:
     // reference on itself.
     void SetOwnCount(IUnknown* own) { m_own = own; }
     virtual void Terminate();
-    // The final release, with the object's count marked: true when the DTM has ended now (the
-    // caller destroys the object); false when the end waits for a call of the DTM's threads into
-    // the frame to return, after which it calls `destroy` from the base's message window.
-    bool EndOrDefer(std::function<void()> destroy);
     virtual void SetFdtVersion(EFdtVersion version);
     virtual void LoadFrameSchemas();
 
@@ -261,8 +255,8 @@ private:
     // Posts the message that runs ContinueEnd to the reports' window; from any thread.
     static void PostContinueEnd(HWND window);
     // The part of the DTM's end that waits for its threads, from the base's message window: the
-    // decoupled release and a final release that were left there, once no call of the threads
-    // into the frame is in flight (else the end of the last such call posts it again).
+    // decoupled release, once no call of the threads into the frame is in flight (else the end
+    // of the last such call posts it again).
     void ContinueEnd();
     // The decoupled release: the threads end, OnPreparedToRelease, Terminate, the self reference
     // goes (which may destroy the object).
@@ -303,9 +297,9 @@ private:
     std::atomic<bool> m_terminated{false};
     // The DTM's end has begun: a posted report reaches nobody. Frame's thread.
     bool m_ending = false;
-    // Left to ContinueEnd: the decoupled release, and the destruction after a final release.
+    // Left to ContinueEnd: the decoupled release.
     bool m_releaseDue = false;
-    std::function<void()> m_destroy;
+    bool m_inDecoupledRelease = false;
     // The DTM holds itself only from the first state in which the frame can prepare its release
     // until the decoupled release; before that the frame's last release frees it.
     void KeepSelfOnceReleasable();

@@ -108,10 +108,6 @@ public:
     // 582 when the dictionary does not hold the name or the channel is no IFdtChannel.
     Microsoft::WRL::ComPtr<IFdtChannel> FindChannelByName(const std::wstring& name) const;
 
-    // The calls of the DTM's own threads into the frame that are in flight now. Every call into
-    // the frame's container, its events and its parent communication is made inside a scope of it.
-    CFrameCalls& GetFrameCalls() { return m_frameCalls; }
-
     // The process-wide count of initialised DTM bases.
     static std::uint32_t GetInitializedCount();
 
@@ -174,6 +170,9 @@ public:
     Microsoft::WRL::ComPtr<IDtmEvents2> GetDtmEvents2() override;
     Microsoft::WRL::ComPtr<IDtmScanEvents> GetScanEvents() override;
     Microsoft::WRL::ComPtr<IDtmAuditTrailEvents> GetAuditTrailEvents() override;
+    // Every call into the frame's container, its events and its parent communication is made
+    // inside a scope of this count.
+    CFrameCalls* OutgoingCalls() override { return &m_frameCalls; }
 
     // IDTMStatus
     void SetState(EDTMState state, bool force, const std::wstring& argument) override;

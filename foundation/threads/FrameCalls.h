@@ -28,7 +28,10 @@ public:
     class CScope
     {
     public:
-        explicit CScope(CFrameCalls& calls) : m_calls(calls.m_frameThread == GetCurrentThreadId() ? nullptr : &calls)
+        explicit CScope(CFrameCalls& calls) : CScope(&calls) {}
+        // None counts nothing.
+        explicit CScope(CFrameCalls* calls)
+            : m_calls(calls == nullptr || calls->m_frameThread == GetCurrentThreadId() ? nullptr : calls)
         {
             if (m_calls != nullptr)
                 m_calls->Enter();
