@@ -6,6 +6,7 @@
 #include "foundation/errors/FailureHandling.h"
 #include "foundation/log/Logger.h"
 #include "foundation/text/LanguageSupport.h"
+#include "foundation/threads/MessagePump.h"
 #include "foundation/xml/XMLLoader.h"
 #include "platform/threads/HandOver.h"
 
@@ -49,6 +50,7 @@ bool CDTMBase::Initialize(HMODULE module, IDtm* self)
         Callback_GetLoggerConfiguration();
         impl = std::make_unique<CDTMBaseImpl>();
         impl->Initialize(this, module, m_decoupler);
+        impl->OutgoingCalls()->SetWake([window = m_reportWindow] { PostContinueEnd(window); });
         m_impl = std::move(impl);
         initialized = true;
         // A language whose texts cannot be loaded leaves the DTM working with the texts it has.
@@ -89,6 +91,8 @@ void CDTMBase::Terminate()
     Protect([&] {
         if (IsLive())
         {
+            m_ending = true;
+            EndThreads();
             LetFrameGo();
             m_terminated = true;
             // A channel that the frame keeps must not reach the DTM any more.
@@ -98,9 +102,24 @@ void CDTMBase::Terminate()
     });
 }
 
+bool CDTMBase::InsideFrameCallOfThreads() const
+{
+    if (m_impl == nullptr)
+    {
+        return false;
+    }
+    CFrameCalls& calls = *m_impl->OutgoingCalls();
+    // A call that only waits for this thread to serve it ends once served; one that this thread
+    // is serving already, below the caller, stays in flight.
+    for (int pass = 0; pass < 3 && !calls.NoneInFlight(); ++pass)
+    {
+        ServePendingCalls();
+    }
+    return !calls.NoneInFlight();
+}
+
 void CDTMBase::LetFrameGo()
 {
-    m_frameLetGo = true;
     if (m_impl != nullptr)
     {
         Protect([&] {
@@ -273,9 +292,15 @@ void CDTMBase::OnDecoupledMessage(UINT message, WPARAM wParam, LPARAM)
 
 namespace
 {
-// The report's message: lParam of WM_DECOUPLED_MESSAGE to the reports' window.
+// The messages of the reports' window: lParam of WM_DECOUPLED_MESSAGE.
 constexpr LPARAM preparedToReleaseCommunication = 1;
+constexpr LPARAM continueEnd = 2;
 } // namespace
+
+void CDTMBase::PostContinueEnd(HWND window)
+{
+    PostMessageW(window, WM_DECOUPLED_MESSAGE, 0, continueEnd);
+}
 
 bool CDTMBase::PostPreparedToReleaseCommunication() const
 {
@@ -290,6 +315,10 @@ void CDTMBase::CReportReceiver::OnDecoupledMessage(UINT message, WPARAM, LPARAM 
         handover::At(handover::EPoint::ReportDispatch);
         m_dtm.ReportPreparedToReleaseCommunication();
     }
+    else if (message == WM_DECOUPLED_MESSAGE && lParam == continueEnd)
+    {
+        m_dtm.ContinueEnd();
+    }
 }
 
 com::Ptr<IUnknown> CDTMBase::HoldDuringHandler() const
@@ -301,7 +330,7 @@ void CDTMBase::ReportPreparedToReleaseCommunication()
 {
     // A report that arrives while the DTM ends (its end may wait for threads while the frame's
     // calls come in) or after it has ended reaches nobody, and does not hold the DTM.
-    if (m_frameLetGo || !IsLive())
+    if (m_ending || !IsLive())
     {
         return;
     }
@@ -316,14 +345,43 @@ void CDTMBase::ReportPreparedToReleaseCommunication()
 
 void CDTMBase::AsynchronousReleaseDTM()
 {
+    // The decoupler deletes itself once this returns.
+    m_decoupler = nullptr;
+    m_releaseDue = true;
+    ContinueEnd();
+}
+
+void CDTMBase::ContinueEnd()
+{
+    // A message of an earlier wake may be dispatched while the frame's handler of the decoupled
+    // release's report pumps: the release that runs below goes on by itself.
+    if (m_inDecoupledRelease || InsideFrameCallOfThreads())
+    {
+        return;
+    }
+    if (std::exchange(m_releaseDue, false))
+    {
+        ReleaseDecoupled();
+    }
+}
+
+void CDTMBase::ReleaseDecoupled()
+{
     // The frame may release the DTM in its handler of OnPreparedToRelease; an aggregate that
     // could not name its identity holds no reference on itself.
     const com::Ptr<IUnknown> holder = HoldDuringHandler();
-    // The decoupler deletes itself once this returns.
-    m_decoupler = nullptr;
+    m_inDecoupledRelease = true;
     Log(5, "CDTMBase::AsynchronousReleaseDTM", {});
+    // The request that was running when the frame prepared the release has ended by now.
+    Protect([&] {
+        if (IsLive())
+        {
+            EndThreads();
+        }
+    });
     Notification().SignalPreparedToRelease();
     Terminate();
+    m_inDecoupledRelease = false;
     // The last thing: when the frame holds no reference any more, this (or the holder after it)
     // destroys the object.
     com::Ptr<IDtm> self = std::move(m_self);

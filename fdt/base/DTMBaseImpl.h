@@ -26,6 +26,7 @@
 #include "fdt/services/FdtInterfaceAccess.h"
 #include "foundation/log/Logger.h"
 #include "foundation/threads/AutoLock.h"
+#include "foundation/threads/FrameCalls.h"
 #include "platform/com/Owners.h"
 
 #include <windows.h>
@@ -169,6 +170,9 @@ public:
     Microsoft::WRL::ComPtr<IDtmEvents2> GetDtmEvents2() override;
     Microsoft::WRL::ComPtr<IDtmScanEvents> GetScanEvents() override;
     Microsoft::WRL::ComPtr<IDtmAuditTrailEvents> GetAuditTrailEvents() override;
+    // Every call into the frame's container, its events and its parent communication is made
+    // inside a scope of this count.
+    CFrameCalls* OutgoingCalls() override { return &m_frameCalls; }
 
     // IDTMStatus
     void SetState(EDTMState state, bool force, const std::wstring& argument) override;
@@ -226,13 +230,14 @@ private:
     Microsoft::WRL::ComPtr<IFdtTopology> RequireTopology();
     std::wstring GetChannelPath(const std::wstring& channelName) const;
 
-    // A new cookie for `object` (none for null) in place of the old one, which is revoked.
+    // The old cookie revoked, then a new one for `object` (none for null).
     void ReplaceCookie(DWORD& cookie, IUnknown* object, REFIID iid);
     DWORD ReadCookie(const DWORD& cookie) const;
 
     // Written on the frame's thread, read by every thread of the DTM: both under m_cookieLock,
     // which is held for nothing else.
     mutable CCriticalSection m_cookieLock;
+    CFrameCalls m_frameCalls;
     DWORD m_containerCookie = 0;
     DWORD m_communicationCookie = 0;
     CPersistenceManager m_persistence;

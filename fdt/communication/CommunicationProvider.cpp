@@ -7,6 +7,7 @@
 #include "foundation/module/CommunicationError.h"
 #include "foundation/text/Conversions.h"
 #include "foundation/text/StringUtilities.h"
+#include "foundation/threads/FrameCalls.h"
 #include "foundation/threads/GIT.h"
 #include "foundation/threads/MessagePump.h"
 #include "foundation/xml/XmlDom.h"
@@ -155,6 +156,7 @@ void CCommunicationProvider::ConnectRequest(const std::wstring& invokeId, const 
         m_status->VerifyCondition(EDTMCondition::CommunicationConnectRequest);
         if (!m_reference.empty())
             throw CBaseException(Where(operation), alreadyConnectedError, L"");
+        const CFrameCalls::CScope call(OutgoingCalls());
         const auto parent = GetParent();
         if (!parent)
             ThrowError(EFrameworkError::InvalidCommunicationPointer);
@@ -191,6 +193,7 @@ void CCommunicationProvider::DisconnectRequest(const std::wstring& invokeId, con
         m_status->VerifyCondition(EDTMCondition::CommunicationDisconnectRequest);
         if (m_reference.empty())
             ThrowError(EFrameworkError::InvalidCommunicationReference);
+        const CFrameCalls::CScope call(OutgoingCalls());
         const auto parent = GetParent();
         if (!parent)
             ThrowError(EFrameworkError::InvalidCommunicationPointer);
@@ -226,6 +229,7 @@ void CCommunicationProvider::TransactionRequest(const std::wstring& invokeId, co
         m_status->VerifyCondition(EDTMCondition::CommunicationTransactionRequest);
         if (m_reference.empty())
             ThrowError(EFrameworkError::InvalidCommunicationReference);
+        const CFrameCalls::CScope call(OutgoingCalls());
         const auto parent = GetParent();
         if (!parent)
             ThrowError(EFrameworkError::InvalidCommunicationPointer);
@@ -253,6 +257,7 @@ void CCommunicationProvider::Abort(const std::wstring& document)
         CAutoLock lock(m_mainLock);
         RequireInitialized();
         m_status->VerifyCondition(EDTMCondition::CommunicationAbort);
+        const CFrameCalls::CScope call(OutgoingCalls());
         const auto parent = GetParent();
         if (!parent)
             ThrowError(EFrameworkError::InvalidCommunicationPointer);
@@ -277,6 +282,7 @@ std::wstring CCommunicationProvider::GetSupportedProtocols()
         CAutoLock lock(m_mainLock);
         RequireInitialized();
         m_status->VerifyCondition(EDTMCondition::CommunicationGetSupportedProtocols);
+        const CFrameCalls::CScope call(OutgoingCalls());
         const auto parent = GetParent();
         if (!parent)
             ThrowError(EFrameworkError::InvalidCommunicationPointer);
@@ -562,6 +568,7 @@ void CCommunicationProvider::SendAbortIfConnected()
             return;
         const std::wstring document = BuildPlainAbort(m_reference);
         AbortPendingRequests();
+        const CFrameCalls::CScope call(OutgoingCalls());
         const auto parent = GetParent();
         lock.Unlock();
         if (parent)
@@ -642,6 +649,11 @@ void CCommunicationProvider::RequireInitialized() const
 {
     if (!m_initialized)
         ThrowError(EFrameworkError::NotInitialized);
+}
+
+CFrameCalls* CCommunicationProvider::OutgoingCalls() const
+{
+    return m_access != nullptr ? m_access->OutgoingCalls() : nullptr;
 }
 
 Microsoft::WRL::ComPtr<IFdtCommunication> CCommunicationProvider::GetParent()

@@ -148,6 +148,8 @@ private:
     // Under the main lock.
     void RequireInitialized() const;
     Microsoft::WRL::ComPtr<IFdtCommunication> GetParent();
+    // What counts the calls to the parent; each is made inside a scope of it.
+    CFrameCalls* OutgoingCalls() const;
     void SignalGoingOnline();
     void SignalOnline();
     void SignalGoingOffline();

@@ -9,6 +9,7 @@
 
 #include <wrl/client.h>
 
+class CFrameCalls;
 struct IFdtCommunication;
 struct IFdtContainer;
 struct IDtmEvents;
@@ -27,4 +28,7 @@ public:
     virtual Microsoft::WRL::ComPtr<IDtmEvents2> GetDtmEvents2() = 0;
     virtual Microsoft::WRL::ComPtr<IDtmScanEvents> GetScanEvents() = 0;
     virtual Microsoft::WRL::ComPtr<IDtmAuditTrailEvents> GetAuditTrailEvents() = 0;
+    // What counts the DTM's calls into the frame: a user of these interfaces makes each call
+    // inside a CFrameCalls::CScope of it. None where nothing counts them.
+    virtual CFrameCalls* OutgoingCalls() { return nullptr; }
 };

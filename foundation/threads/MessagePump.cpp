@@ -94,3 +94,15 @@ DWORD WaitServingCalls(HANDLE handle)
     }
     return SUCCEEDED(waited) ? WAIT_OBJECT_0 + index : WAIT_FAILED;
 }
+
+void ServePendingCalls()
+{
+    HANDLE never = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (never == nullptr)
+    {
+        return;
+    }
+    DWORD index = 0;
+    CoWaitForMultipleHandles(0, 0, 1, &never, &index);
+    CloseHandle(never);
+}
