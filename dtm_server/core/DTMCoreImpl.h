@@ -72,8 +72,6 @@ public:
     // Finds the module folder, reads the settings and the branding file, then initialises the DTM
     // base (which configures the logger and sets the language through the hooks).
     bool Initialize(HMODULE module, IDtm* self) override;
-    // Ends the DTM's threads first (see EndThreads), then terminates the base.
-    void Terminate() override;
 
     const CDTMSettings& Settings() const { return m_settings; }
     const std::wstring& ModuleFolder() const { return m_moduleFolder; }
@@ -283,11 +281,15 @@ private:
     // Waits, dispatching this thread's messages, until a shutdown under way has stopped the
     // worker, uninitialised the provider and posted its report to the frame's thread.
     void AwaitShutdown();
-    // The DTM's end, on the frame's thread, before the base lets go of what the threads use: the
-    // frame is let go (a thread still ending reaches nothing of it), every wait for the parent
-    // and the user ends, and the worker and every shutdown thread (with its ticker) have ended.
-    // The frame's thread meanwhile serves only the calls of those threads into the frame.
-    void EndThreads();
+    // The DTM's end, on the frame's thread, before the base lets go of what the threads use:
+    // every wait for the parent and the user ends, the queued work is dropped but the connection's
+    // close and the release of the worker's parent interface are run, and the worker and every
+    // shutdown thread (with its ticker) have ended; a connection still open is then aborted. The
+    // frame's thread meanwhile serves only the calls of those threads into the frame.
+    void LetThreadsFinish() override;
+    void EndThreads() override;
+    // Drops the queued requests but those owed to the parent, and cancels the started method.
+    void DropQueuedWork();
     bool IsCommunicationSetNow();
     void LoadLanguage(const std::wstring& languageId);
 
@@ -316,6 +318,7 @@ private:
     CBrandingManager m_branding;
     std::wstring m_deviceTypeName;
     std::atomic<bool> m_released{false};
+    bool m_endQueued = false; // the end's own requests were pushed; frame's thread
     CSlaveAddressInfo m_slaveAddress;
     CHartAccessSynchron m_hartAccess;
     // Signalled by the print handling on the worker thread; the documentation request waits.

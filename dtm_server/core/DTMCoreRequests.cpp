@@ -305,15 +305,48 @@ void CDTMCoreImpl::AwaitShutdown()
         WaitWithMessagePump(1, &done, false, INFINITE);
 }
 
-void CDTMCoreImpl::EndThreads()
+namespace
 {
-    LetFrameGo();
+// What the DTM's end drops of the worker's queue: everything but the requests that end the
+// connection and let the worker's own parent interface go, which the DTM owes the parent.
+bool NotOwedToTheParent(const CommandRequest& request)
+{
+    const ECommandRequestKind kind = request.Kind();
+    return kind != ECommandRequestKind::ERequestCloseConnection &&
+           kind != ECommandRequestKind::ERequestReleaseCommunicationOptimization;
+}
+} // namespace
+
+void CDTMCoreImpl::DropQueuedWork()
+{
+    // The worker cannot end while a method waits for an answer that no user will give. One asked
+    // for just before may be listed (dropped with the rest), taken by the worker but not started
+    // yet (its start is cancelled), or running (cancelled): the drop comes first, so that none is
+    // taken behind the cancel.
+    m_worker.RemoveIf(&NotOwedToTheParent);
+    CancelStartedMethod();
+}
+
+void CDTMCoreImpl::LetThreadsFinish()
+{
     m_released = true;
     m_communicationProvider.BeginRelease();
     // Nobody is there for an answer of the parent any more: every wait for one ends at once.
     m_communicationProvider.GetResponseMailbox().SetEnabled(false);
-    m_worker.RemoveIf(Threading::CFlushPredicate<CommandRequest>());
-    CancelStartedMethod();
+    DropQueuedWork();
+    // The worker closes the connection and lets its parent interface go on its own thread, behind
+    // what a shutdown queued. A worker that has stopped already refuses both.
+    if (!std::exchange(m_endQueued, true))
+    {
+        PushBackRequest(std::make_unique<CommandRequest>(ECommandRequestKind::ERequestCloseConnection, L""));
+        PushBackRequest(
+            std::make_unique<CommandRequest>(ECommandRequestKind::ERequestReleaseCommunicationOptimization, L""));
+    }
+}
+
+void CDTMCoreImpl::EndThreads()
+{
+    LetThreadsFinish();
     // A thread that ends may be inside a call into the frame's apartment: that call is served,
     // and nothing else of the frame's runs meanwhile. Starts are counted under the lock, on this
     // thread, so none is counted once the count was found 0.
@@ -325,13 +358,8 @@ void CDTMCoreImpl::EndThreads()
             break;
     }
     m_worker.StopServingCalls();
-}
-
-void CDTMCoreImpl::Terminate()
-{
-    if (IsLive())
-        EndThreads();
-    CDTMBase::Terminate();
+    // A connection still open is aborted, while the parent's interface is still there.
+    m_communicationProvider.Uninitialize();
 }
 
 bool CDTMCoreImpl::Callback_PrepareToRelease()
@@ -339,15 +367,17 @@ bool CDTMCoreImpl::Callback_PrepareToRelease()
     m_released = true;
     // From here on no wait for the parent outlasts the provider's release limit.
     m_communicationProvider.BeginRelease();
+    // Inside the frame's handler of a call of the DTM's threads nothing waits for them: the
+    // decoupled release stops the worker once no such call is in flight.
+    if (InsideFrameCallOfThreads())
+    {
+        DropQueuedWork();
+        return true;
+    }
     AwaitShutdown();
     if (m_worker.IsStarted())
     {
-        // The worker cannot end while a method waits for an answer that no user will give. One
-        // asked for just before may be listed (dropped with the rest), taken by the worker but
-        // not started yet (its start is cancelled), or running (cancelled): the drop comes
-        // first, so that none is taken behind the cancel.
-        m_worker.RemoveIf(Threading::CFlushPredicate<CommandRequest>());
-        CancelStartedMethod();
+        DropQueuedWork();
         m_worker.Stop(true);
     }
     return true;

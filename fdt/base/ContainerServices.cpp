@@ -45,6 +45,7 @@ bool CDTMBaseImpl::OpenActiveXRequest(const std::wstring& functionCall)
     bool accepted = false;
     LoggingFailures(GetTag(), std::source_location::current(), [&] {
         VerifyCondition(EOutgoingCall::ActiveX);
+        const CFrameCalls::CScope call(m_frameCalls);
         const auto activeX = As<IFdtActiveX>(QueryContainer(__uuidof(IFdtActiveX)));
         if (!activeX)
         {
@@ -79,6 +80,7 @@ bool CDTMBaseImpl::CloseActiveXRequest(const std::wstring& invokeId, bool decoup
             }
             return;
         }
+        const CFrameCalls::CScope call(m_frameCalls);
         const auto activeX = As<IFdtActiveX>(QueryContainer(__uuidof(IFdtActiveX)));
         if (!activeX)
         {
@@ -102,6 +104,7 @@ bool CDTMBaseImpl::LockDataSet()
     const auto where = std::source_location::current();
     LoggingFailures(GetTag(), where, [&] {
         VerifyCondition(EOutgoingCall::LockDataSet);
+        const CFrameCalls::CScope call(m_frameCalls);
         if (const auto container = GetContainer())
         {
             VARIANT_BOOL answer = VARIANT_FALSE;
@@ -127,6 +130,7 @@ bool CDTMBaseImpl::UnlockDataSet()
     const auto where = std::source_location::current();
     LoggingFailures(GetTag(), where, [&] {
         VerifyCondition(EOutgoingCall::UnlockDataSet);
+        const CFrameCalls::CScope call(m_frameCalls);
         if (const auto container = GetContainer())
         {
             VARIANT_BOOL answer = VARIANT_FALSE;
@@ -155,6 +159,7 @@ Microsoft::WRL::ComPtr<IUnknown> CDTMBaseImpl::GetDTMForSystemTag(const std::wst
     try
     {
         VerifyCondition(EOutgoingCall::Topology);
+        const CFrameCalls::CScope call(m_frameCalls);
         if (const auto topology = As<IFdtTopology>(QueryContainer(__uuidof(IFdtTopology))))
         {
             if (FAILED(topology->GetDTMForSystemTag(com::Bstr(systemTag).Get(), &result)))
@@ -181,6 +186,7 @@ bool CDTMBaseImpl::ReleaseDTMForSystemTag(const std::wstring& systemTag)
     try
     {
         VerifyCondition(EOutgoingCall::Topology);
+        const CFrameCalls::CScope call(m_frameCalls);
         if (const auto topology = As<IFdtTopology>(QueryContainer(__uuidof(IFdtTopology))))
         {
             VARIANT_BOOL answer = VARIANT_FALSE;
@@ -237,6 +243,7 @@ void CDTMBaseImpl::GetLinkedDTMs(const std::wstring& systemTag, const std::wstri
 {
     const auto where = std::source_location::current();
     LoggingFailures(GetTag(), where, [&] {
+        const CFrameCalls::CScope call(m_frameCalls);
         const auto topology = As<IFdtTopology>(QueryContainer(__uuidof(IFdtTopology)));
         VerifyCondition(EOutgoingCall::Topology);
         if (!topology)
@@ -262,6 +269,7 @@ std::wstring CDTMBaseImpl::UserDialog(const std::wstring& userMessage)
     const auto where = std::source_location::current();
     LoggingFailures(GetTag(), where, [&] {
         VerifyCondition(EOutgoingCall::Dialog);
+        const CFrameCalls::CScope call(m_frameCalls);
         const auto dialog = As<IFdtDialog>(QueryContainer(__uuidof(IFdtDialog)));
         com::Bstr reply;
         const com::Variant systemTag = SystemTagArgument();
@@ -296,6 +304,7 @@ std::wstring CDTMBaseImpl::GetChannelPath(const std::wstring& channelName) const
 void CDTMBaseImpl::GetChildren(const std::wstring& channelName, std::vector<std::wstring>& systemTags)
 {
     RethrowingFrom(std::source_location::current(), [&] {
+        const CFrameCalls::CScope call(m_frameCalls);
         const auto topology = RequireTopology();
         const std::wstring path = GetChannelPath(channelName);
         com::Bstr children;
@@ -312,6 +321,7 @@ void CDTMBaseImpl::GetChildren(const std::wstring& channelName, std::vector<std:
 void CDTMBaseImpl::DeleteChild(const std::wstring& channelName, const std::wstring& child)
 {
     RethrowingFrom(std::source_location::current(), [&] {
+        const CFrameCalls::CScope call(m_frameCalls);
         const auto topology = RequireTopology();
         const std::wstring path = GetChannelPath(channelName);
         VARIANT_BOOL answer = VARIANT_FALSE;
@@ -327,6 +337,7 @@ void CDTMBaseImpl::DeleteChild(const std::wstring& channelName, const std::wstri
 std::wstring CDTMBaseImpl::CreateChild(const std::wstring& channelName, const std::wstring& childDescription)
 {
     return RethrowingFrom(std::source_location::current(), [&] {
+        const CFrameCalls::CScope call(m_frameCalls);
         const auto topology = RequireTopology();
         const std::wstring path = GetChannelPath(channelName);
         com::Bstr answer;

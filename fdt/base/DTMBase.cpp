@@ -49,6 +49,7 @@ bool CDTMBase::Initialize(HMODULE module, IDtm* self)
         Callback_GetLoggerConfiguration();
         impl = std::make_unique<CDTMBaseImpl>();
         impl->Initialize(this, module, m_decoupler);
+        impl->GetFrameCalls().SetWake([window = m_reportWindow] { PostContinueEnd(window); });
         m_impl = std::move(impl);
         initialized = true;
         // A language whose texts cannot be loaded leaves the DTM working with the texts it has.
@@ -89,6 +90,8 @@ void CDTMBase::Terminate()
     Protect([&] {
         if (IsLive())
         {
+            m_ending = true;
+            EndThreads();
             LetFrameGo();
             m_terminated = true;
             // A channel that the frame keeps must not reach the DTM any more.
@@ -98,9 +101,27 @@ void CDTMBase::Terminate()
     });
 }
 
+bool CDTMBase::EndOrDefer(std::function<void()> destroy)
+{
+    if (!InsideFrameCallOfThreads())
+    {
+        Terminate();
+        return true;
+    }
+    Log(5, "CDTMBase::EndOrDefer", L"The end waits for a call into the frame");
+    m_ending = true;
+    Protect([&] { LetThreadsFinish(); });
+    m_destroy = std::move(destroy);
+    return false;
+}
+
+bool CDTMBase::InsideFrameCallOfThreads() const
+{
+    return m_impl != nullptr && !m_impl->GetFrameCalls().NoneInFlight();
+}
+
 void CDTMBase::LetFrameGo()
 {
-    m_frameLetGo = true;
     if (m_impl != nullptr)
     {
         Protect([&] {
@@ -273,9 +294,15 @@ void CDTMBase::OnDecoupledMessage(UINT message, WPARAM wParam, LPARAM)
 
 namespace
 {
-// The report's message: lParam of WM_DECOUPLED_MESSAGE to the reports' window.
+// The messages of the reports' window: lParam of WM_DECOUPLED_MESSAGE.
 constexpr LPARAM preparedToReleaseCommunication = 1;
+constexpr LPARAM continueEnd = 2;
 } // namespace
+
+void CDTMBase::PostContinueEnd(HWND window)
+{
+    PostMessageW(window, WM_DECOUPLED_MESSAGE, 0, continueEnd);
+}
 
 bool CDTMBase::PostPreparedToReleaseCommunication() const
 {
@@ -290,6 +317,10 @@ void CDTMBase::CReportReceiver::OnDecoupledMessage(UINT message, WPARAM, LPARAM 
         handover::At(handover::EPoint::ReportDispatch);
         m_dtm.ReportPreparedToReleaseCommunication();
     }
+    else if (message == WM_DECOUPLED_MESSAGE && lParam == continueEnd)
+    {
+        m_dtm.ContinueEnd();
+    }
 }
 
 com::Ptr<IUnknown> CDTMBase::HoldDuringHandler() const
@@ -301,7 +332,7 @@ void CDTMBase::ReportPreparedToReleaseCommunication()
 {
     // A report that arrives while the DTM ends (its end may wait for threads while the frame's
     // calls come in) or after it has ended reaches nobody, and does not hold the DTM.
-    if (m_frameLetGo || !IsLive())
+    if (m_ending || !IsLive())
     {
         return;
     }
@@ -316,12 +347,48 @@ void CDTMBase::ReportPreparedToReleaseCommunication()
 
 void CDTMBase::AsynchronousReleaseDTM()
 {
+    // The decoupler deletes itself once this returns.
+    m_decoupler = nullptr;
+    m_releaseDue = true;
+    ContinueEnd();
+}
+
+void CDTMBase::ContinueEnd()
+{
+    if (InsideFrameCallOfThreads())
+    {
+        return;
+    }
+    if (std::exchange(m_releaseDue, false))
+    {
+        // Only a count that reached 0 already keeps the object beyond the decoupled release.
+        const bool released = m_destroy != nullptr;
+        ReleaseDecoupled();
+        if (!released)
+        {
+            return;
+        }
+    }
+    if (auto destroy = std::exchange(m_destroy, nullptr))
+    {
+        Terminate();
+        destroy();
+    }
+}
+
+void CDTMBase::ReleaseDecoupled()
+{
     // The frame may release the DTM in its handler of OnPreparedToRelease; an aggregate that
     // could not name its identity holds no reference on itself.
     const com::Ptr<IUnknown> holder = HoldDuringHandler();
-    // The decoupler deletes itself once this returns.
-    m_decoupler = nullptr;
     Log(5, "CDTMBase::AsynchronousReleaseDTM", {});
+    // The request that was running when the frame prepared the release has ended by now.
+    Protect([&] {
+        if (IsLive())
+        {
+            EndThreads();
+        }
+    });
     Notification().SignalPreparedToRelease();
     Terminate();
     // The last thing: when the frame holds no reference any more, this (or the holder after it)

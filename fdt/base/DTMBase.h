@@ -9,10 +9,20 @@
 // entries answer E_FAIL.
 //
 // Life: Initialize (from the COM object's final construction) → entries → Terminate (from the
-// decoupled release, and again from the final release) → destructor. Terminate ends the
-// implementation object's work but keeps it until the destructor: entries that check no state
-// and the DTM's own threads may still reach it. After Terminate every entry fails without
-// effect, and a service call reaches nothing of the frame.
+// decoupled release, and again from the final release) → destructor. Terminate first ends the
+// DTM's threads, letting them finish what they owe the frame and the parent, and only then lets
+// the frame's interfaces go; it keeps the implementation object until the destructor: entries
+// that check no state may still reach it. After Terminate every entry fails without effect, and a
+// service call reaches nothing of the frame.
+//
+// The one rule of the DTM's end: nothing that waits for the DTM's threads runs on the frame's
+// thread while one of those threads has a call in flight into the frame (CFrameCalls), since
+// the frame may be inside its handler of that call, right below the wait. The end then does what
+// needs no waiting at once and leaves the rest to the base's message window, which the end of
+// the last call in flight wakes: so PrepareToRelease answers without stopping the worker, the
+// decoupled release waits for no call before it stops the threads and reports, and a final
+// release there ends the DTM after the handler has returned, keeping the COM object (and with it
+// the module) until then.
 #include "fdt/channels/Channel.h"
 #include "fdt/channels/ChannelAdministration.h"
 #include "fdt/services/ContainerServices.h"
@@ -60,6 +70,10 @@ public:
     // reference on itself.
     void SetOwnCount(IUnknown* own) { m_own = own; }
     virtual void Terminate();
+    // The final release, with the object's count marked: true when the DTM has ended now (the
+    // caller destroys the object); false when the end waits for a call of the DTM's threads into
+    // the frame to return, after which it calls `destroy` from the base's message window.
+    bool EndOrDefer(std::function<void()> destroy);
     virtual void SetFdtVersion(EFdtVersion version);
     virtual void LoadFrameSchemas();
 
@@ -198,10 +212,18 @@ protected:
     // The implementation object from Initialize to the destructor; 528 before Initialize.
     CDTMBaseImpl& Created() const;
     bool IsLive() const { return m_impl != nullptr && !m_terminated; }
-    // The start of the DTM's end, on the frame's thread, before its threads are ended: from here
-    // on a report reaches nobody, and the frame's container and communication are let go, so that
-    // a thread still ending fetches nothing of the frame (a reference fetched before stays its
-    // own until it lets it go).
+    // Whether one of the DTM's threads has a call in flight into the frame now, which the frame's
+    // thread may be handling below the caller: then nothing there may wait for those threads.
+    // Frame's thread.
+    bool InsideFrameCallOfThreads() const;
+    // The DTM's threads are told to end, without waiting: they drop their queued work but keep
+    // what they owe the frame and the parent, and every wait of theirs for the parent ends.
+    // Frame's thread; may come more than once.
+    virtual void LetThreadsFinish() {}
+    // LetThreadsFinish, then waits until the DTM's threads have ended, serving their calls into
+    // the frame meanwhile. Frame's thread, never while InsideFrameCallOfThreads.
+    virtual void EndThreads() {}
+    // The frame's container and communication are let go, once no thread of the DTM uses them.
     void LetFrameGo();
 
 private:
@@ -236,6 +258,15 @@ private:
         CDTMBase& m_dtm;
     };
     void ReportPreparedToReleaseCommunication();
+    // Posts the message that runs ContinueEnd to the reports' window; from any thread.
+    static void PostContinueEnd(HWND window);
+    // The part of the DTM's end that waits for its threads, from the base's message window: the
+    // decoupled release and a final release that were left there, once no call of the threads
+    // into the frame is in flight (else the end of the last such call posts it again).
+    void ContinueEnd();
+    // The decoupled release: the threads end, OnPreparedToRelease, Terminate, the self reference
+    // goes (which may destroy the object).
+    void ReleaseDecoupled();
     // A reference on the object's own count (see SetOwnCount), held across a call of a frame's
     // handler in which the frame may let the DTM go.
     com::Ptr<IUnknown> HoldDuringHandler() const;
@@ -270,8 +301,11 @@ private:
     std::unique_ptr<CDTMBaseImpl> m_impl;
     // Read by the DTM's own threads through Status().
     std::atomic<bool> m_terminated{false};
-    // Set by LetFrameGo; read on the frame's thread when a posted report arrives.
-    bool m_frameLetGo = false;
+    // The DTM's end has begun: a posted report reaches nobody. Frame's thread.
+    bool m_ending = false;
+    // Left to ContinueEnd: the decoupled release, and the destruction after a final release.
+    bool m_releaseDue = false;
+    std::function<void()> m_destroy;
     // The DTM holds itself only from the first state in which the frame can prepare its release
     // until the decoupled release; before that the frame's last release frees it.
     void KeepSelfOnceReleasable();

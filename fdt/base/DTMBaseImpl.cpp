@@ -104,7 +104,7 @@ void CDTMBaseImpl::Initialize(IDTMBaseCallback* callback, HMODULE module, CMessa
     m_parameterDocument.Initialize(this, {});
     m_functionManager.Initialize(this, this, &m_uiManager, callback);
     m_uiManager.Initialize(*this, *this);
-    m_onlineStateObserver.Initialize(m_stateMachine.GetStateTracker(), *this, *this,
+    m_onlineStateObserver.Initialize(m_stateMachine.GetStateTracker(), *this, *this, m_frameCalls,
                                      [this](int code, const std::wstring& text) { m_uiManager.NotifyAll(code, text); });
     m_versionExtender = std::make_unique<CFdtVersionExtender_1_2>(this);
 }
@@ -296,13 +296,20 @@ Microsoft::WRL::ComPtr<IFdtChannel> CDTMBaseImpl::FindChannelByName(const std::w
 
 void CDTMBaseImpl::ReplaceCookie(DWORD& cookie, IUnknown* object, REFIID iid)
 {
-    const DWORD registered = object != nullptr ? GetGIT().RegisterInterface(object, iid) : 0;
+    // The old one goes first: a registration that fails leaves none.
     DWORD old = 0;
     {
         CAutoLock lock(m_cookieLock);
-        old = std::exchange(cookie, registered);
+        old = std::exchange(cookie, 0);
     }
     GetGIT().RevokeInterface(old);
+    if (object == nullptr)
+    {
+        return;
+    }
+    const DWORD registered = GetGIT().RegisterInterface(object, iid);
+    CAutoLock lock(m_cookieLock);
+    cookie = registered;
 }
 
 DWORD CDTMBaseImpl::ReadCookie(const DWORD& cookie) const
@@ -313,13 +320,11 @@ DWORD CDTMBaseImpl::ReadCookie(const DWORD& cookie) const
 
 void CDTMBaseImpl::SetContainer(Microsoft::WRL::ComPtr<IFdtContainer> container)
 {
-    // The old one goes first: a registration that fails leaves none.
-    ReplaceCookie(m_containerCookie, nullptr, __uuidof(IFdtContainer));
+    ReplaceCookie(m_containerCookie, container.Get(), __uuidof(IFdtContainer));
     if (!container)
     {
         return;
     }
-    ReplaceCookie(m_containerCookie, container.Get(), __uuidof(IFdtContainer));
     com::Bstr path;
     container->GetXMLSchemaPath(path.Out());
     CAutoLock lock(m_textLock);
@@ -328,11 +333,7 @@ void CDTMBaseImpl::SetContainer(Microsoft::WRL::ComPtr<IFdtContainer> container)
 
 void CDTMBaseImpl::SetCommunication(Microsoft::WRL::ComPtr<IFdtCommunication> communication)
 {
-    ReplaceCookie(m_communicationCookie, nullptr, __uuidof(IFdtCommunication));
-    if (communication)
-    {
-        ReplaceCookie(m_communicationCookie, communication.Get(), __uuidof(IFdtCommunication));
-    }
+    ReplaceCookie(m_communicationCookie, communication.Get(), __uuidof(IFdtCommunication));
 }
 
 namespace

@@ -26,6 +26,7 @@
 #include "fdt/services/FdtInterfaceAccess.h"
 #include "foundation/log/Logger.h"
 #include "foundation/threads/AutoLock.h"
+#include "foundation/threads/FrameCalls.h"
 #include "platform/com/Owners.h"
 
 #include <windows.h>
@@ -106,6 +107,10 @@ public:
     void RemoveAllChannels();
     // 582 when the dictionary does not hold the name or the channel is no IFdtChannel.
     Microsoft::WRL::ComPtr<IFdtChannel> FindChannelByName(const std::wstring& name) const;
+
+    // The calls of the DTM's own threads into the frame that are in flight now. Every call into
+    // the frame's container, its events and its parent communication is made inside a scope of it.
+    CFrameCalls& GetFrameCalls() { return m_frameCalls; }
 
     // The process-wide count of initialised DTM bases.
     static std::uint32_t GetInitializedCount();
@@ -226,13 +231,14 @@ private:
     Microsoft::WRL::ComPtr<IFdtTopology> RequireTopology();
     std::wstring GetChannelPath(const std::wstring& channelName) const;
 
-    // A new cookie for `object` (none for null) in place of the old one, which is revoked.
+    // The old cookie revoked, then a new one for `object` (none for null).
     void ReplaceCookie(DWORD& cookie, IUnknown* object, REFIID iid);
     DWORD ReadCookie(const DWORD& cookie) const;
 
     // Written on the frame's thread, read by every thread of the DTM: both under m_cookieLock,
     // which is held for nothing else.
     mutable CCriticalSection m_cookieLock;
+    CFrameCalls m_frameCalls;
     DWORD m_containerCookie = 0;
     DWORD m_communicationCookie = 0;
     CPersistenceManager m_persistence;

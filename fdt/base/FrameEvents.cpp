@@ -51,6 +51,7 @@ void CDTMBaseImpl::RaiseDtmEvent(std::wstring_view method, std::initializer_list
                                  const std::source_location& where)
 {
     LoggingFailures(GetTag(), where, [&] {
+        const CFrameCalls::CScope call(m_frameCalls);
         const auto events = GetDtmEvents();
         RaiseEvent(events.Get(), __uuidof(IDtmEvents), method, arguments, where);
     });
@@ -66,6 +67,7 @@ bool CDTMBaseImpl::SignalSaveRequest()
     bool accepted = false;
     const auto where = std::source_location::current();
     LoggingFailures(GetTag(), where, [&] {
+        const CFrameCalls::CScope call(m_frameCalls);
         const auto container = GetContainer();
         if (!container)
         {
@@ -114,6 +116,7 @@ void CDTMBaseImpl::SignalScanResponse(const std::wstring& invokeId, const std::w
 {
     const auto where = std::source_location::current();
     LoggingFailures(GetTag(), where, [&] {
+        const CFrameCalls::CScope call(m_frameCalls);
         bool isTopology = false;
         try
         {
@@ -193,6 +196,7 @@ void CDTMBaseImpl::RaiseTransferFinished(std::wstring_view method, const std::ws
             SetIsModifiedInDevice(false);
             SetDataSetState(EDataSetState::AllDataLoaded);
         }
+        const CFrameCalls::CScope call(m_frameCalls);
         const auto events = GetDtmEvents();
         RaiseEvent(events.Get(), __uuidof(IDtmEvents), method, {Text(invokeId), com::Variant(success)}, where);
     });
@@ -204,6 +208,7 @@ void CDTMBaseImpl::SignalPrint(std::int32_t functionId, bool checkAvailability)
     LoggingFailures(GetTag(), where, [&] {
         const std::wstring document = m_functionManager.CreatePrintFunctionCall(
             functionId, checkAvailability, EOperationPhase::NotSupported, EStandardFunction{});
+        const CFrameCalls::CScope call(m_frameCalls);
         const auto events = GetDtmEvents();
         RaiseEvent(events.Get(), __uuidof(IDtmEvents), L"OnPrint", {SystemTagArgument(), Text(document)}, where);
     });
@@ -214,6 +219,7 @@ bool CDTMBaseImpl::SignalAuditTrailTransaction(bool start)
     bool accepted = false;
     const auto where = std::source_location::current();
     LoggingFailures(GetTag(), where, [&] {
+        const CFrameCalls::CScope call(m_frameCalls);
         const auto trail = GetAuditTrailEvents();
         if (!trail)
         {
@@ -238,6 +244,7 @@ void CDTMBaseImpl::SignalAuditTrailEvent(const std::wstring& document)
     const auto where = std::source_location::current();
     LoggingFailures(GetTag(), where, [&] {
         GetXMLLoader().Validate(L"CDTMBaseImpl::SignalAuditTrailEvent", document, true);
+        const CFrameCalls::CScope call(m_frameCalls);
         const auto trail = GetAuditTrailEvents();
         RaiseEvent(trail.Get(), __uuidof(IDtmAuditTrailEvents), L"OnAuditTrailEvent",
                    {SystemTagArgument(), Text(document)}, where, false);
@@ -248,6 +255,7 @@ void CDTMBaseImpl::RaiseDataAccessEvent(std::wstring_view method, const std::wst
                                         const std::wstring& response, const std::source_location& where)
 {
     LoggingFailures(GetTag(), where, [&] {
+        const CFrameCalls::CScope call(m_frameCalls);
         const auto events = QueryContainer(__uuidof(IDtmSingleDeviceDataAccessEvents));
         if (!events)
         {

@@ -6,6 +6,7 @@
 #include "fdt/services/DTMStatus.h"
 #include "foundation/errors/FailureHandling.h"
 #include "foundation/log/Logger.h"
+#include "foundation/threads/FrameCalls.h"
 #include "foundation/xml/NamespaceManager.h"
 #include "foundation/xml/XMLLoader.h"
 #include "foundation/xml/XMLUtilities.h"
@@ -46,10 +47,11 @@ constexpr Report Fdt12Reports[] = {
 } // namespace
 
 void COnlineStateObserver::Initialize(CStateTracker& tracker, IContainerServices& container, IDTMStatus& status,
-                                      NotifyAll notifyAll)
+                                      CFrameCalls& calls, NotifyAll notifyAll)
 {
     m_tracker = &tracker;
     m_container = &container;
+    m_calls = &calls;
     m_status = &status;
     m_notifyAll = std::move(notifyAll);
     for (std::size_t index = 0; index < m_cookies.size(); ++index)
@@ -117,6 +119,7 @@ void COnlineStateObserver::CallOnOnlineStateChanged(std::string_view function,
     const std::wstring source = FormatSourceLocation(function, "OnlineStateObserver", 0);
     const auto tag = [this] { return Tag(); };
     LoggingFailures(tag, source, [&] {
+        const CFrameCalls::CScope call(*m_calls);
         const auto container = m_container->GetContainer();
         Microsoft::WRL::ComPtr<Events> events;
         // A frame without the interface counts as a failed call.

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+class CFrameCalls;
 class IContainerServices;
 class IDTMStatus;
 namespace com
@@ -34,9 +35,11 @@ public:
     // Does not unregister: Detach does.
     ~COnlineStateObserver() override = default;
 
-    // Keeps the four and registers for entering Online, CommunicationSet, GoingOffline,
+    // Keeps the five and registers for entering Online, CommunicationSet, GoingOffline,
     // GoingOnline and Configured. All must outlive the registrations.
-    void Initialize(CStateTracker& tracker, IContainerServices& container, IDTMStatus& status, NotifyAll notifyAll);
+    // Each event to the frame is made inside a scope of `calls`.
+    void Initialize(CStateTracker& tracker, IContainerServices& container, IDTMStatus& status, CFrameCalls& calls,
+                    NotifyAll notifyAll);
     // Ends the registrations; a second call does nothing.
     void Detach();
 
@@ -61,6 +64,7 @@ private:
     std::wstring Tag() const;
 
     IContainerServices* m_container = nullptr;
+    CFrameCalls* m_calls = nullptr;
     CStateTracker* m_tracker = nullptr;
     IDTMStatus* m_status = nullptr;
     NotifyAll m_notifyAll;

@@ -1671,6 +1671,142 @@ TEST_F(DTMCoreSystemTest, TheReleaseEndsAMethodAskedForJustBefore)
     }
 }
 
+// The frame may end the DTM from inside its handler of a call that the worker makes: the user
+// closes the project at the loop warning's question, or while the DTM offers an applied offline
+// edit for saving. A DTM part of an outer object that holds no reference on itself ends with the
+// frame's last release there, a plain DTM after its PrepareToRelease there. Neither waits inside
+// the handler for the worker, which waits for that handler: PrepareToRelease answers at once, the
+// release returns, and the DTM ends once the handler has returned, after the worker's request:
+// every lock the frame granted is given back first, and OnPreparedToRelease comes only then.
+TEST_F(DTMCoreSystemTest, TheFramesLastReleaseInsideItsHandlerOfAWorkersCallEndsTheDtmAfterTheCall)
+{
+    struct EndCase
+    {
+        const wchar_t* handler; // the frame's handler of the worker's call, which ends the DTM
+        bool aggregated;        // else a plain DTM, which the handler prepares to release first
+        bool online;            // a damping write behind the loop warning; else an applied offline edit
+    };
+    const EndCase cases[] = {
+        {L"IFdtDialog::UserDialog", true, true},       {L"IFdtContainer::SaveRequest", false, false},
+        {L"IFdtContainer::SaveRequest", true, false},  {L"IFdtContainer::LockDataSet", true, false},
+        {L"IFdtContainer::LockDataSet", false, false},
+    };
+    constexpr wchar_t released[] = L"IDtmEvents::OnPreparedToRelease";
+    for (const EndCase& row : cases)
+    {
+        SCOPED_TRACE(testing::Message() << Utf8(row.handler) << " aggregated " << row.aggregated);
+        if (row.aggregated)
+        {
+            const com::Ptr<CAggregatingOuter> outer = com::Make<CAggregatingOuter>();
+            ASSERT_EQ(outer->Aggregate(progId), S_OK);
+            m_frame.Attach(static_cast<IPersist*>(outer.Get()));
+        }
+        else if (m_frame.Dtm() == nullptr)
+            m_frame.Create(progId);
+        if (row.online)
+        {
+            StartNewDevice();
+            GoOnline();
+            AnswerDialogs(L"buttonCancel");
+        }
+        else
+        {
+            m_frame.ConfigureNewDevice();
+            RegisterControl();
+        }
+        const std::size_t locksBefore = m_frame.Log().Count(L"IFdtContainer::LockDataSet");
+        const std::size_t unlocksBefore = m_frame.Log().Count(L"IFdtContainer::UnlockDataSet");
+        const std::size_t releasedBefore = m_frame.Log().Count(released);
+        bool reacted = false;
+        bool returned = false;
+        bool aliveInHandler = false;
+        VARIANT_BOOL prepared = VARIANT_FALSE;
+        FrameScript script = m_frame.Container().Script();
+        script.reactions[row.handler] = [&] {
+            if (std::exchange(reacted, true))
+                return;
+            TestSupport::CWatchdog watchdog("the DTM's end inside the frame's handler of the worker's call", 60000);
+            if (!row.aggregated)
+                m_frame.Interface<IDtm>(L"IDtm")->PrepareToRelease(&prepared);
+            m_control.Reset();
+            m_frame.Release();
+            returned = true;
+            aliveInHandler = !DtmServerCanUnload();
+        };
+        m_frame.Container().SetScript(script);
+        com::Ptr<IParameterAccess> access = Access();
+        com::Bstr error;
+        const long dataSet = row.online ? Online : Offline;
+        ASSERT_EQ(access->SetEngineeringValue(dataSet, DampingParameter, com::Bstr(L"1.5").Get(), error.Out()), S_OK);
+        VARIANT_BOOL queued = VARIANT_FALSE;
+        const std::wstring data = row.online ? std::to_wstring(DampingParameter) : L"";
+        ASSERT_EQ(access->ManageEditSession(dataSet, row.online ? 5 : 2, com::Bstr(data).Get(), &queued), S_OK);
+        ASSERT_EQ(queued, VARIANT_TRUE);
+        access.Reset();
+        EXPECT_TRUE(m_frame.Log().WaitUntil([&] { return reacted; }, 20000)) << "the worker never made the call";
+        EXPECT_TRUE(DtmServerCanUnload(20000)) << "the DTM or one of its threads stayed after the handler";
+        m_frame.Container().SetScript({});
+        m_communicationSet = false;
+        EXPECT_TRUE(returned) << "the release did not return inside the handler";
+        EXPECT_TRUE(aliveInHandler) << "the DTM was freed under the frame's handler";
+        const std::size_t locks = m_frame.Log().Count(L"IFdtContainer::LockDataSet") - locksBefore;
+        EXPECT_EQ(m_frame.Log().Count(L"IFdtContainer::UnlockDataSet") - unlocksBefore, locks)
+            << "a lock that the frame granted was never given back";
+        if (row.online)
+        {
+            EXPECT_FALSE(m_channel->IsConnected()) << "the parent never heard the connection's end";
+        }
+        if (!row.aggregated)
+        {
+            EXPECT_EQ(prepared, VARIANT_TRUE);
+            ASSERT_EQ(m_frame.Log().Count(released), releasedBefore + 1);
+            // The worker's request had ended: its unlock came before the report.
+            const std::vector<std::wstring> events = m_frame.Log().Methods();
+            const auto report = std::find(events.rbegin(), events.rend(), std::wstring(released));
+            const auto unlock =
+                std::find(events.rbegin(), events.rend(), std::wstring(L"IFdtContainer::UnlockDataSet"));
+            EXPECT_TRUE(unlock != events.rend() && report < unlock)
+                << "OnPreparedToRelease came before the request ended";
+        }
+    }
+}
+
+// A DTM part of an outer object is let go while its shutdown's close waits behind a read that the
+// parent holds: the end lets the worker finish the close, and the parent hears the connection's
+// end.
+TEST_F(DTMCoreSystemTest, AnAggregateLetGoWithTheShutdownsCloseQueuedClosesTheConnection)
+{
+    {
+        const com::Ptr<CAggregatingOuter> outer = com::Make<CAggregatingOuter>();
+        ASSERT_EQ(outer->Aggregate(progId), S_OK);
+        m_frame.Attach(static_cast<IPersist*>(outer.Get()));
+    }
+    StartNewDevice();
+    GoOnline();
+    m_channel->SetTiming(EAnswerTiming::Held);
+    ASSERT_TRUE(RequestRead(DampingParameter));
+    ASSERT_TRUE(m_control->WaitUntil([&] { return m_channel->HeldCount() > 0; }));
+    ASSERT_TRUE(m_channel->IsConnected());
+    const std::size_t progress = m_frame.Log().Count(L"IDtmEvents::OnProgress");
+    VARIANT_BOOL answer = VARIANT_FALSE;
+    ASSERT_EQ(m_frame.Interface<IDtm>(L"IDtm")->PrepareToReleaseCommunication(&answer), S_OK);
+    ASSERT_EQ(answer, VARIANT_TRUE);
+    // The shutdown's ticker reports every 500 ms; its close is queued right after its first report.
+    ASSERT_TRUE(m_frame.Log().WaitFor(L"IDtmEvents::OnProgress", 20000, progress + 2));
+    m_control.Reset();
+    m_communicationSet = false;
+    {
+        TestSupport::CWatchdog watchdog("the release of the aggregate", 60000);
+        EXPECT_EQ(m_frame.Release(), 0u);
+    }
+    EXPECT_TRUE(DtmServerCanUnload(20000)) << "the DTM or one of its threads stayed";
+    EXPECT_FALSE(m_channel->IsConnected()) << "the parent keeps the connection of a DTM that is gone";
+    const bool disconnected = std::ranges::any_of(m_channel->Requests(), [](const std::wstring& request) {
+        return request.find(L"Disconnect") != std::wstring::npos;
+    });
+    EXPECT_TRUE(disconnected || !m_channel->Aborts().empty()) << "neither a disconnect nor an abort reached the parent";
+}
+
 // Help opens only where the frame allows private dialogs, and then opens the help file installed
 // beside the DLL at the context id that the user interface sends, whichever integer type carries
 // it. HTML Help is the recording stand-in, loaded before the DTM first looks for it.

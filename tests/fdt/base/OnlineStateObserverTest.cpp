@@ -5,6 +5,7 @@
 
 #include "FamilyTestSupport.h"
 
+#include "foundation/threads/FrameCalls.h"
 #include "foundation/xml/NamespaceManager.h"
 #include "foundation/xml/XMLUtilities.h"
 #include "foundation/xml/XmlDom.h"
@@ -35,7 +36,7 @@ protected:
         ON_CALL(status, GetTag()).WillByDefault(Return(L"PT-101"));
         ON_CALL(status, GetSystemTag()).WillByDefault(Return(L"system-7"));
         ON_CALL(status, GetFdtVersion()).WillByDefault([this] { return version; });
-        observer.Initialize(tracker, services, status, [this](int code, const std::wstring& text) {
+        observer.Initialize(tracker, services, status, calls, [this](int code, const std::wstring& text) {
             EXPECT_EQ(1, code);
             fragments.push_back(text);
         });
@@ -55,6 +56,7 @@ protected:
     NiceMock<MockDTMStatus> status;
     EFdtVersion version = EFdtVersion::Fdt12;
     CStateTracker tracker;
+    CFrameCalls calls;
     COnlineStateObserver observer;
     std::vector<std::wstring> fragments;
 };
