@@ -1080,8 +1080,6 @@ TEST_F(StressTest, ReleaseAbortOrCloseAtARandomMomentAlwaysEndsAndLeavesNothing)
     {
         auto work = static_cast<EWork>(Below(5));
         const auto ending = static_cast<EEnd>(Below(AllEnds() ? 8 : 5));
-        // A DTM that is a part of an outer object holds no reference on itself.
-        const bool aggregated = ending == EEnd::AtOnce || Below(ending > EEnd::AskTwice ? 2 : 4) == 0;
         const auto call = static_cast<EWorkersCall>(Below(3));
         const bool prepareFirst = Below(2) == 0;
         // How long the frame's handler holds the worker's save request after the release began,
@@ -1090,6 +1088,11 @@ TEST_F(StressTest, ReleaseAbortOrCloseAtARandomMomentAlwaysEndsAndLeavesNothing)
         // The worker's offer of an applied offline edit comes in the configured state, or online.
         const bool offline = ending == EEnd::LockHeld || (ending == EEnd::InAHandler && call != EWorkersCall::Question);
         const bool connected = !offline || Below(2) == 0;
+        // A DTM that is a part of an outer object holds no reference on itself; one of its own holds
+        // itself while its communication is set, so the frame that lets go before it released the
+        // communication lets go of an aggregated one.
+        const bool letGoConnected = ending == EEnd::AtOnce || (ending > EEnd::AskTwice && connected);
+        const bool aggregated = letGoConnected || Below(ending > EEnd::AskTwice ? 2 : 4) == 0;
         // The worker's call into the frame comes only once a method it runs has ended.
         if (work == EWork::InAMethod && (ending == EEnd::InAHandler || ending == EEnd::LockHeld))
             work = EWork::Reading;
@@ -1184,19 +1187,21 @@ TEST_F(StressTest, ReleaseAbortOrCloseAtARandomMomentAlwaysEndsAndLeavesNothing)
                     EXPECT_EQ(rig.ReleaseAtOnceAfterAsking(), 0u);
                 else if (ending == EEnd::AskTwice)
                     EXPECT_EQ(rig.AskTwiceAndLetGoInTheHandler(), 0u);
-                else if (ending == EEnd::CloseQueued)
-                    EXPECT_EQ(rig.ReleaseWithTheCloseQueued(1 + later), 0u);
-                else if (ending == EEnd::InAHandler || ending == EEnd::LockHeld)
+                else if (ending > EEnd::AskTwice)
                 {
-                    const std::optional<ULONG> left = ending == EEnd::InAHandler
-                                                          ? rig.EndInTheHandlerOf(call, prepareFirst)
-                                                          : rig.ReleaseWhileTheWorkerHoldsTheLock(prepareFirst, later);
+                    // A DTM of its own may hold itself while its worker is still at work; the outer
+                    // object of an aggregated one is the frame's. That the DTM goes in the end is
+                    // checked below, by the server's answer whether it can unload.
+                    const std::optional<ULONG> left =
+                        ending == EEnd::CloseQueued  ? rig.ReleaseWithTheCloseQueued(1 + later)
+                        : ending == EEnd::InAHandler ? rig.EndInTheHandlerOf(call, prepareFirst)
+                                                     : rig.ReleaseWhileTheWorkerHoldsTheLock(prepareFirst, later);
                     if (!left)
                     {
                         ADD_FAILURE() << "the worker never made its call into the frame";
                         return;
                     }
-                    EXPECT_EQ(*left, 0u);
+                    EXPECT_TRUE(!aggregated || *left == 0) << *left << " references left on the outer object";
                 }
                 else
                     EXPECT_EQ(rig.ReleaseInOrder(), 0u);
