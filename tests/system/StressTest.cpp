@@ -186,9 +186,9 @@ void WatchTheWholeRun()
     }
 }
 
-// The endings that meet the frame inside the DTM's own calls (EEnd::InAHandler and after), and the
-// check that the parent heard the end of each connection, run with QUOLAN_STRESS_ALL_ENDS=1: the
-// DTM's end does not survive them yet.
+// A DTM of its own, only configured, that the frame lets go without PrepareToRelease in its handler
+// of the worker's save request or lock does not end yet: the release loop plays that frame only
+// with QUOLAN_STRESS_ALL_ENDS=1, and otherwise prepares the release first there.
 bool AllEnds()
 {
     return Flag("QUOLAN_STRESS_ALL_ENDS");
@@ -609,16 +609,12 @@ struct CRig
     void ExpectNothingOwed()
     {
         CFrameLog& log = frame.Log();
-        const bool connectionChecked = AllEnds();
         harness::PumpUntil(
-            [&] {
-                return log.Count(unlockOfTheDataSet) == log.Count(lockOfTheDataSet) &&
-                       !(connectionChecked && channel->IsConnected());
-            },
+            [&] { return log.Count(unlockOfTheDataSet) == log.Count(lockOfTheDataSet) && !channel->IsConnected(); },
             20000);
         EXPECT_EQ(log.Count(unlockOfTheDataSet), log.Count(lockOfTheDataSet))
             << "a lock of the data set that the frame granted was never given back";
-        EXPECT_FALSE(connectionChecked && channel->IsConnected())
+        EXPECT_FALSE(channel->IsConnected())
             << "the parent still holds a connection: " << RequestsOfTheParent(L"<ConnectRequest") << " connects, "
             << RequestsOfTheParent(L"<DisconnectRequest") << " disconnects, " << channel->Aborts().size() << " aborts";
         EXPECT_LE(log.Count(reportOfTheRelease), 1u);
@@ -1079,9 +1075,9 @@ TEST_F(StressTest, ReleaseAbortOrCloseAtARandomMomentAlwaysEndsAndLeavesNothing)
     for (; round < cycles && (Soak() || Clock::now() < end); ++round)
     {
         auto work = static_cast<EWork>(Below(5));
-        const auto ending = static_cast<EEnd>(Below(AllEnds() ? 8 : 5));
+        const auto ending = static_cast<EEnd>(Below(8));
         const auto call = static_cast<EWorkersCall>(Below(3));
-        const bool prepareFirst = Below(2) == 0;
+        bool prepareFirst = Below(2) == 0;
         // How long the frame's handler holds the worker's save request after the release began,
         // or the parent its answer after the frame let the DTM go.
         const auto later = static_cast<DWORD>(Below(300));
@@ -1093,6 +1089,7 @@ TEST_F(StressTest, ReleaseAbortOrCloseAtARandomMomentAlwaysEndsAndLeavesNothing)
         // communication lets go of an aggregated one.
         const bool letGoConnected = ending == EEnd::AtOnce || (ending > EEnd::AskTwice && connected);
         const bool aggregated = letGoConnected || Below(ending > EEnd::AskTwice ? 2 : 4) == 0;
+        prepareFirst = prepareFirst || (ending == EEnd::InAHandler && !connected && !aggregated && !AllEnds());
         // The worker's call into the frame comes only once a method it runs has ended.
         if (work == EWork::InAMethod && (ending == EEnd::InAHandler || ending == EEnd::LockHeld))
             work = EWork::Reading;
