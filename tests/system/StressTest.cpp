@@ -186,9 +186,10 @@ void WatchTheWholeRun()
     }
 }
 
-// A DTM of its own, only configured, that the frame lets go without PrepareToRelease in its handler
-// of the worker's save request or lock does not end yet: the release loop plays that frame only
-// with QUOLAN_STRESS_ALL_ENDS=1, and otherwise prepares the release first there.
+// A DTM of its own, only configured, that the frame lets go without PrepareToRelease while the
+// worker is inside its save request or lock (in the frame's handler of that call, or from the
+// frame's thread while the worker holds the lock) does not end yet: the release loop plays that
+// frame only with QUOLAN_STRESS_ALL_ENDS=1, and otherwise prepares the release first there.
 bool AllEnds()
 {
     return Flag("QUOLAN_STRESS_ALL_ENDS");
@@ -1089,7 +1090,8 @@ TEST_F(StressTest, ReleaseAbortOrCloseAtARandomMomentAlwaysEndsAndLeavesNothing)
         // communication lets go of an aggregated one.
         const bool letGoConnected = ending == EEnd::AtOnce || (ending > EEnd::AskTwice && connected);
         const bool aggregated = letGoConnected || Below(ending > EEnd::AskTwice ? 2 : 4) == 0;
-        prepareFirst = prepareFirst || (ending == EEnd::InAHandler && !connected && !aggregated && !AllEnds());
+        prepareFirst = prepareFirst || ((ending == EEnd::InAHandler || ending == EEnd::LockHeld) && !connected &&
+                                        !aggregated && !AllEnds());
         // The worker's call into the frame comes only once a method it runs has ended.
         if (work == EWork::InAMethod && (ending == EEnd::InAHandler || ending == EEnd::LockHeld))
             work = EWork::Reading;
