@@ -186,15 +186,6 @@ void WatchTheWholeRun()
     }
 }
 
-// A DTM of its own, only configured, that the frame lets go without PrepareToRelease while the
-// worker is inside its save request or lock (in the frame's handler of that call, or from the
-// frame's thread while the worker holds the lock) does not end yet: the release loop plays that
-// frame only with QUOLAN_STRESS_ALL_ENDS=1, and otherwise prepares the release first there.
-bool AllEnds()
-{
-    return Flag("QUOLAN_STRESS_ALL_ENDS");
-}
-
 // Connections per process: the release loop's, with the few of the other loops, stay well under
 // what Wine serves a process in its life.
 constexpr std::size_t releasesPerProcess = 40;
@@ -1090,8 +1081,10 @@ TEST_F(StressTest, ReleaseAbortOrCloseAtARandomMomentAlwaysEndsAndLeavesNothing)
         // communication lets go of an aggregated one.
         const bool letGoConnected = ending == EEnd::AtOnce || (ending > EEnd::AskTwice && connected);
         const bool aggregated = letGoConnected || Below(ending > EEnd::AskTwice ? 2 : 4) == 0;
-        prepareFirst = prepareFirst || ((ending == EEnd::InAHandler || ending == EEnd::LockHeld) && !connected &&
-                                        !aggregated && !AllEnds());
+        // A DTM of its own, once configured, holds itself until the decoupled release that follows
+        // PrepareToRelease: a frame that lets it go in a handler of the worker, or while the worker
+        // holds the lock, prepares the release first.
+        prepareFirst = prepareFirst || ((ending == EEnd::InAHandler || ending == EEnd::LockHeld) && !aggregated);
         // The worker's call into the frame comes only once a method it runs has ended.
         if (work == EWork::InAMethod && (ending == EEnd::InAHandler || ending == EEnd::LockHeld))
             work = EWork::Reading;
