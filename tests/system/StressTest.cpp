@@ -13,9 +13,14 @@
 // The release and frame loops widen the windows between the DTM's threads
 // (platform/threads/HandOver.h) with waits drawn from the case's seed, and play the frames that
 // let go early: one that releases an aggregated DTM at once after asking for the communication's
-// release, and one that asks twice while its handler of the report lets go of the DTM.
+// release, one that asks twice while its handler of the report lets go of the DTM, one that ends
+// the DTM in its handler of a call from the worker (a question, a save request, a lock), one that
+// lets go once the shutdown's close waits behind a read at the parent, and one that lets go while
+// the worker holds the frame's lock. What they check comes from the frame and the parent: every
+// granted lock given back, every connection ended, the DTM's release reported at most once.
 #include "harness/frame/RecordingControl.h"
 
+#include "foundation/threads/Handle.h"
 #include "harness/channel/ParentChannel.h"
 #include "harness/frame/ControlHost.h"
 #include "harness/frame/FdtLibrary.h"
@@ -41,9 +46,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
@@ -51,6 +58,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -248,6 +256,58 @@ std::size_t WindowsOfThisProcess()
     return count;
 }
 
+constexpr long Offline = 1;
+constexpr wchar_t lockOfTheDataSet[] = L"IFdtContainer::LockDataSet";
+constexpr wchar_t unlockOfTheDataSet[] = L"IFdtContainer::UnlockDataSet";
+constexpr wchar_t saveRequest[] = L"IFdtContainer::SaveRequest";
+constexpr wchar_t question[] = L"IFdtDialog::UserDialog";
+// The user's Cancel, as the frame answers the DTM's question.
+constexpr wchar_t cancelled[] =
+    L"<FDT xmlns='x-schema:FDTUserMessageSchema.xml'><UserMessageAnswer resultMessage='buttonCancel'/></FDT>";
+
+// A parent that answers what it holds a while later, from the message loop of its thread (the
+// frame's), and every later request as it comes: whoever waits for those answers on that thread
+// must pump. Nothing is answered once this is gone.
+class CHeldAnswersLater
+{
+public:
+    CHeldAnswersLater(CParentChannel& channel, UINT after) : m_timer(SetTimer(nullptr, 0, after, &Answer))
+    {
+        s_channels[m_timer] = &channel;
+    }
+    CHeldAnswersLater(const CHeldAnswersLater&) = delete;
+    CHeldAnswersLater& operator=(const CHeldAnswersLater&) = delete;
+    ~CHeldAnswersLater()
+    {
+        KillTimer(nullptr, m_timer);
+        s_channels.erase(m_timer);
+    }
+
+private:
+    static void CALLBACK Answer(HWND, UINT, UINT_PTR timer, DWORD)
+    {
+        KillTimer(nullptr, timer);
+        const auto found = s_channels.find(timer);
+        if (found == s_channels.end())
+            return;
+        CParentChannel& channel = *found->second;
+        s_channels.erase(found);
+        channel.SetTiming(EAnswerTiming::Later);
+        channel.ReleaseHeld();
+    }
+
+    UINT_PTR m_timer;
+    static inline std::map<UINT_PTR, CParentChannel*> s_channels;
+};
+
+// The worker's call into the frame inside whose handler the frame ends the DTM.
+enum class EWorkersCall
+{
+    Question,    // the loop warning of a damping write
+    SaveRequest, // an applied offline edit offered for saving
+    Lock,        // the lock of the data set that the save request takes first
+};
+
 // One DTM with its frame, parent channel, transmitter and recording control. The channel and
 // its sink proxy go with the rig, so that the DTM's communication events thread can end.
 struct CRig
@@ -258,6 +318,11 @@ struct CRig
     com::Ptr<CRecordingControl> control;
     bool communicationSet = false;
     std::size_t refusedForAMethod = 0;
+    // Whether the frame is inside its own IDtm::PrepareToRelease, and how often the DTM reported
+    // OnPreparedToRelease there. The container may be served by another thread.
+    std::atomic<bool> preparing = false;
+    std::atomic<std::size_t> reportedInTheCall = 0;
+    std::unique_ptr<CHeldAnswersLater> heldAnswers;
 
     explicit CRig(bool aggregated = false)
     {
@@ -265,7 +330,12 @@ struct CRig
         channel = CParentChannel::Create(transmitter);
         channel->SetTiming(EAnswerTiming::Later);
         CreateDtm(frame, aggregated);
+        FrameScript script = frame.Container().Script();
+        script.reactions[reportOfTheRelease] = [this] { reportedInTheCall += preparing ? 1 : 0; };
+        frame.Container().SetScript(script);
     }
+    CRig(const CRig&) = delete;
+    CRig& operator=(const CRig&) = delete;
 
     void StartNewDevice()
     {
@@ -394,6 +464,154 @@ struct CRig
         EXPECT_EQ(frame.Log().Count(reportOfTheCommunication), reports)
             << "the report of a DTM that the frame had let go reached the frame";
         return left;
+    }
+
+    // IDtm::PrepareToRelease as the frame calls it itself, wherever it is: true, unless the
+    // communication is still set.
+    void AskToPrepareTheRelease(std::string_view where)
+    {
+        VARIANT_BOOL answer = VARIANT_FALSE;
+        preparing = true;
+        const HRESULT result = frame.Interface<IDtm>(L"IDtm")->PrepareToRelease(&answer);
+        preparing = false;
+        EXPECT_EQ(result, S_OK) << "IDtm::PrepareToRelease " << where;
+        EXPECT_EQ(answer == VARIANT_TRUE, !communicationSet) << "IDtm::PrepareToRelease " << where;
+    }
+
+    // Gives the worker a call to make into the frame: a damping write asks the loop warning, and an
+    // applied offline edit is offered for saving under a lock that the worker takes for it.
+    void ProvokeTheWorkersCall(EWorkersCall call)
+    {
+        const bool asking = call == EWorkersCall::Question;
+        com::Bstr error;
+        EXPECT_EQ(Access()->SetEngineeringValue(asking ? Online : Offline, DampingParameter, com::Bstr(L"1.5").Get(),
+                                                error.Out()),
+                  S_OK);
+        VARIANT_BOOL queued = VARIANT_FALSE;
+        if (asking)
+            EXPECT_EQ(Access()->RequestParameterWrite(Online, com::Bstr(L"stress").Get(), DampingParameter,
+                                                      VARIANT_TRUE, &queued),
+                      S_OK);
+        else
+            EXPECT_EQ(Access()->ManageEditSession(Offline, 2, com::Bstr(L"").Get(), &queued), S_OK);
+        EXPECT_EQ(queued, VARIANT_TRUE) << "the worker was given nothing to do";
+    }
+
+    // The frame ends the DTM inside its handler of the worker's call, on the frame's thread: it
+    // prepares the release there or not, then lets its last reference go, as a frame does whose
+    // user closes the project at a question, or whose handler of a save request or a lock lets the
+    // DTM go. A question is answered Cancel. Answers the count of the last release; nothing when
+    // the worker never called.
+    std::optional<ULONG> EndInTheHandlerOf(EWorkersCall call, bool prepareFirst)
+    {
+        const wchar_t* const method = call == EWorkersCall::Question      ? question
+                                      : call == EWorkersCall::SaveRequest ? saveRequest
+                                                                          : lockOfTheDataSet;
+        // The container runs a copy of its script for each call: what the handler keeps is shared.
+        struct Handled
+        {
+            bool called = false;
+            std::optional<ULONG> left;
+        };
+        const auto handled = std::make_shared<Handled>();
+        FrameScript script = frame.Container().Script();
+        script.dialogAnswer = cancelled;
+        script.reactions[method] = [this, handled, prepareFirst, method] {
+            if (std::exchange(handled->called, true))
+                return;
+            if (prepareFirst)
+                AskToPrepareTheRelease("in the frame's handler of " + Utf8(method));
+            control.Reset();
+            handled->left = frame.Release();
+        };
+        frame.Container().SetScript(script);
+        ProvokeTheWorkersCall(call);
+        harness::PumpUntil([&] { return handled->left.has_value(); }, 20000);
+        return handled->left;
+    }
+
+    // The frame lets the DTM go while the worker holds the frame's lock of the data set: the
+    // container, served by a thread of its own, holds the worker's save request until the frame's
+    // thread begins the release, and `hold` ms more. The frame prepares the release first or not.
+    // Answers the count of the last release; nothing when the worker never offered the data set.
+    std::optional<ULONG> ReleaseWhileTheWorkerHoldsTheLock(bool prepareFirst, DWORD hold)
+    {
+        struct Handover
+        {
+            Threading::CUniqueHandle saving = Threading::CreateManualResetEvent();
+            Threading::CUniqueHandle releasing = Threading::CreateManualResetEvent();
+            std::atomic<bool> called = false;
+        };
+        const auto handover = std::make_shared<Handover>();
+        FrameScript script = frame.Container().Script();
+        script.reactions[saveRequest] = [handover, hold] {
+            if (handover->called.exchange(true))
+                return;
+            SetEvent(handover->saving.get());
+            WaitForSingleObject(handover->releasing.get(), 20000);
+            Sleep(hold);
+        };
+        frame.Container().SetScript(script);
+        ProvokeTheWorkersCall(EWorkersCall::SaveRequest);
+        const bool saving =
+            harness::PumpUntil([&] { return WaitForSingleObject(handover->saving.get(), 0) == WAIT_OBJECT_0; }, 20000);
+        SetEvent(handover->releasing.get());
+        if (!saving)
+            return std::nullopt;
+        EXPECT_EQ(frame.Log().Count(lockOfTheDataSet), frame.Log().Count(unlockOfTheDataSet) + 1)
+            << "the worker offered the data set for saving without holding the frame's lock";
+        if (prepareFirst)
+            AskToPrepareTheRelease("while the worker holds the lock");
+        control.Reset();
+        return frame.Release();
+    }
+
+    // The frame asks for the communication's release while the parent holds back its answer to a
+    // read, pumps while the shutdown queues its close behind that read, and lets the DTM go. The
+    // parent answers `answerAfter` ms later, from its thread's message loop. A method that keeps
+    // the communication is cancelled first. Answers the count of the last release.
+    ULONG ReleaseWithTheCloseQueued(UINT answerAfter)
+    {
+        if (MethodRuns())
+            CancelTheRunningMethod();
+        channel->SetTiming(EAnswerTiming::Held);
+        VARIANT_BOOL queued = VARIANT_FALSE;
+        Access()->RequestParameterRead(Online, com::Bstr(L"stress").Get(), DampingParameter, VARIANT_FALSE, &queued);
+        EXPECT_TRUE(harness::PumpUntil([&] { return channel->HeldCount() > 0; }, 20000))
+            << "the parent holds no request";
+        EXPECT_TRUE(AskToReleaseCommunication(*frame.Interface<IDtm>(L"IDtm").Get()));
+        Pump(500);
+        heldAnswers = std::make_unique<CHeldAnswersLater>(*channel.Get(), answerAfter);
+        control.Reset();
+        communicationSet = false;
+        return frame.Release();
+    }
+
+    // The number of the parent's requests of this kind ("<ConnectRequest").
+    std::size_t RequestsOfTheParent(std::wstring_view kind) const
+    {
+        return static_cast<std::size_t>(std::ranges::count_if(channel->Requests(), [&](const std::wstring& request) {
+            return request.find(kind) != std::wstring::npos;
+        }));
+    }
+
+    // What the frame and the parent hold once the frame has let the DTM go: every lock that the
+    // frame granted (it grants each) given back, every connection ended at the parent, and
+    // OnPreparedToRelease reported at most once, never inside the frame's own call.
+    void ExpectNothingOwed()
+    {
+        CFrameLog& log = frame.Log();
+        harness::PumpUntil(
+            [&] { return log.Count(unlockOfTheDataSet) == log.Count(lockOfTheDataSet) && !channel->IsConnected(); },
+            20000);
+        EXPECT_EQ(log.Count(unlockOfTheDataSet), log.Count(lockOfTheDataSet))
+            << "a lock of the data set that the frame granted was never given back";
+        EXPECT_FALSE(channel->IsConnected())
+            << "the parent still holds a connection: " << RequestsOfTheParent(L"<ConnectRequest") << " connects, "
+            << RequestsOfTheParent(L"<DisconnectRequest") << " disconnects, " << channel->Aborts().size() << " aborts";
+        EXPECT_LE(log.Count(reportOfTheRelease), 1u);
+        EXPECT_EQ(reportedInTheCall.load(), 0u)
+            << Utf8(reportOfTheRelease) << " came inside the frame's own call of IDtm::PrepareToRelease";
     }
 
     // A frame that asks twice for the communication's release, the second time just as the DTM's
@@ -812,11 +1030,14 @@ enum class EWork
 
 enum class EEnd
 {
-    Release,  // the FDT order
-    Abort,    // the parent aborts the connection first
-    Close,    // the frame closes the project before it releases the communication
-    AtOnce,   // the frame asks for the communication's release and lets the DTM go at once
-    AskTwice, // the frame asks twice, and its handler of the report lets the DTM go
+    Release,     // the FDT order
+    Abort,       // the parent aborts the connection first
+    Close,       // the frame closes the project before it releases the communication
+    AtOnce,      // the frame asks for the communication's release and lets the DTM go at once
+    AskTwice,    // the frame asks twice, and its handler of the report lets the DTM go
+    InAHandler,  // the frame ends the DTM in its handler of a call from the worker
+    CloseQueued, // the frame lets the DTM go once the shutdown's close waits behind a read
+    LockHeld,    // the frame lets the DTM go while the worker holds the frame's lock
 };
 
 TEST_F(StressTest, ReleaseAbortOrCloseAtARandomMomentAlwaysEndsAndLeavesNothing)
@@ -840,14 +1061,39 @@ TEST_F(StressTest, ReleaseAbortOrCloseAtARandomMomentAlwaysEndsAndLeavesNothing)
     std::size_t methodsCancelled = 0; // a method kept the communication until the user cancelled it
     std::size_t atOnce = 0;           // an aggregate let go at once after the frame asked
     std::size_t askedTwice = 0;       // the frame asked twice and let go in its handler
+    std::size_t inAHandler = 0;       // ended in the frame's handler of a call from the worker
+    std::size_t closeQueued = 0;      // let go with the shutdown's close queued behind a read
+    std::size_t lockHeld = 0;         // let go while the worker held the frame's lock
     for (; round < cycles && (Soak() || Clock::now() < end); ++round)
     {
-        const auto work = static_cast<EWork>(Below(5));
-        const auto ending = static_cast<EEnd>(Below(5));
-        // A DTM that is a part of an outer object holds no reference on itself.
-        const bool aggregated = ending == EEnd::AtOnce || Below(4) == 0;
-        const std::string where = Where(round) + ", work " + std::to_string(static_cast<int>(work)) + ", end " +
-                                  std::to_string(static_cast<int>(ending)) + (aggregated ? ", aggregated" : "");
+        auto work = static_cast<EWork>(Below(5));
+        const auto ending = static_cast<EEnd>(Below(8));
+        const auto call = static_cast<EWorkersCall>(Below(3));
+        bool prepareFirst = Below(2) == 0;
+        // How long the frame's handler holds the worker's save request after the release began,
+        // or the parent its answer after the frame let the DTM go.
+        const auto later = static_cast<DWORD>(Below(300));
+        // The worker's offer of an applied offline edit comes in the configured state, or online.
+        const bool offline = ending == EEnd::LockHeld || (ending == EEnd::InAHandler && call != EWorkersCall::Question);
+        const bool connected = !offline || Below(2) == 0;
+        // A DTM that is a part of an outer object holds no reference on itself; one of its own holds
+        // itself while its communication is set, so the frame that lets go before it released the
+        // communication lets go of an aggregated one.
+        const bool letGoConnected = ending == EEnd::AtOnce || (ending > EEnd::AskTwice && connected);
+        const bool aggregated = letGoConnected || Below(ending > EEnd::AskTwice ? 2 : 4) == 0;
+        // A DTM of its own, once configured, holds itself until the decoupled release that follows
+        // PrepareToRelease: a frame that lets it go in a handler of the worker, or while the worker
+        // holds the lock, prepares the release first.
+        prepareFirst = prepareFirst || ((ending == EEnd::InAHandler || ending == EEnd::LockHeld) && !aggregated);
+        // The worker's call into the frame comes only once a method it runs has ended.
+        if (work == EWork::InAMethod && (ending == EEnd::InAHandler || ending == EEnd::LockHeld))
+            work = EWork::Reading;
+        const std::string where =
+            Where(round) + ", work " + std::to_string(static_cast<int>(work)) + ", end " +
+            std::to_string(static_cast<int>(ending)) + (aggregated ? ", aggregated" : "") +
+            (ending == EEnd::InAHandler ? ", call " + std::to_string(static_cast<int>(call)) : "") +
+            (offline ? (connected ? ", online" : ", configured") : "") +
+            (ending == EEnd::InAHandler || ending == EEnd::LockHeld ? (prepareFirst ? ", prepared first" : "") : "");
         SCOPED_TRACE(where);
         {
             // No wait of the test fires inside a call that never returns: this ends the run.
@@ -855,12 +1101,22 @@ TEST_F(StressTest, ReleaseAbortOrCloseAtARandomMomentAlwaysEndsAndLeavesNothing)
             At("the release loop's start of %s", where.c_str());
             const CWidenedWindows widened(m_seed + static_cast<unsigned>(round));
             CRig rig(aggregated);
-            rig.StartNewDevice();
-            if (work != EWork::Connecting)
-                rig.GoOnline();
+            if (ending == EEnd::LockHeld)
+                rig.frame.ServeContainerFromOwnThread();
+            if (connected)
+            {
+                rig.StartNewDevice();
+                if (work != EWork::Connecting)
+                    rig.GoOnline();
+                else
+                    rig.StartUpload();
+            }
             else
-                rig.StartUpload();
-            switch (work)
+            {
+                rig.frame.ConfigureNewDevice();
+            }
+            // A DTM only configured does no work beside the offline edit of its ending.
+            switch (connected ? work : EWork::Connecting)
             {
             case EWork::Connecting: break;
             case EWork::Reading:
@@ -913,17 +1169,41 @@ TEST_F(StressTest, ReleaseAbortOrCloseAtARandomMomentAlwaysEndsAndLeavesNothing)
                     break;
                 }
                 case EEnd::AtOnce:
-                case EEnd::AskTwice: break;
+                case EEnd::AskTwice:
+                case EEnd::InAHandler:
+                case EEnd::CloseQueued:
+                case EEnd::LockHeld: break;
                 }
                 At("the release loop's release of %s", where.c_str());
                 if (ending == EEnd::AtOnce)
                     EXPECT_EQ(rig.ReleaseAtOnceAfterAsking(), 0u);
                 else if (ending == EEnd::AskTwice)
                     EXPECT_EQ(rig.AskTwiceAndLetGoInTheHandler(), 0u);
+                else if (ending > EEnd::AskTwice)
+                {
+                    // A DTM of its own may hold itself while its worker is still at work; the outer
+                    // object of an aggregated one is the frame's. That the DTM goes in the end is
+                    // checked below, by the server's answer whether it can unload.
+                    const std::optional<ULONG> left =
+                        ending == EEnd::CloseQueued  ? rig.ReleaseWithTheCloseQueued(1 + later)
+                        : ending == EEnd::InAHandler ? rig.EndInTheHandlerOf(call, prepareFirst)
+                                                     : rig.ReleaseWhileTheWorkerHoldsTheLock(prepareFirst, later);
+                    if (!left)
+                    {
+                        ADD_FAILURE() << "the worker never made its call into the frame";
+                        return;
+                    }
+                    EXPECT_TRUE(!aggregated || *left == 0) << *left << " references left on the outer object";
+                }
                 else
                     EXPECT_EQ(rig.ReleaseInOrder(), 0u);
+                At("the release loop's wait for what the DTM owes after %s", where.c_str());
+                rig.ExpectNothingOwed();
                 atOnce += ending == EEnd::AtOnce ? 1 : 0;
                 askedTwice += ending == EEnd::AskTwice ? 1 : 0;
+                inAHandler += ending == EEnd::InAHandler ? 1 : 0;
+                closeQueued += ending == EEnd::CloseQueued ? 1 : 0;
+                lockHeld += ending == EEnd::LockHeld ? 1 : 0;
                 methodsCancelled += rig.refusedForAMethod;
             }
             catch (const CFrameStepError& error)
@@ -960,8 +1240,10 @@ TEST_F(StressTest, ReleaseAbortOrCloseAtARandomMomentAlwaysEndsAndLeavesNothing)
             return;
     }
     std::printf("[ stress ] release: %zu cycles, %zu fixed currents freed, %zu left fixed by an abort, %zu methods "
-                "cancelled first, %zu let go at once, %zu asked twice, seed %u\n",
-                round, freed, leftByAbort, methodsCancelled, atOnce, askedTwice, m_seed);
+                "cancelled first, %zu let go at once, %zu asked twice, %zu ended in a handler of the worker's call, "
+                "%zu let go with the close queued, %zu let go with the lock held, seed %u\n",
+                round, freed, leftByAbort, methodsCancelled, atOnce, askedTwice, inAHandler, closeQueued, lockHeld,
+                m_seed);
 }
 
 // Small damage to a document: a cut, a changed, removed or doubled character, or markup dropped in.
