@@ -1,5 +1,7 @@
 #include "foundation/threads/MessagePump.h"
 
+#include "foundation/threads/Handle.h"
+
 #include <objbase.h>
 
 #include <optional>
@@ -97,12 +99,12 @@ DWORD WaitServingCalls(HANDLE handle)
 
 void ServePendingCalls()
 {
-    HANDLE never = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    if (never == nullptr)
+    const Threading::CUniqueHandle never = Threading::CreateManualResetEvent();
+    if (!never)
     {
         return;
     }
+    HANDLE handle = never.get();
     DWORD index = 0;
-    CoWaitForMultipleHandles(0, 0, 1, &never, &index);
-    CloseHandle(never);
+    CoWaitForMultipleHandles(0, 0, 1, &handle, &index);
 }

@@ -1068,19 +1068,26 @@ TEST_F(StressTest, ReleaseAbortOrCloseAtARandomMomentAlwaysEndsAndLeavesNothing)
     {
         auto work = static_cast<EWork>(Below(5));
         const auto ending = static_cast<EEnd>(Below(8));
-        const auto call = static_cast<EWorkersCall>(Below(3));
+        auto call = static_cast<EWorkersCall>(Below(3));
         bool prepareFirst = Below(2) == 0;
+        // A last release in the frame's handler of a worker's call still waits there for the
+        // worker; only a DTM's decoupled release waits for the call to return. So the frame ends
+        // the DTM in such a handler through PrepareToRelease of a DTM of its own, configured,
+        // which holds itself until then: the worker's save request or lock.
+        if (ending == EEnd::InAHandler && call == EWorkersCall::Question)
+            call = EWorkersCall::SaveRequest;
         // How long the frame's handler holds the worker's save request after the release began,
         // or the parent its answer after the frame let the DTM go.
         const auto later = static_cast<DWORD>(Below(300));
         // The worker's offer of an applied offline edit comes in the configured state, or online.
         const bool offline = ending == EEnd::LockHeld || (ending == EEnd::InAHandler && call != EWorkersCall::Question);
-        const bool connected = !offline || Below(2) == 0;
+        const bool connected = !offline || (ending != EEnd::InAHandler && Below(2) == 0);
         // A DTM that is a part of an outer object holds no reference on itself; one of its own holds
         // itself while its communication is set, so the frame that lets go before it released the
         // communication lets go of an aggregated one.
         const bool letGoConnected = ending == EEnd::AtOnce || (ending > EEnd::AskTwice && connected);
-        const bool aggregated = letGoConnected || Below(ending > EEnd::AskTwice ? 2 : 4) == 0;
+        const bool aggregated =
+            ending != EEnd::InAHandler && (letGoConnected || Below(ending > EEnd::AskTwice ? 2 : 4) == 0);
         // A DTM of its own, once configured, holds itself until the decoupled release that follows
         // PrepareToRelease: a frame that lets it go in a handler of the worker, or while the worker
         // holds the lock, prepares the release first.
