@@ -20,7 +20,8 @@
 // the frame may be inside its handler of that call, right below the wait. The end then does what
 // needs no waiting at once and leaves the rest to the base's message window, which the end of
 // the last call in flight wakes: so PrepareToRelease answers without stopping the worker, and the
-// decoupled release waits for no call before it stops the threads and reports.
+// decoupled release waits for no call before it stops the threads and reports. The COM object's
+// last release does not keep the rule yet: it terminates at once, serving the threads' calls.
 #include "fdt/channels/Channel.h"
 #include "fdt/channels/ChannelAdministration.h"
 #include "fdt/services/ContainerServices.h"
