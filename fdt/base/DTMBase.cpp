@@ -353,6 +353,10 @@ void CDTMBase::AsynchronousReleaseDTM()
 
 void CDTMBase::ContinueEnd()
 {
+    // The frame may release the DTM in a handler that runs in here: of a call of the DTM's threads
+    // that the look below serves, or of OnPreparedToRelease. An aggregate that could not name its
+    // identity holds no reference on itself; this holder then ends it once nothing here runs.
+    const com::Ptr<IUnknown> holder = HoldDuringHandler();
     // A message of an earlier wake may be dispatched while the frame's handler of the decoupled
     // release's report pumps: the release that runs below goes on by itself.
     if (m_inDecoupledRelease || InsideFrameCallOfThreads())
@@ -367,9 +371,6 @@ void CDTMBase::ContinueEnd()
 
 void CDTMBase::ReleaseDecoupled()
 {
-    // The frame may release the DTM in its handler of OnPreparedToRelease; an aggregate that
-    // could not name its identity holds no reference on itself.
-    const com::Ptr<IUnknown> holder = HoldDuringHandler();
     m_inDecoupledRelease = true;
     Log(5, "CDTMBase::AsynchronousReleaseDTM", {});
     // The request that was running when the frame prepared the release has ended by now.
@@ -382,7 +383,7 @@ void CDTMBase::ReleaseDecoupled()
     Notification().SignalPreparedToRelease();
     Terminate();
     m_inDecoupledRelease = false;
-    // The last thing: when the frame holds no reference any more, this (or the holder after it)
-    // destroys the object.
+    // The last thing here: when the frame holds no reference any more, this (or ContinueEnd's
+    // holder after it) destroys the object.
     com::Ptr<IDtm> self = std::move(m_self);
 }
