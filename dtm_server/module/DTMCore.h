@@ -13,9 +13,10 @@
 // decoupled release that follows IDtm::PrepareToRelease drops it; before that state, and for an
 // aggregate whose outer object answered none, the frame's last release frees the object; while the
 // frame's handler of a report posted by the shutdown thread runs, the object's own count holds it
-// until the handler has returned. Whatever runs while the object ends (a report that its end
-// dispatches) finds the count marked and the base terminated: it neither brings the object back
-// nor reaches the frame.
+// until the handler has returned. A last release inside the frame's handler of a call that one of
+// the DTM's threads makes ends the object after that call has returned. Whatever runs while the
+// object ends (a report that its end dispatches) finds the count marked and the base terminated:
+// it neither brings the object back nor reaches the frame.
 #include "dtm_server/core/TypeLibraries.h"
 #include "fdt/base/DTMBase.h"
 #include "platform/com/Dispatch.h"
@@ -53,8 +54,13 @@ class CDTMCoreObject final
 public:
     CDTMCoreObject() = default;
     // The end of the object, with its count marked: the family ends its threads and terminates
-    // the base (a second Terminate then only writes its log record) before any member goes.
-    void FinalRelease() { m_family.Terminate(); }
+    // the base (a second Terminate then only writes its log record) before any member goes. When
+    // the last release came inside the frame's handler of a call of the DTM's threads, that end
+    // comes once the call has returned, and the object goes only then.
+    bool FinalRelease()
+    {
+        return m_family.EndOrDefer([this] { this->DestroyAfterEnd(); });
+    }
 
     // Called by the class factory once the controlling unknown is known. The DTM base's identity
     // is what the controlling unknown answers for IDtm: this object's own, or what the outer

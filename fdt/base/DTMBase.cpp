@@ -6,7 +6,6 @@
 #include "foundation/errors/FailureHandling.h"
 #include "foundation/log/Logger.h"
 #include "foundation/text/LanguageSupport.h"
-#include "foundation/threads/MessagePump.h"
 #include "foundation/xml/XMLLoader.h"
 #include "platform/threads/HandOver.h"
 
@@ -102,20 +101,23 @@ void CDTMBase::Terminate()
     });
 }
 
+bool CDTMBase::EndOrDefer(std::function<void()> destroy)
+{
+    if (!InsideFrameCallOfThreads())
+    {
+        Terminate();
+        return true;
+    }
+    Log(5, "CDTMBase::EndOrDefer", L"The end waits for the frame's handler of a call of the DTM's threads");
+    m_ending = true;
+    Protect([&] { LetThreadsFinish(); });
+    m_destroy = std::move(destroy);
+    return false;
+}
+
 bool CDTMBase::InsideFrameCallOfThreads() const
 {
-    if (m_impl == nullptr)
-    {
-        return false;
-    }
-    CFrameCalls& calls = *m_impl->OutgoingCalls();
-    // A call that only waits for this thread to serve it ends once served; one that this thread
-    // is serving already, below the caller, stays in flight.
-    for (int pass = 0; pass < 3 && !calls.NoneInFlight(); ++pass)
-    {
-        ServePendingCalls();
-    }
-    return !calls.NoneInFlight();
+    return m_impl != nullptr && m_impl->OutgoingCalls()->InsideHandlerOfOne();
 }
 
 void CDTMBase::LetFrameGo()
@@ -353,16 +355,27 @@ void CDTMBase::AsynchronousReleaseDTM()
 
 void CDTMBase::ContinueEnd()
 {
-    // The frame may release the DTM in a handler that runs in here: of a call of the DTM's threads
-    // that the look below serves, or of OnPreparedToRelease. An aggregate that could not name its
-    // identity holds no reference on itself; this holder then ends it once nothing here runs.
-    const com::Ptr<IUnknown> holder = HoldDuringHandler();
     // A message of an earlier wake may be dispatched while the frame's handler of the decoupled
     // release's report pumps: the release that runs below goes on by itself.
     if (m_inDecoupledRelease || InsideFrameCallOfThreads())
     {
         return;
     }
+    if (m_destroy != nullptr)
+    {
+        // The count reached 0 already: nothing else can end the object, and nothing may hold it.
+        if (std::exchange(m_releaseDue, false))
+        {
+            ReleaseDecoupled();
+        }
+        Terminate();
+        std::exchange(m_destroy, nullptr)();
+        return;
+    }
+    // The frame may release the DTM in a handler that runs in here: of a call of the DTM's threads
+    // that the end serves, or of OnPreparedToRelease. An aggregate that could not name its
+    // identity holds no reference on itself; this holder then ends it once nothing here runs.
+    const com::Ptr<IUnknown> holder = HoldDuringHandler();
     if (std::exchange(m_releaseDue, false))
     {
         ReleaseDecoupled();

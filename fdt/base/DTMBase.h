@@ -16,12 +16,13 @@
 // service call reaches nothing of the frame.
 //
 // The one rule of the DTM's end: nothing that waits for the DTM's threads runs on the frame's
-// thread while one of those threads has a call in flight into the frame (CFrameCalls), since
-// the frame may be inside its handler of that call, right below the wait. The end then does what
+// thread while it is inside its handler of a call that one of those threads made into the frame
+// (CFrameCalls): that thread waits for the handler, right below the wait. The end then does what
 // needs no waiting at once and leaves the rest to the base's message window, which the end of
 // the last call in flight wakes: so PrepareToRelease answers without stopping the worker, and the
-// decoupled release waits for no call before it stops the threads and reports. The COM object's
-// last release does not keep the rule yet: it terminates at once, serving the threads' calls.
+// decoupled release waits for no call before it stops the threads and reports, and a last release
+// there ends the DTM after the handler has returned, keeping the COM object (and with it the
+// module) until then. Anywhere else the end waits for the threads, serving their calls.
 #include "fdt/channels/Channel.h"
 #include "fdt/channels/ChannelAdministration.h"
 #include "fdt/services/ContainerServices.h"
@@ -69,6 +70,11 @@ public:
     // reference on itself.
     void SetOwnCount(IUnknown* own) { m_own = own; }
     virtual void Terminate();
+    // The COM object's last release, with its count marked: true when the DTM has ended now (the
+    // caller destroys the object); false when the release came inside the frame's handler of a
+    // call of the DTM's threads, whose end then comes once that call has returned, after which it
+    // calls `destroy` from the base's message window.
+    bool EndOrDefer(std::function<void()> destroy);
     virtual void SetFdtVersion(EFdtVersion version);
     virtual void LoadFrameSchemas();
 
@@ -207,9 +213,8 @@ protected:
     // The implementation object from Initialize to the destructor; 528 before Initialize.
     CDTMBaseImpl& Created() const;
     bool IsLive() const { return m_impl != nullptr && !m_terminated; }
-    // Whether one of the DTM's threads has a call in flight into the frame now, which the frame's
-    // thread may be handling below the caller: then nothing there may wait for those threads.
-    // Frame's thread.
+    // Whether the frame's thread is inside its handler of a call that one of the DTM's threads has
+    // in flight into the frame: then nothing there may wait for those threads. Frame's thread.
     bool InsideFrameCallOfThreads() const;
     // The DTM's threads are told to end, without waiting: they drop their queued work but keep
     // what they owe the frame and the parent, and every wait of theirs for the parent ends.
@@ -256,8 +261,8 @@ private:
     // Posts the message that runs ContinueEnd to the reports' window; from any thread.
     static void PostContinueEnd(HWND window);
     // The part of the DTM's end that waits for its threads, from the base's message window: the
-    // decoupled release, once no call of the threads into the frame is in flight (else the end
-    // of the last such call posts it again).
+    // decoupled release and the end of a last release that were left there, once the frame's
+    // thread is inside no handler of a call of the threads (else the end of a call posts it again).
     void ContinueEnd();
     // The decoupled release: the threads end, OnPreparedToRelease, Terminate, the self reference
     // goes (which may destroy the object).
@@ -298,8 +303,9 @@ private:
     std::atomic<bool> m_terminated{false};
     // The DTM's end has begun: a posted report reaches nobody. Frame's thread.
     bool m_ending = false;
-    // Left to ContinueEnd: the decoupled release.
+    // Left to ContinueEnd: the decoupled release, and the destruction after a last release.
     bool m_releaseDue = false;
+    std::function<void()> m_destroy;
     bool m_inDecoupledRelease = false;
     // The DTM holds itself only from the first state in which the frame can prepare its release
     // until the decoupled release; before that the frame's last release frees it.

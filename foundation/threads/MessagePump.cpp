@@ -1,7 +1,5 @@
 #include "foundation/threads/MessagePump.h"
 
-#include "foundation/threads/Handle.h"
-
 #include <objbase.h>
 
 #include <optional>
@@ -95,16 +93,4 @@ DWORD WaitServingCalls(HANDLE handle)
         return WaitForSingleObject(handle, INFINITE);
     }
     return SUCCEEDED(waited) ? WAIT_OBJECT_0 + index : WAIT_FAILED;
-}
-
-void ServePendingCalls()
-{
-    const Threading::CUniqueHandle never = Threading::CreateManualResetEvent();
-    if (!never)
-    {
-        return;
-    }
-    HANDLE handle = never.get();
-    DWORD index = 0;
-    CoWaitForMultipleHandles(0, 0, 1, &handle, &index);
 }

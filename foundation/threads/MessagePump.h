@@ -30,7 +30,3 @@ inline DWORD WaitWithMessagePump(std::span<const HANDLE> handles, bool waitAll, 
 // thread for a thread that may be inside a call into the frame, where no frame handler may run.
 // A thread without a single-threaded apartment simply waits.
 DWORD WaitServingCalls(HANDLE handle);
-
-// Serves the calls of other apartments that wait for the calling thread now, as WaitServingCalls
-// does, without waiting for any to come.
-void ServePendingCalls();

@@ -25,6 +25,7 @@
 
 #include <atomic>
 #include <climits>
+#include <concepts>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -148,6 +149,9 @@ protected:
     // The non-delegating unknown, whose count decides the object's life: the controlling unknown
     // when not aggregated. Only for the object's own hold on itself, never handed out.
     IUnknown* OwnCount() { return &m_inner; }
+    // For an object whose FinalRelease answered false: its end is done, it goes now (and with it
+    // its hold on the module). Nothing of it may be touched afterwards.
+    void DestroyAfterEnd() { delete static_cast<Derived*>(this); }
 
 private:
     using Dispatch = typename detail::FirstDispatch<typename detail::InterfaceOf<Bases>::Type...>::Type;
@@ -214,7 +218,18 @@ private:
                 m_references = dying;
                 handover::At(handover::EPoint::LastRelease);
                 auto* object = static_cast<Derived*>(&m_owner);
-                if constexpr (requires(Derived & ending) { ending.FinalRelease(); })
+                if constexpr (requires(Derived & ending) {
+                                  {
+                                      ending.FinalRelease()
+                                      } -> std::same_as<bool>;
+                              })
+                {
+                    if (!object->FinalRelease())
+                    {
+                        return left; // its end goes on; DestroyAfterEnd comes later
+                    }
+                }
+                else if constexpr (requires(Derived & ending) { ending.FinalRelease(); })
                 {
                     object->FinalRelease();
                 }
@@ -249,7 +264,8 @@ Ptr<T> Make(Args&&... args)
 // so that a reference it takes on itself there is counted where its releases will go; what it
 // throws fails the creation. A T with a public `void FinalRelease()` (which must not throw) has
 // it called when its count reaches 0, before it is destroyed and with the count marked, also when
-// its creation failed.
+// its creation failed. A FinalRelease that answers false keeps the object (its memory and the
+// module) until it calls DestroyAfterEnd itself.
 template <class T>
 HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** out) noexcept
 {

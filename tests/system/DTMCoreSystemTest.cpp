@@ -1698,12 +1698,13 @@ TEST_F(DTMCoreSystemTest, TheReleaseEndsAMethodAskedForJustBefore)
     }
 }
 
-// The frame may end the DTM from inside its handler of a call that the worker makes, as it does
-// when the user closes the project while the DTM offers an applied offline edit for saving: it
-// prepares the release and lets the DTM go there. Nothing waits inside the handler for the worker,
-// which waits for that handler: PrepareToRelease answers at once, and the DTM ends once the
-// handler has returned, after the worker's request: every lock the frame granted is given back
-// first, and OnPreparedToRelease comes only then.
+// The frame may end the DTM from inside its handler of a call that the worker makes: the user
+// closes the project at the loop warning's question, or while the DTM offers an applied offline
+// edit for saving. A DTM part of an outer object that holds no reference on itself ends with the
+// frame's last release there, a plain DTM after its PrepareToRelease there. Neither waits inside
+// the handler for the worker, which waits for that handler: PrepareToRelease answers at once, the
+// release returns, and the DTM ends once the handler has returned, after the worker's request:
+// every lock the frame granted is given back first, and OnPreparedToRelease comes only then.
 TEST_F(DTMCoreSystemTest, TheFramesReleaseInsideItsHandlerOfAWorkersCallEndsTheDtmAfterTheCall)
 {
     struct EndCase
@@ -1713,8 +1714,9 @@ TEST_F(DTMCoreSystemTest, TheFramesReleaseInsideItsHandlerOfAWorkersCallEndsTheD
         bool online;            // a damping write behind the loop warning; else an applied offline edit
     };
     const EndCase cases[] = {
-        {L"IFdtContainer::SaveRequest", false, false},
-        {L"IFdtContainer::LockDataSet", false, false},
+        {L"IFdtDialog::UserDialog", true, true},      {L"IFdtContainer::SaveRequest", false, false},
+        {L"IFdtContainer::SaveRequest", true, false}, {L"IFdtContainer::LockDataSet", false, false},
+        {L"IFdtContainer::LockDataSet", true, false},
     };
     constexpr wchar_t released[] = L"IDtmEvents::OnPreparedToRelease";
     for (const EndCase& row : cases)

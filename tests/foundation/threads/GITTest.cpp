@@ -3,8 +3,6 @@
 #include "foundation/errors/BaseException.h"
 #include "foundation/threads/GIT.h"
 
-#include <oaidl.h>
-
 #include <atomic>
 #include <thread>
 
@@ -13,52 +11,6 @@ using Microsoft::WRL::ComPtr;
 
 namespace
 {
-// An apartment-bound object whose calls say on which thread they ran; IDispatch has the system's
-// proxy, so it can be called from another apartment.
-class Recorder final : public IDispatch
-{
-public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** result) override
-    {
-        if (iid == IID_IUnknown || iid == IID_IDispatch)
-        {
-            *result = static_cast<IDispatch*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *result = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const ULONG left = --m_references;
-        if (left == 0)
-        {
-            delete this;
-        }
-        return left;
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override
-    {
-        m_calledOn = GetCurrentThreadId();
-        *count = 0;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
-    {
-        return E_NOTIMPL;
-    }
-
-    DWORD CalledOn() const { return m_calledOn; }
-
-private:
-    std::atomic<ULONG> m_references = 1;
-    std::atomic<DWORD> m_calledOn = 0;
-};
-
 // Runs the body on a thread of its own (in the given apartment) while this thread pumps, as the
 // frame's thread must while another thread calls into it.
 template <class Body>
@@ -82,8 +34,8 @@ TEST(GIT, CallThroughAnotherApartmentRunsOnTheOwnersThread)
     for (const DWORD model : {COINIT_MULTITHREADED, COINIT_APARTMENTTHREADED})
     {
         Apartment apartment;
-        ComPtr<Recorder> object;
-        object.Attach(new Recorder);
+        ComPtr<ApartmentObject> object;
+        object.Attach(new ApartmentObject);
         const DWORD cookie = GetGIT().RegisterInterface<IDispatch>(object.Get());
         ASSERT_NE(cookie, 0u);
 
@@ -105,8 +57,8 @@ TEST(GIT, CallThroughAnotherApartmentRunsOnTheOwnersThread)
 TEST(GIT, OwnApartmentGetsTheObjectItself)
 {
     Apartment apartment;
-    ComPtr<Recorder> object;
-    object.Attach(new Recorder);
+    ComPtr<ApartmentObject> object;
+    object.Attach(new ApartmentObject);
     CGITRegistration registration(object.Get(), IID_IDispatch);
 
     auto same = GetGIT().GetInterface<IDispatch>(registration.GetCookie());
@@ -120,8 +72,8 @@ TEST(GIT, CookieZeroAndRevokedCookiesGiveNothing)
     EXPECT_FALSE(GetGIT().GetInterface<IDispatch>(0));
     EXPECT_HRESULT_SUCCEEDED(GetGIT().RevokeInterface(0));
 
-    ComPtr<Recorder> object;
-    object.Attach(new Recorder);
+    ComPtr<ApartmentObject> object;
+    object.Attach(new ApartmentObject);
     const std::size_t before = GetGIT().GetRegistrationCount();
     DWORD cookie = 0;
     {
@@ -137,8 +89,8 @@ TEST(GIT, CookieZeroAndRevokedCookiesGiveNothing)
 TEST(GIT, RegistrationThatTheTableRefusesIsError548)
 {
     Apartment apartment;
-    ComPtr<Recorder> object;
-    object.Attach(new Recorder);
+    ComPtr<ApartmentObject> object;
+    object.Attach(new ApartmentObject);
     try
     {
         GetGIT().RegisterInterface(object.Get(), IID_IStream);
@@ -153,8 +105,8 @@ TEST(GIT, RegistrationThatTheTableRefusesIsError548)
 TEST(GIT, KeptProxyIsFetchedOnceAndDroppedWhenTheCookieIsRevoked)
 {
     Apartment apartment;
-    ComPtr<Recorder> object;
-    object.Attach(new Recorder);
+    ComPtr<ApartmentObject> object;
+    object.Attach(new ApartmentObject);
     CGITRegistration registration(object.Get(), IID_IDispatch);
     const DWORD cookie = registration.GetCookie();
     Event kept, revoked;

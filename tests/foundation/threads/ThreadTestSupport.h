@@ -10,7 +10,10 @@
 
 #include <windows.h>
 
+#include <oaidl.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -108,6 +111,58 @@ private:
     std::vector<UINT> m_received;
     DWORD m_lastThread = 0;
     bool m_recording = false;
+};
+
+// An apartment-bound object: IDispatch has the system's proxy, so another apartment can call it.
+// GetTypeInfoCount is the call; it records the thread it ran on and runs the handler there.
+class ApartmentObject final : public IDispatch
+{
+public:
+    explicit ApartmentObject(std::function<void()> handler = {}) : m_handler(std::move(handler)) {}
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** result) override
+    {
+        if (iid == IID_IUnknown || iid == IID_IDispatch)
+        {
+            *result = static_cast<IDispatch*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *result = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        const ULONG left = --m_references;
+        if (left == 0)
+        {
+            delete this;
+        }
+        return left;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override
+    {
+        m_calledOn = GetCurrentThreadId();
+        if (m_handler)
+        {
+            m_handler();
+        }
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
+    {
+        return E_NOTIMPL;
+    }
+
+    DWORD CalledOn() const { return m_calledOn; }
+
+private:
+    std::atomic<ULONG> m_references = 1;
+    std::atomic<DWORD> m_calledOn = 0;
+    std::function<void()> m_handler;
 };
 
 // Runs the body on a helper thread; a body that does not return by the deadline ends the whole
