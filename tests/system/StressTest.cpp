@@ -48,6 +48,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -91,10 +92,23 @@ Clock::duration Budget(int shortSeconds, int soakSeconds)
     return std::chrono::seconds(Soak() ? soakSeconds : shortSeconds);
 }
 
+// A whole number of 32 bits from the environment, or `otherwise` when it is not set. Anything else
+// ends the program with the setting's name: a seed or share that was misread would replay another
+// run than the one named.
 unsigned long EnvironmentNumber(const char* name, unsigned long otherwise)
 {
     const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0' ? std::strtoul(value, nullptr, 10) : otherwise;
+    if (value == nullptr || *value == '\0')
+        return otherwise;
+    const std::string text(value);
+    const bool whole = text.size() <= 10 && text.find_first_not_of("0123456789") == std::string::npos &&
+                       std::stoull(text) <= 0xFFFFFFFFull;
+    if (!whole)
+    {
+        std::fprintf(stderr, "%s must be a whole number of 32 bits, not '%s'\n", name, value);
+        std::exit(2);
+    }
+    return static_cast<unsigned long>(std::stoull(text));
 }
 
 // This process's share of an exhaustive loop: the cases whose index modulo the count of parts is
@@ -1068,26 +1082,22 @@ TEST_F(StressTest, ReleaseAbortOrCloseAtARandomMomentAlwaysEndsAndLeavesNothing)
     {
         auto work = static_cast<EWork>(Below(5));
         const auto ending = static_cast<EEnd>(Below(8));
-        auto call = static_cast<EWorkersCall>(Below(3));
+        const auto call = static_cast<EWorkersCall>(Below(3));
         bool prepareFirst = Below(2) == 0;
-        // A last release in the frame's handler of a worker's call still waits there for the
-        // worker; only a DTM's decoupled release waits for the call to return. So the frame ends
-        // the DTM in such a handler through PrepareToRelease of a DTM of its own, configured,
-        // which holds itself until then: the worker's save request or lock.
-        if (ending == EEnd::InAHandler && call == EWorkersCall::Question)
-            call = EWorkersCall::SaveRequest;
         // How long the frame's handler holds the worker's save request after the release began,
         // or the parent its answer after the frame let the DTM go.
         const auto later = static_cast<DWORD>(Below(300));
         // The worker's offer of an applied offline edit comes in the configured state, or online.
         const bool offline = ending == EEnd::LockHeld || (ending == EEnd::InAHandler && call != EWorkersCall::Question);
-        const bool connected = !offline || (ending != EEnd::InAHandler && Below(2) == 0);
         // A DTM that is a part of an outer object holds no reference on itself; one of its own holds
         // itself while its communication is set, so the frame that lets go before it released the
-        // communication lets go of an aggregated one.
+        // communication lets go of an aggregated one. The question of a damping write comes online.
+        const bool inAHandlerAggregated =
+            ending == EEnd::InAHandler && (call == EWorkersCall::Question || Below(2) == 0);
+        const bool connected = !offline || ((ending != EEnd::InAHandler || inAHandlerAggregated) && Below(2) == 0);
         const bool letGoConnected = ending == EEnd::AtOnce || (ending > EEnd::AskTwice && connected);
-        const bool aggregated =
-            ending != EEnd::InAHandler && (letGoConnected || Below(ending > EEnd::AskTwice ? 2 : 4) == 0);
+        const bool aggregated = letGoConnected || inAHandlerAggregated ||
+                                (ending != EEnd::InAHandler && Below(ending > EEnd::AskTwice ? 2 : 4) == 0);
         // A DTM of its own, once configured, holds itself until the decoupled release that follows
         // PrepareToRelease: a frame that lets it go in a handler of the worker, or while the worker
         // holds the lock, prepares the release first.
