@@ -103,7 +103,7 @@ void CDTMBaseImpl::Initialize(IDTMBaseCallback* callback, HMODULE module, CMessa
     m_persistence.Initialize(*this, *this, *this, *callback, m_deviceType);
     m_parameterDocument.Initialize(this, {});
     m_functionManager.Initialize(this, this, &m_uiManager, callback);
-    m_uiManager.Initialize(*this, *this);
+    m_uiManager.Initialize(*this, *this, &m_frameCalls);
     m_onlineStateObserver.Initialize(m_stateMachine.GetStateTracker(), *this, *this, m_frameCalls,
                                      [this](int code, const std::wstring& text) { m_uiManager.NotifyAll(code, text); });
     m_versionExtender = std::make_unique<CFdtVersionExtender_1_2>(this);

@@ -75,10 +75,11 @@ CUIManager::~CUIManager()
     }
 }
 
-void CUIManager::Initialize(IContainerServices& container, IDTMNotification& notification)
+void CUIManager::Initialize(IContainerServices& container, IDTMNotification& notification, CFrameCalls* frameCalls)
 {
     m_container = &container;
     m_notification = &notification;
+    m_frameCalls = frameCalls;
 }
 
 void CUIManager::RegisterControl(const std::wstring& key, const std::wstring& invokeId, IDtmActiveXControl* control)
@@ -323,6 +324,7 @@ void CUIManager::Deliver(const Notification& notification)
     }
     if (notification.cookie == 0)
         return;
+    const CFrameCalls::CScope call(m_frameCalls);
     ControlReference& reference = m_references.try_emplace(notification.cookie, notification.cookie).first->second;
     IDtmActiveXControl* control = reference.control.Get();
     if (!control)

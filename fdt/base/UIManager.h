@@ -16,6 +16,7 @@
 #include "fdt/documents/Functions.h"
 #include "fdt/services/NotificationSink.h"
 #include "foundation/threads/AutoLock.h"
+#include "foundation/threads/FrameCalls.h"
 #include "foundation/threads/GIT.h"
 #include "foundation/threads/Handle.h"
 #include "foundation/threads/WorkerQueue.h"
@@ -47,8 +48,9 @@ public:
     // registered in the global interface table; the frame hears nothing.
     virtual ~CUIManager();
 
-    // Not owned; both must outlive this object. Called once.
-    void Initialize(IContainerServices& container, IDTMNotification& notification);
+    // Not owned; all must outlive this object. Called once. The deliveries into the controls,
+    // which live in the frame's apartment, are counted among the DTM's calls into the frame.
+    void Initialize(IContainerServices& container, IDTMNotification& notification, CFrameCalls* frameCalls = nullptr);
 
     // The control is parked in the global interface table under `key` (its ProgID, or
     // "<ProgID>.<function id>=FunctionId") and `invokeId`; the reference handed in is not kept.
@@ -154,6 +156,7 @@ private:
 
     IContainerServices* m_container = nullptr;
     IDTMNotification* m_notification = nullptr;
+    CFrameCalls* m_frameCalls = nullptr;
     CCriticalSection m_lock;
     std::vector<std::unique_ptr<RegisteredControl>> m_controls;
     int m_openControls = 0;
