@@ -40,3 +40,12 @@ std::wstring ReadFirstValue(std::wstring_view document, std::wstring_view query)
     const auto node = SelectNode(*loaded.Get(), query);
     return node ? XmlDom::NodeValue(*node.Get()) : std::wstring();
 }
+
+std::wstring ReadCommunicationReference(std::wstring_view response)
+{
+    constexpr std::wstring_view noReference = L"00000000-0000-0000-0000-000000000000";
+    std::wstring value = ReadFirstValue(response, L"//@communicationReference");
+    if (value.empty())
+        value = ReadFirstValue(response, L"//@fftypes:communicationReference");
+    return value == noReference ? std::wstring() : value;
+}

@@ -17,3 +17,7 @@ SchemaVersion ReadParentVersion(std::wstring_view parentInformation);
 
 // The value of the first node the query selects in the document, empty when none.
 std::wstring ReadFirstValue(std::wstring_view document, std::wstring_view query);
+
+// The communication reference of a connect answer, with or without its prefix; empty when there
+// is none or it is the all-zero GUID. A document that does not load throws.
+std::wstring ReadCommunicationReference(std::wstring_view response);

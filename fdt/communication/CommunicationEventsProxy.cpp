@@ -1,10 +1,15 @@
 #include "fdt/communication/CommunicationEventsProxy.h"
 
+#include "fdt/communication/CommunicationDocuments.h"
+
 #include "foundation/errors/BaseException.h"
+#include "foundation/text/StringUtilities.h"
 #include "foundation/threads/GIT.h"
 #include "foundation/threads/MessagePump.h"
+#include "foundation/xml/XmlDom.h"
 #include "platform/com/Dispatch.h"
 #include "platform/com/Object.h"
+#include "platform/com/Owners.h"
 
 #include <new>
 #include <utility>
@@ -59,12 +64,66 @@ void CEventsLink::SetReady(DWORD cookie)
     SetEvent(m_ready.get());
 }
 
+bool CEventsLink::AbandonConnect(const std::wstring& invokeId, DWORD parentCookie, DWORD limit)
+{
+    std::lock_guard lock(m_lock);
+    return m_abandoned
+        .try_emplace(CStringUtilities::ToLower(invokeId), CAbandonedConnect{parentCookie, GetTickCount(), limit})
+        .second;
+}
+
+void CEventsLink::EndIfAbandoned(const std::wstring& invokeId, const std::wstring& response)
+{
+    std::vector<DWORD> revoked;
+    DWORD parentCookie = 0;
+    {
+        std::lock_guard lock(m_lock);
+        if (auto found = m_abandoned.extract(CStringUtilities::ToLower(invokeId)))
+            parentCookie = found.mapped().parentCookie;
+        TakeExpired(revoked);
+    }
+    for (const DWORD cookie : revoked)
+        GetGIT().RevokeInterface(cookie);
+    if (parentCookie == 0)
+        return;
+    const CScopeExit revoke([parentCookie] { GetGIT().RevokeInterface(parentCookie); });
+    const std::wstring reference = ReadCommunicationReference(response);
+    if (reference.empty())
+        return; // the parent opened nothing
+    if (const auto parent = GetGIT().GetInterface<IFdtCommunication>(parentCookie))
+        parent->Abort(com::Bstr(BuildPlainAbort(reference)).Get());
+}
+
+void CEventsLink::ForgetAbandoned()
+{
+    std::map<std::wstring, CAbandonedConnect> abandoned;
+    {
+        std::lock_guard lock(m_lock);
+        abandoned.swap(m_abandoned);
+    }
+    for (const auto& [key, entry] : abandoned)
+        GetGIT().RevokeInterface(entry.parentCookie);
+}
+
+void CEventsLink::TakeExpired(std::vector<DWORD>& cookies)
+{
+    const DWORD now = GetTickCount();
+    std::erase_if(m_abandoned, [&](const auto& item) {
+        const CAbandonedConnect& entry = item.second;
+        if (now - entry.givenUpAt < entry.limit)
+            return false;
+        cookies.push_back(entry.parentCookie);
+        return true;
+    });
+}
+
 namespace
 {
 using FdtLibrary = com::RegisteredTypeLib<&LIBID_Fdt100, 1, 20100>;
 
-// Holds no logic: each event goes to the provider's operation of the same name. Always S_OK, so
-// that nothing of the DTM's troubles reaches the parent.
+// Each event goes to the provider's operation of the same name; a connect answer then to the
+// link, for a connect given up. Always S_OK, so that nothing of the DTM's troubles reaches the
+// parent.
 class CCommunicationEventsProxy final
     : public com::Object<CCommunicationEventsProxy, com::Dual<IFdtCommunicationEvents, FdtLibrary>,
                          com::Dual<IFdtCommunicationEvents2, FdtLibrary>>
@@ -82,10 +141,11 @@ public:
     }
     STDMETHODIMP OnConnectResponse(BSTR invokeId, BSTR response) override
     {
-        return Forward([&](auto* owner, auto*) {
+        Forward([&](auto* owner, auto*) {
             if (owner)
                 owner->OnConnectResponse(invokeId, response);
         });
+        return EndIfAbandoned(invokeId, response);
     }
     STDMETHODIMP OnDisconnectResponse(BSTR invokeId, BSTR response) override
     {
@@ -103,10 +163,11 @@ public:
     }
     STDMETHODIMP OnConnectResponse2(BSTR invokeId, BSTR parentInformation, BSTR response) override
     {
-        return Forward([&](auto*, auto* owner2) {
+        Forward([&](auto*, auto* owner2) {
             if (owner2)
                 owner2->OnConnectResponse2(invokeId, parentInformation, response);
         });
+        return EndIfAbandoned(invokeId, response);
     }
 
 private:
@@ -115,6 +176,14 @@ private:
     {
         // The provider's operations log their own failures; this only keeps anything else in.
         GuardedCall(L"", [&] { m_link->Forward(call); });
+        return S_OK;
+    }
+
+    // After the owner: a connect that it no longer waits for is the link's, whether the owner is
+    // still there or not.
+    HRESULT EndIfAbandoned(BSTR invokeId, BSTR response)
+    {
+        GuardedCall(L"", [&] { m_link->EndIfAbandoned(XmlDom::ToText(invokeId), XmlDom::ToText(response)); });
         return S_OK;
     }
 
@@ -153,8 +222,11 @@ void RunEventsThread(CEventsThreadStart& start)
         DispatchMessageW(&message);
     }
     GetGIT().RevokeInterface(cookie);
+    // A parent that still holds the sink may still answer a connect given up: its answers are
+    // served meanwhile.
     const HANDLE gone = start.link->GoneEvent();
     WaitWithMessagePump(1, &gone, false, proxyReleaseWait);
+    start.link->ForgetAbandoned();
 }
 } // namespace
 

@@ -45,7 +45,6 @@ bool Accepted(HRESULT result, VARIANT_BOOL accepted)
 }
 
 constexpr DWORD eventsThreadReadyWait = 10000;
-constexpr std::wstring_view noReference = L"00000000-0000-0000-0000-000000000000";
 constexpr int communicationErrorAbort = 1;
 } // namespace
 
@@ -336,13 +335,63 @@ EWaitResult CCommunicationProvider::WaitForResponse(const std::wstring& invokeId
     record.SetInvokeId(invokeId);
     record.SetKind(EPendingRequestKind::Wanted);
     const EWaitResult result = m_mailbox.Wait(record, milliseconds);
-    if (result == EWaitResult::Timeout && !invokeId.empty())
+    if (invokeId.empty())
+        return result;
+    if (result == EWaitResult::Timeout)
     {
         // An answer that came in just now is dropped with its request.
         m_mailbox.RemoveResponse(invokeId);
-        UnregisterPendingRequest(invokeId);
+        GiveUpPendingRequest(invokeId);
+    }
+    else if (result == EWaitResult::Aborted && IsPendingConnect(invokeId))
+    {
+        // The DTM's end: a connect that the parent has not answered yet is given up as well.
+        GiveUpPendingRequest(invokeId);
     }
     return result;
+}
+
+void CCommunicationProvider::GiveUpPendingRequest(const std::wstring& invokeId)
+{
+    // The parent's interface is registered for the events thread outside the locks: that may
+    // call into the parent's apartment. The waiter's own thread is the one that sent the request.
+    DWORD parentCookie = 0;
+    if (IsPendingConnect(invokeId))
+    {
+        try
+        {
+            CAutoLock lock(m_mainLock);
+            const auto parent = GetParent();
+            lock.Unlock();
+            if (parent)
+                parentCookie = GetGIT().RegisterInterface(parent.Get(), IID_IFdtCommunication);
+        }
+        catch (...)
+        {
+            LogCurrent(Tag(), Where("CCommunicationProvider::GiveUpPendingRequest"));
+        }
+    }
+    {
+        CAutoLock main(m_mainLock);
+        CAutoLock lock(m_pendingLock);
+        if (const auto record = FindPendingRequest(invokeId))
+        {
+            // Nobody waits for the connect's answer any more, but the parent may still open the
+            // connection: whenever its answer comes, the events thread ends it.
+            if (record->GetKind() == EPendingRequestKind::Connect && parentCookie != 0 &&
+                m_link->AbandonConnect(invokeId, parentCookie, m_mailbox.GetReleaseWaitLimit()))
+                parentCookie = 0;
+            PutStateBack(*record);
+        }
+    }
+    GetGIT().RevokeInterface(parentCookie); // none left when handed over; else answered meanwhile
+}
+
+bool CCommunicationProvider::IsPendingConnect(const std::wstring& invokeId)
+{
+    CAutoLock lock(m_pendingLock);
+    const auto found = m_pending.find(Key(invokeId));
+    return found != m_pending.end() && found->second->GetKind() == EPendingRequestKind::Connect;
 }
 
 bool CCommunicationProvider::HasCommunicationError(const std::wstring& document)
@@ -363,13 +412,8 @@ bool CCommunicationProvider::GetCommunicationReference(const std::wstring& docum
     reference.clear();
     try
     {
-        std::wstring value = ReadFirstValue(document, L"//@communicationReference");
-        if (value.empty())
-            value = ReadFirstValue(document, L"//@fftypes:communicationReference");
-        if (value.empty() || value == noReference)
-            return true;
-        reference = std::move(value);
-        return false;
+        reference = ReadCommunicationReference(document);
+        return reference.empty();
     }
     catch (...)
     {
@@ -396,13 +440,18 @@ void CCommunicationProvider::UnregisterPendingRequest(const std::wstring& invoke
 {
     CAutoLock main(m_mainLock); // the state signals below need it, and it comes first
     CAutoLock lock(m_pendingLock);
-    const auto record = FindPendingRequest(invokeId);
-    if (!record || !m_status)
+    if (const auto record = FindPendingRequest(invokeId))
+        PutStateBack(*record);
+}
+
+void CCommunicationProvider::PutStateBack(const CPendingRequest& record)
+{
+    if (!m_status)
         return;
     const EDTMState state = m_status->GetState();
-    if (record->GetKind() == EPendingRequestKind::Connect && state == EDTMState::GoingOnline)
+    if (record.GetKind() == EPendingRequestKind::Connect && state == EDTMState::GoingOnline)
         SignalDisconnected();
-    else if (record->GetKind() == EPendingRequestKind::Disconnect && state == EDTMState::GoingOffline)
+    else if (record.GetKind() == EPendingRequestKind::Disconnect && state == EDTMState::GoingOffline)
         SignalOnline();
 }
 

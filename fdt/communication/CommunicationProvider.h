@@ -114,6 +114,9 @@ public:
     // Removes the entry; a connect still going online, or a disconnect still going offline, puts
     // the state back first.
     void UnregisterPendingRequest(const std::wstring& invokeId);
+    // The same for a request whose waiter gave up (time-out, the DTM's end). A connect among them
+    // is handed to the events thread, which ends the connection that a late answer opens.
+    void GiveUpPendingRequest(const std::wstring& invokeId);
     void AbortPendingRequests();
     void ClearPendingRequests();
     void ClearAll();
@@ -139,6 +142,10 @@ private:
     bool ProcessTransactionResponse(const std::wstring& invokeId, const std::wstring& response);
     template <class Body>
     void HandleEvent(Body&& body);
+
+    bool IsPendingConnect(const std::wstring& invokeId);
+    // Under the main lock and the pending-request lock.
+    void PutStateBack(const CPendingRequest& record);
 
     void RefuseSequence(EDTMCondition condition, std::string_view operation);
     void StartEventsThread();

@@ -42,6 +42,12 @@ void CResponseMailbox::SetReleaseWaitLimit(DWORD milliseconds)
     m_releaseWaitLimit = milliseconds;
 }
 
+DWORD CResponseMailbox::GetReleaseWaitLimit()
+{
+    CAutoLock lock(m_lock);
+    return m_releaseWaitLimit;
+}
+
 EWaitResult CResponseMailbox::Wait(CPendingRequest& record, DWORD milliseconds)
 {
     {

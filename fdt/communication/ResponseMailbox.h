@@ -47,6 +47,7 @@ public:
     // by SetReleasing(false), which a new Initialize of the provider calls.
     void SetReleasing(bool releasing);
     void SetReleaseWaitLimit(DWORD milliseconds);
+    DWORD GetReleaseWaitLimit();
 
     // Waits for the record that `record` describes (see CPendingRequest::Matches) and copies it in.
     // INFINITE waits without limit (until release begins).

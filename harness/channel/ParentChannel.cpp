@@ -93,9 +93,15 @@ HRESULT CParentChannel::AbortConnection()
     return m_sink ? m_sink->OnAbort(com::Bstr(reference).Get()) : S_FALSE;
 }
 
+std::size_t CParentChannel::CountRequests(std::wstring_view kind) const
+{
+    return static_cast<std::size_t>(std::ranges::count_if(
+        m_requests, [&](const std::wstring& request) { return request.find(kind) != std::wstring::npos; }));
+}
+
 void CParentChannel::SendTransactionResponse(const std::wstring& invokeId, const std::wstring& document)
 {
-    Deliver({ChannelAnswer::EKind::Transaction, invokeId, document});
+    SendAnswer({ChannelAnswer::EKind::Transaction, invokeId, document});
 }
 
 STDMETHODIMP CParentChannel::Abort(BSTR communicationReference)

@@ -19,6 +19,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class EAnswerTiming
@@ -69,10 +70,15 @@ public:
     HRESULT AbortConnection();
     // Any answer, unasked, to the current sink.
     void SendTransactionResponse(const std::wstring& invokeId, const std::wstring& document);
+    void SendAnswer(const ChannelAnswer& answer) { Deliver(answer); }
+    // The answers held back, oldest first.
+    const std::deque<ChannelAnswer>& Held() const { return m_held; }
 
     // Signalled (auto-reset) whenever a request arrives.
     HANDLE RequestArrived() const { return m_arrived; }
     const std::vector<std::wstring>& Requests() const { return m_requests; }
+    // The number of requests of this kind ("<ConnectRequest") so far.
+    std::size_t CountRequests(std::wstring_view kind) const;
     const std::vector<std::wstring>& Aborts() const { return m_aborts; }
     const std::wstring& Reference() const { return m_reference; }
     bool IsConnected() const { return !m_reference.empty(); }

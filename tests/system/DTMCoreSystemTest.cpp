@@ -1834,6 +1834,36 @@ TEST_F(DTMCoreSystemTest, AnAggregateLetGoWithTheShutdownsCloseQueuedClosesTheCo
     EXPECT_TRUE(disconnected || !m_channel->Aborts().empty()) << "neither a disconnect nor an abort reached the parent";
 }
 
+// The parent holds its answer to the DTM's connect while the frame lets go of the outer object
+// that the DTM is part of (the DTM holds no reference on itself, so it ends at once); the answer
+// comes after the DTM has stopped waiting for it. The connection that the answer opens is ended
+// at the parent at once, and nothing of the DTM stays.
+TEST_F(DTMCoreSystemTest, AConnectAnsweredAfterAnAggregateWasLetGoIsEndedAtTheParent)
+{
+    {
+        const com::Ptr<CAggregatingOuter> outer = com::Make<CAggregatingOuter>();
+        ASSERT_EQ(outer->Aggregate(progId), S_OK);
+        m_frame.Attach(static_cast<IPersist*>(outer.Get()));
+    }
+    StartNewDevice();
+    m_channel->SetTiming(EAnswerTiming::Held);
+    ASSERT_TRUE(ManageEditSession(0, L"")); // the consistency upload connects first
+    ASSERT_TRUE(m_control->WaitUntil([&] { return m_channel->HeldCount() > 0; }));
+    ASSERT_EQ(m_channel->CountRequests(L"<ConnectRequest"), 1u);
+    m_control.Reset();
+    m_communicationSet = false;
+    {
+        TestSupport::CWatchdog watchdog("the release with the connect outstanding", 60000);
+        EXPECT_EQ(m_frame.Release(), 0u);
+    }
+    m_channel->SetTiming(EAnswerTiming::Later);
+    m_channel->ReleaseHeld();
+    EXPECT_FALSE(m_channel->IsConnected()) << "the parent keeps the connection of a DTM that is gone";
+    EXPECT_EQ(m_channel->CountRequests(L"<DisconnectRequest") + m_channel->Aborts().size(), 1u)
+        << "the connection's end reached the parent not exactly once";
+    EXPECT_TRUE(DtmServerCanUnload(20000)) << "the DTM or one of its threads stayed";
+}
+
 // Help opens only where the frame allows private dialogs, and then opens the help file installed
 // beside the DLL at the context id that the user interface sends, whichever integer type carries
 // it. HTML Help is the recording stand-in, loaded before the DTM first looks for it.

@@ -601,14 +601,6 @@ struct CRig
         return frame.Release();
     }
 
-    // The number of the parent's requests of this kind ("<ConnectRequest").
-    std::size_t RequestsOfTheParent(std::wstring_view kind) const
-    {
-        return static_cast<std::size_t>(std::ranges::count_if(channel->Requests(), [&](const std::wstring& request) {
-            return request.find(kind) != std::wstring::npos;
-        }));
-    }
-
     // What the frame and the parent hold once the frame has let the DTM go: every lock that the
     // frame granted (it grants each) given back, every connection ended at the parent, and
     // OnPreparedToRelease reported at most once, never inside the frame's own call.
@@ -621,8 +613,9 @@ struct CRig
         EXPECT_EQ(log.Count(unlockOfTheDataSet), log.Count(lockOfTheDataSet))
             << "a lock of the data set that the frame granted was never given back";
         EXPECT_FALSE(channel->IsConnected())
-            << "the parent still holds a connection: " << RequestsOfTheParent(L"<ConnectRequest") << " connects, "
-            << RequestsOfTheParent(L"<DisconnectRequest") << " disconnects, " << channel->Aborts().size() << " aborts";
+            << "the parent still holds a connection: " << channel->CountRequests(L"<ConnectRequest") << " connects, "
+            << channel->CountRequests(L"<DisconnectRequest") << " disconnects, " << channel->Aborts().size()
+            << " aborts";
         EXPECT_LE(log.Count(reportOfTheRelease), 1u);
         EXPECT_EQ(reportedInTheCall.load(), 0u)
             << Utf8(reportOfTheRelease) << " came inside the frame's own call of IDtm::PrepareToRelease";

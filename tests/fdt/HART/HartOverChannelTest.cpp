@@ -287,6 +287,42 @@ TEST_F(HartOverChannel, ReleaseWithASilentParentEndsWithinTheBoundAndAbortsTheCo
     EXPECT_FALSE(m_provider->IsInitialized());
 }
 
+// The wait for a connect's answer ends at the release limit; the communication is set up anew and
+// the DTM goes on. The parent's answer then comes after all: the connection it opened is aborted
+// at once with its reference and leaves the DTM where it was, and the next command connects.
+TEST_F(HartOverChannel, AConnectAnsweredAfterItsWaitTimedOutIsAbortedAtOnce)
+{
+    constexpr DWORD bound = 300;
+    m_provider->GetResponseMailbox().SetReleaseWaitLimit(bound);
+    m_channel->SetTiming(EAnswerTiming::Held);
+    CWorker worker([&] { Command(0, L""); });
+    ASSERT_TRUE(PumpUntilHeld(1));
+    const ChannelAnswer late = m_channel->Held().front();
+    const std::wstring reference = m_channel->Reference();
+    m_provider->BeginRelease();
+    ASSERT_TRUE(worker.Finish(bound + 2000));
+    ASSERT_TRUE(worker.Error());
+    EXPECT_EQ(worker.Error()->GetDetails(), L"0");
+    m_provider->Uninitialize();
+    m_provider->Initialize(&m_dtm);
+    ASSERT_EQ(m_dtm.GetState(), EDTMState::CommunicationSet);
+
+    const std::size_t aborts = m_channel->Aborts().size();
+    m_channel->SendAnswer(late);
+    ASSERT_EQ(m_channel->Aborts().size(), aborts + 1);
+    EXPECT_EQ(m_channel->Aborts().back(),
+              L"<?xml version='1.0' ?><FDT>\t<Abort communicationReference='" + reference + L"' /></FDT>");
+    EXPECT_EQ(m_dtm.GetState(), EDTMState::CommunicationSet);
+    EXPECT_EQ(m_provider->GetCommunicationReferenceText(), L"");
+    m_channel->SendAnswer(late);
+    EXPECT_EQ(m_channel->Aborts().size(), aborts + 1) << "the same answer ended the connection twice";
+
+    m_channel->SetTiming(EAnswerTiming::Later);
+    EXPECT_FALSE(CommandOnWorker(0, L""));
+    EXPECT_EQ(m_dtm.GetState(), EDTMState::Online);
+    EXPECT_EQ(m_channel->Aborts().size(), aborts + 1);
+}
+
 TEST_F(HartOverChannel, UninitializeWhileConnectedSendsThePlainAbortOnce)
 {
     ASSERT_FALSE(CommandOnWorker(0, L""));
