@@ -364,12 +364,14 @@ void CDTMBase::ContinueEnd()
     if (m_destroy != nullptr)
     {
         // The count reached 0 already: nothing else can end the object, and nothing may hold it.
+        // Taken first: a wake dispatched while the end below pumps finds nothing left to do.
+        const std::function<void()> destroy = std::exchange(m_destroy, nullptr);
         if (std::exchange(m_releaseDue, false))
         {
             ReleaseDecoupled();
         }
         Terminate();
-        std::exchange(m_destroy, nullptr)();
+        destroy();
         return;
     }
     // The frame may release the DTM in a handler that runs in here: of a call of the DTM's threads
