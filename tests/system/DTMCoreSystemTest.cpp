@@ -1741,8 +1741,6 @@ TEST_F(DTMCoreSystemTest, TheFramesReleaseInsideItsHandlerOfAWorkersCallEndsTheD
             m_frame.ConfigureNewDevice();
             RegisterControl();
         }
-        const std::size_t locksBefore = m_frame.Log().Count(L"IFdtContainer::LockDataSet");
-        const std::size_t unlocksBefore = m_frame.Log().Count(L"IFdtContainer::UnlockDataSet");
         const std::size_t releasedBefore = m_frame.Log().Count(released);
         bool reacted = false;
         bool returned = false;
@@ -1776,8 +1774,10 @@ TEST_F(DTMCoreSystemTest, TheFramesReleaseInsideItsHandlerOfAWorkersCallEndsTheD
         m_communicationSet = false;
         EXPECT_TRUE(returned) << "the release did not return inside the handler";
         EXPECT_TRUE(aliveInHandler) << "the DTM was freed under the frame's handler";
-        const std::size_t locks = m_frame.Log().Count(L"IFdtContainer::LockDataSet") - locksBefore;
-        EXPECT_EQ(m_frame.Log().Count(L"IFdtContainer::UnlockDataSet") - unlocksBefore, locks)
+        // Every DTM of the rows so far has ended, and a lock taken before this row's call (that of
+        // the upload going online) may come back during it: the frame's whole count tells.
+        EXPECT_EQ(m_frame.Log().Count(L"IFdtContainer::UnlockDataSet"),
+                  m_frame.Log().Count(L"IFdtContainer::LockDataSet"))
             << "a lock that the frame granted was never given back";
         if (row.online)
         {
