@@ -86,11 +86,27 @@ DWORD WaitWithMessagePump(DWORD count, const HANDLE* handles, bool waitAll, DWOR
 
 DWORD WaitServingCalls(HANDLE handle)
 {
-    DWORD index = 0;
-    const HRESULT waited = CoWaitForMultipleHandles(0, INFINITE, 1, &handle, &index);
-    if (waited == CO_E_NOTINITIALIZED)
+    // The system's wait may look only for input that arrived since the thread last looked at its
+    // queue (Wine's does): a call posted to the apartment before the message whose handler waits
+    // here was taken, or left behind by a handler's filtered peek, would then never be served,
+    // and its caller is the thread waited for. A thread message of our own makes each slice of
+    // the wait look at the queue at once; it is taken out again before anything else can see it.
+    constexpr DWORD slice = 100;
+    for (;;)
     {
-        return WaitForSingleObject(handle, INFINITE);
+        PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);
+        DWORD index = 0;
+        const HRESULT waited = CoWaitForMultipleHandles(0, slice, 1, &handle, &index);
+        MSG kick{};
+        while (PeekMessageW(&kick, reinterpret_cast<HWND>(-1), WM_NULL, WM_NULL, PM_REMOVE))
+        {}
+        if (waited == CO_E_NOTINITIALIZED)
+        {
+            return WaitForSingleObject(handle, INFINITE);
+        }
+        if (waited != RPC_S_CALLPENDING)
+        {
+            return SUCCEEDED(waited) ? WAIT_OBJECT_0 + index : WAIT_FAILED;
+        }
     }
-    return SUCCEEDED(waited) ? WAIT_OBJECT_0 + index : WAIT_FAILED;
 }

@@ -1,7 +1,11 @@
 #include "ThreadTestSupport.h"
 
+#include "foundation/threads/GIT.h"
 #include "foundation/threads/MessagePump.h"
 
+#include <wrl/client.h>
+
+#include <atomic>
 #include <thread>
 
 using namespace ThreadTest;
@@ -147,4 +151,58 @@ TEST(WaitWithMessagePump, ReturnsTheIndexOfTheSignalledHandle)
     second.Set();
     const HANDLE handles[] = {first.Get(), second.Get()};
     EXPECT_EQ(WaitWithMessagePump(handles, false, Deadline), WAIT_OBJECT_0 + 1);
+}
+
+// A call into the apartment that arrived while the thread was busy, and that the thread has seen
+// in its queue already (its loop took the message in front of it, a peek or a status query looked),
+// must still be served by the wait: its caller is what the thread waits for. The thread's own
+// messages stay queued, and the wait leaves nothing of its own behind.
+TEST(WaitServingCalls, ServesACallThatStoodInTheQueueBeforeTheWaitAndNothingElse)
+{
+    Apartment apartment;
+    TestWindow window;
+    Microsoft::WRL::ComPtr<ApartmentObject> object;
+    object.Attach(new ApartmentObject);
+    const DWORD cookie = GetGIT().RegisterInterface<IDispatch>(object.Get());
+    ASSERT_NE(cookie, 0u);
+    PostMessageW(window.Get(), Done, 0, 0);
+    static_cast<void>(GetQueueStatus(QS_POSTMESSAGE | QS_ALLPOSTMESSAGE));
+
+    Event finished;
+    Event callerEnded;
+    std::atomic<bool> served = false;
+    std::thread caller([&] {
+        {
+            Apartment callerApartment(COINIT_MULTITHREADED);
+            // The fetch itself is a call into the apartment (it adds the proxy's reference there).
+            auto proxy = GetGIT().GetInterface<IDispatch>(cookie);
+            UINT count = 1;
+            served = proxy && SUCCEEDED(proxy->GetTypeInfoCount(&count));
+            finished.Set();
+        }
+        callerEnded.Set();
+    });
+    const ULONGLONG start = GetTickCount64();
+    while ((LOWORD(GetQueueStatus(QS_POSTMESSAGE | QS_ALLPOSTMESSAGE)) & QS_POSTMESSAGE) == 0 &&
+           GetTickCount64() - start < Deadline)
+    {
+        Sleep(1);
+    }
+    std::thread watchdog([&] {
+        if (!finished.WaitFor())
+        {
+            finished.Set();
+        }
+    });
+
+    EXPECT_EQ(WaitServingCalls(finished.Get()), WAIT_OBJECT_0);
+    EXPECT_TRUE(served) << "the call that stood in the queue was not served";
+    EXPECT_FALSE(window.HasReceived(Done)) << "the thread's own message was dispatched";
+    MSG message{};
+    EXPECT_FALSE(PeekMessageW(&message, reinterpret_cast<HWND>(-1), 0, 0, PM_NOREMOVE)) << "a thread message was left";
+
+    EXPECT_TRUE(callerEnded.PumpUntil());
+    caller.join();
+    watchdog.join();
+    EXPECT_HRESULT_SUCCEEDED(GetGIT().RevokeInterface(cookie));
 }
