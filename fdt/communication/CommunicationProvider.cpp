@@ -374,7 +374,7 @@ void CCommunicationProvider::GiveUpPendingRequest(const std::wstring& invokeId)
     {
         CAutoLock main(m_mainLock);
         CAutoLock lock(m_pendingLock);
-        if (const auto record = FindPendingRequest(invokeId))
+        if (const auto record = TakePendingRequest(invokeId))
         {
             // Nobody waits for the connect's answer any more, but the parent may still open the
             // connection: whenever its answer comes, the events thread ends it.
@@ -429,7 +429,7 @@ void CCommunicationProvider::RegisterPendingRequest(EPendingRequestKind kind, co
     m_pending[Key(invokeId)] = std::make_unique<CPendingRequest>(kind, invokeId, request);
 }
 
-std::unique_ptr<CPendingRequest> CCommunicationProvider::FindPendingRequest(const std::wstring& invokeId)
+std::unique_ptr<CPendingRequest> CCommunicationProvider::TakePendingRequest(const std::wstring& invokeId)
 {
     CAutoLock lock(m_pendingLock);
     auto found = m_pending.extract(Key(invokeId));
@@ -440,7 +440,7 @@ void CCommunicationProvider::UnregisterPendingRequest(const std::wstring& invoke
 {
     CAutoLock main(m_mainLock); // the state signals below need it, and it comes first
     CAutoLock lock(m_pendingLock);
-    if (const auto record = FindPendingRequest(invokeId))
+    if (const auto record = TakePendingRequest(invokeId))
         PutStateBack(*record);
 }
 
@@ -552,7 +552,7 @@ void CCommunicationProvider::ProcessConnectResponse2(const std::wstring& invokeI
     CAutoLock lock(m_mainLock);
     m_parentVersion = parentVersion;
 
-    auto record = FindPendingRequest(invokeId);
+    auto record = TakePendingRequest(invokeId);
     if (!record)
         return;
     try
@@ -575,7 +575,7 @@ void CCommunicationProvider::ProcessConnectResponse2(const std::wstring& invokeI
 
 bool CCommunicationProvider::ProcessDisconnectResponse(const std::wstring& invokeId, const std::wstring& response)
 {
-    auto record = FindPendingRequest(invokeId);
+    auto record = TakePendingRequest(invokeId);
     if (!record)
         return false;
     try
@@ -601,7 +601,7 @@ bool CCommunicationProvider::ProcessDisconnectResponse(const std::wstring& invok
 
 bool CCommunicationProvider::ProcessTransactionResponse(const std::wstring& invokeId, const std::wstring& response)
 {
-    auto record = FindPendingRequest(invokeId);
+    auto record = TakePendingRequest(invokeId);
     if (!record)
         return false;
     record->SetResponse(response);

@@ -110,7 +110,7 @@ public:
     // The pending-request registry; keys are the invoke ids in lower case.
     void RegisterPendingRequest(EPendingRequestKind kind, const std::wstring& invokeId, const std::wstring& request);
     // Removes the entry and hands its record over; null when there is none.
-    std::unique_ptr<CPendingRequest> FindPendingRequest(const std::wstring& invokeId);
+    std::unique_ptr<CPendingRequest> TakePendingRequest(const std::wstring& invokeId);
     // Removes the entry; a connect still going online, or a disconnect still going offline, puts
     // the state back first.
     void UnregisterPendingRequest(const std::wstring& invokeId);
